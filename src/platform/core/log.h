@@ -1,0 +1,52 @@
+#pragma once
+// The game's log: levels, stderr, a file in the user's state directory, and an in-memory
+// list the driver reads. Messages quoted by the game are written exactly as given.
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class LogSink {
+ public:
+  static void Write(LogLevel level, std::string_view text);
+  // Lines from number `since` on (numbers count from 0 since start).
+  static std::vector<LogLine> Since(size_t since);
+  static size_t Count();
+  // Also append to this file ("" turns the file off).
+  static void SetFile(const std::string& path);
+  static void SetEcho(bool toStderr);
+  static const char* LevelName(LogLevel l);
+};
+
+namespace detail {
+template <class... A>
+std::string Concat(const A&... a) {
+  std::ostringstream s;
+  (s << ... << a);
+  return s.str();
+}
+}  // namespace detail
+
+template <class... A>
+void Log(const A&... a) {
+  LogSink::Write(LogLevel::Info, detail::Concat(a...));
+}
+template <class... A>
+void LogWarning(const A&... a) {
+  LogSink::Write(LogLevel::Warning, detail::Concat(a...));
+}
+template <class... A>
+void LogError(const A&... a) {
+  LogSink::Write(LogLevel::Error, detail::Concat(a...));
+}
+
+}  // namespace kestrel
