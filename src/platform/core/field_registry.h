@@ -372,10 +372,15 @@ TypeInfo& EnsureTypeInfo() {
   return TypeRegistry::Ensure<T>();
 }
 
-// Registers a component type (and its class-wide fields) at start-up.
-#define KESTREL_REGISTER(Type)                                                     \
-  namespace {                                                                      \
-  [[maybe_unused]] const bool kRegistered_##Type = (::kestrel::EnsureTypeInfo<Type>(), true); \
+// Registers a component type (and its class-wide fields) at start-up. Use at global scope
+// or inside namespace kestrel, in the type's .cpp.
+#define KESTREL_REGISTER_CAT2(a, b) a##b
+#define KESTREL_REGISTER_CAT(a, b) KESTREL_REGISTER_CAT2(a, b)
+#define KESTREL_REGISTER(Type)                                            \
+  template ::kestrel::TypeInfo& ::kestrel::EnsureTypeInfo<Type>();        \
+  namespace {                                                             \
+  [[maybe_unused]] const bool KESTREL_REGISTER_CAT(kRegistered_, __LINE__) = \
+      (::kestrel::EnsureTypeInfo<Type>(), true);                          \
   }
 
 }  // namespace kestrel
