@@ -8,6 +8,9 @@
 #include "menu/saved_game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_settings.h"
 
 namespace kestrel {
 
@@ -67,7 +70,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   SetLevelsAndBikes();
-  // The scene's distance fog is part of the scene's render settings (set by the builder).
+  RenderSettings::fog = true;
   StartMusic();
 }
 
@@ -131,13 +134,7 @@ void GameManager::FixedUpdate() {
   if (!playerCrashed) return;
   GameObject* cam = mainCamera();
   if (!cam) return;
-  if (Component* body = peer::Find(cam, "Rigidbody")) {
-    const Vector3 f = transform().up() * 80.0f;
-    const MethodInfo* add = body->typeInfo().FindMethod("AddForce");
-    // A continuous force: the body's default force mode when it takes one.
-    peer::Call(body, "AddForce", add && add->arity >= 2 ? Json::array({Json::array({f.x, f.y, f.z}), 0})
-                                                        : Json::array({Json::array({f.x, f.y, f.z})}));
-  }
+  if (auto* body = cam->GetComponent<Rigidbody>()) body->AddForce(transform().up() * 80.0f, ForceMode::Force);
   const Quaternion q = cam->transform().localRotation();
   cam->transform().setLocalRotation(Quaternion::Euler(q.x + 5, q.y + 10, q.z + 5));
 }
@@ -197,9 +194,11 @@ void GameManager::YouCrashed() {
   startGame = false;
   SetWallClip(false);
   if (GameObject* cam = mainCamera()) {
-    if (Component* box = peer::Find(cam, "BoxCollider")) box->setEnabled(true);
-    peer::SetGravity(cam, true);
-    peer::SetKinematic(cam, false);
+    if (auto* box = cam->GetComponent<BoxCollider>()) box->setEnabled(true);
+    if (auto* body = cam->GetComponent<Rigidbody>()) {
+      body->setUseGravity(true);
+      body->setIsKinematic(false);
+    }
   }
   playerCrashed = true;
   if (GameObject* cam = mainCamera()) cam->transform().setPosition(cam->transform().position() + Vector3(2, 0, 0));
@@ -211,7 +210,7 @@ void GameManager::YouCrashed() {
 void GameManager::PlayerCrashFalse() { playerCrashed = false; }
 
 void GameManager::BikeKinematicTrue() {
-  peer::SetKinematic(currentPlayerBike.get(), true);
+  SetBikeKinematic(true);
   Invoke("ShowPreLevelFail", 2.0);
 }
 
@@ -242,12 +241,14 @@ void GameManager::ResetPlayerAndBike() {
   if (GameObject* cam = mainCamera()) {
     cam->transform().setPosition({0, 0, 0});
     cam->transform().setLocalRotation(Quaternion());
-    if (Component* box = peer::Find(cam, "BoxCollider")) box->setEnabled(false);
-    peer::SetGravity(cam, false);
-    peer::SetKinematic(cam, true);
+    if (auto* box = cam->GetComponent<BoxCollider>()) box->setEnabled(false);
+    if (auto* body = cam->GetComponent<Rigidbody>()) {
+      body->setUseGravity(false);
+      body->setIsKinematic(true);
+    }
   }
   SetShown(currentGun, true);
-  peer::SetKinematic(currentPlayerBike.get(), false);
+  SetBikeKinematic(false);
   peer::SetFill(playerHealth.get(), 1);
   Invoke("ProtectCamEnable", 1.0);
   if (GameObject* pivot = world().Find("Pivot")) pivot->transform().setLocalRotation(Quaternion());
@@ -336,6 +337,11 @@ void GameManager::PoliceSound() {
     PlaySound(4);
     policeSoundIndex = 2;
   }
+}
+
+void GameManager::SetBikeKinematic(bool on) {
+  if (GameObject* bike = currentPlayerBike.get())
+    if (auto* body = bike->GetComponent<Rigidbody>()) body->setIsKinematic(on);
 }
 
 GameObject* GameManager::mainCamera() const { return world().FindWithTag("MainCamera"); }

@@ -110,6 +110,7 @@ class GameManager : public Component {
   Routine TaskBarMove(float fromY, float toY);
   GameObject* mainCamera() const;
   void SetWallClip(bool on);
+  void SetBikeKinematic(bool on);
 
   RoutineHandle taskBarMove_;
   RewardCallback freeCoinsCallback_;

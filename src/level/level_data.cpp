@@ -4,6 +4,7 @@
 #include "level/level_rules.h"
 #include "level/peer_components.h"
 #include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
 
 namespace kestrel {
 
@@ -21,7 +22,7 @@ void LevelData::Start() {
       alltargets.emplace_back(go);
       noOfTargets = static_cast<int>(alltargets.size());
     }
-    peer::SetKinematic(go, true);
+    if (auto* body = go->GetComponent<Rigidbody>()) body->setIsKinematic(true);
   }
   GameManager* gm = GameManager::_instance.get();
   if (gm) peer::SetText(gm->levelTaskDesc.get(), levelTaskDescription);
@@ -59,7 +60,9 @@ Routine LevelData::CountDown() {
 }
 
 void LevelData::EnableAiCarMovement() {
-  for (const auto& t : targets) peer::SetKinematic(t.get(), false);
+  for (const auto& t : targets)
+    if (GameObject* go = t.get())
+      if (auto* body = go->GetComponent<Rigidbody>()) body->setIsKinematic(false);
   auto trains = peer::FindAll(world(), "TrainController");
   if (!trains.empty()) peer::Set(trains.front(), "moveTrain", true);
   CheckEnablePoliceCarList();

@@ -98,7 +98,5 @@ std::optional<float> GetFill(const GameObject* image) {
   return v->get<float>();
 }
 
-void SetKinematic(const GameObject* body, bool on) { Set(Find(body, "Rigidbody"), "isKinematic", on); }
-void SetGravity(const GameObject* body, bool on) { Set(Find(body, "Rigidbody"), "useGravity", on); }
 
 }  // namespace kestrel::peer

@@ -26,12 +26,10 @@ bool CallStatic(std::string_view typeName, std::string_view method, const Json& 
 // The live component a class-wide handle (`instance`, `_instance`) points at, if any.
 Component* Instance(std::string_view typeName, std::string_view field = "instance");
 
-// Helpers for the engine contract's widgets and bodies.
+// Helpers for the engine contract's widgets.
 void SetText(const GameObject* label, const std::string& text);
 std::string GetText(const GameObject* label);  // "" without a text component
 void SetFill(const GameObject* image, float fill);
 std::optional<float> GetFill(const GameObject* image);
-void SetKinematic(const GameObject* body, bool on);
-void SetGravity(const GameObject* body, bool on);
 
 }  // namespace kestrel::peer

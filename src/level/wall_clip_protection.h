@@ -13,6 +13,7 @@ class WallClipProtection : public Component {
   Ref<GameObject> cameraObject;
   Vector3 offset{0, 1.6f, -5.5f};  // metres, the camera's place in the pivot's space
   float clipMargin = 0.3f;         // metres kept between the camera and an obstacle
+  int layerMask = ~(1 << 2);       // layers that block the view (all but "Ignore Raycast")
 
   void LateUpdate() override;
 
