@@ -241,11 +241,13 @@ void GameManager::ResetPlayerAndBike() {
   if (GameObject* cam = mainCamera()) {
     cam->transform().setPosition({0, 0, 0});
     cam->transform().setLocalRotation(Quaternion());
-    if (auto* box = cam->GetComponent<BoxCollider>()) box->setEnabled(false);
+    // Body first, then the collider: the physics layer must not see a body change while
+    // the collider it just lost is still waiting to leave the body's shape.
     if (auto* body = cam->GetComponent<Rigidbody>()) {
       body->setUseGravity(false);
       body->setIsKinematic(true);
     }
+    if (auto* box = cam->GetComponent<BoxCollider>()) box->setEnabled(false);
   }
   SetShown(currentGun, true);
   SetBikeKinematic(false);
