@@ -12,8 +12,6 @@ namespace kestrel {
 KESTREL_REGISTER(WheelCollider)
 
 namespace {
-constexpr float kGravity = 9.81f;
-
 template <float WheelFrictionCurve::*Part>
 void CurveField(Reflector<WheelCollider>& r, const std::string& name, WheelFrictionCurve WheelCollider::*curve) {
   r.Property(
@@ -110,7 +108,7 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   }
   btRigidBody& body = *rb->rec()->body;
   // A resting car costs nothing until something wakes it.
-  if (!body.isActive() && motorTorque == 0) return;
+  if (!body.isActive() && motorTorque == 0 && omega_ == 0) return;
 
   const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
   const float spinDamp = 1 + wheelDampingRate * dt / inertia;
@@ -175,14 +173,23 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   const float slip = (wr == 0 && vLong == 0) ? 0.0f : (wr - vLong) / den;
   const float lateral = std::atan(vLat / (std::fabs(vLong) + 1.0f));
 
-  // Tyre forces, with the clamps that stop them overshooting within one step.
-  const float share = load / kGravity;  // kg carried by this wheel
+  // Tyre forces, with the clamps that stop them overshooting within one step. The body's
+  // response at the contact (mass and inertia) is shared by every grounded wheel on it.
+  const btVector3 arm = ToBt(rh.point) - comPos;
+  const float wheelsOnBody = static_cast<float>(std::max(1, rb->rec()->groundedWheels));
+  auto bodyInvMass = [&](Vector3 dir) {
+    const btVector3 rxd = arm.cross(ToBt(dir));
+    return (body.getInvMass() + rxd.dot(body.getInvInertiaTensorWorld() * rxd)) * wheelsOnBody;
+  };
+  ++rb->rec()->groundedNext;
   float fx = 0, fy = 0;
   if (load > 0) {
     const float dv = wr - vLong;
-    const float stopX = std::fabs(dv) / (dt * (radius * radius / inertia + 1.0f / share));
+    // A wheel the brake holds still cannot take up any of the change; a free one shares it.
+    const float spinShare = omegaFree == 0 ? 0.0f : radius * radius / inertia;
+    const float stopX = std::fabs(dv) / (dt * (spinShare + bodyInvMass(f)));
     fx = std::copysign(std::min(std::fabs(forwardFriction.Evaluate(slip)) * load, stopX), dv);
-    const float stopY = share * std::fabs(vLat) / dt;
+    const float stopY = std::fabs(vLat) / (dt * bodyInvMass(s));
     fy = -std::copysign(std::min(std::fabs(sidewaysFriction.Evaluate(lateral)) * load, stopY), vLat);
     const float fxMax = forwardFriction.extremumValue * forwardFriction.stiffness * load;
     const float fyMax = sidewaysFriction.extremumValue * sidewaysFriction.stiffness * load;
