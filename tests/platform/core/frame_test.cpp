@@ -162,3 +162,16 @@ TEST(FrameOrder, RoutinesUnderTimeScaleStopAndDeactivation) {
   EXPECT_EQ(r.gameSteps, 4);
   EXPECT_EQ(w.routineCount(), 0u);
 }
+
+TEST(FrameOrder, PathsStayConsistentWhileASiblingIsBeingDestroyed) {
+  World w;
+  auto& root = w.CreateGameObject("Root");
+  auto& first = w.CreateGameObject("Item", &root.transform());
+  auto& second = w.CreateGameObject("Item", &root.transform());
+  EXPECT_EQ(w.PathOf(second), "/Root/Item[1]");
+  w.Destroy(first);  // carried out at the end of the frame
+  EXPECT_EQ(w.PathOf(second), "/Root/Item");
+  EXPECT_EQ(w.FindByPath(w.PathOf(second)), &second);
+  w.Step(0.1);
+  EXPECT_EQ(w.FindByPath("/Root/Item"), &second);
+}
