@@ -4,6 +4,7 @@
 
 #include "level/level_data.h"
 #include "level/peer_components.h"
+#include "level/widgets.h"
 #include "level/wall_clip_protection.h"
 #include "menu/saved_game.h"
 #include "platform/core/log.h"
@@ -119,10 +120,10 @@ void GameManager::StartMusic() {
 
 void GameManager::Update() {
   if (!isPreLf) return;
-  auto fill = peer::GetFill(preLfRotator.get());
+  auto fill = widgets::GetFill(preLfRotator.get());
   if (!fill) return;
   const float next = Mathf::Clamp01(*fill - Time::deltaTime() / preLfTime);
-  peer::SetFill(preLfRotator.get(), next);
+  widgets::SetFill(preLfRotator.get(), next);
   if (next == 0) {
     ShowLevelFailPage();
     SetShown(preLevelFail, false);
@@ -142,7 +143,7 @@ void GameManager::FixedUpdate() {
 void GameManager::UpdateTargetCount() {
   LevelData* level = LevelData::_instance.get();
   if (!level) return;
-  peer::SetText(remainingTargets.get(),
+  widgets::SetText(remainingTargets.get(),
                 std::to_string(level->noOfTargets) + " / " + std::to_string(level->noOfTargetsWhenLevelStart));
 }
 
@@ -223,7 +224,7 @@ void GameManager::ShowPreLevelFail() {
 
 void GameManager::VideoSuccessEvent() {
   isPreLf = false;
-  peer::SetFill(preLfRotator.get(), 1);
+  widgets::SetFill(preLfRotator.get(), 1);
   SetShown(preLevelFail, false);
   ResetPlayerAndBike();
   SetShown(extraTextStrip, false);
@@ -251,7 +252,7 @@ void GameManager::ResetPlayerAndBike() {
   }
   SetShown(currentGun, true);
   SetBikeKinematic(false);
-  peer::SetFill(playerHealth.get(), 1);
+  widgets::SetFill(playerHealth.get(), 1);
   Invoke("ProtectCamEnable", 1.0);
   if (GameObject* pivot = world().Find("Pivot")) pivot->transform().setLocalRotation(Quaternion());
 }

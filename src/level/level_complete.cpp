@@ -6,6 +6,7 @@
 #include "level/level_data.h"
 #include "level/level_rules.h"
 #include "level/peer_components.h"
+#include "level/widgets.h"
 #include "menu/game_enum.h"
 #include "menu/saved_game.h"
 #include "platform/core/log.h"
@@ -30,11 +31,11 @@ void LevelComplete::OnEnable() {
       CompletePayout(level->noOfTargetsWhenLevelStart, hasReward ? gm->levelReward[static_cast<size_t>(i)] : 0);
   killedBonus = pay.killedBonus;
   levelCoins = pay.levelCoins;
-  peer::SetText(copsKilledTxt.get(), " " + std::to_string(level->noOfTargetsWhenLevelStart));
-  peer::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
-  peer::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
+  widgets::SetText(copsKilledTxt.get(), " " + std::to_string(level->noOfTargetsWhenLevelStart));
+  widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
+  widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
   SavedState::SetInt(GameEnum::totalCoins, pay.total() + SavedState::GetInt(GameEnum::totalCoins, 0));
-  peer::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
+  widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
   UpdateCoinText();
 
   // The level picked in the menu decides the unlock; a scene opened on its own uses its own.
@@ -52,7 +53,7 @@ void LevelComplete::OnEnable() {
 void LevelComplete::Start() { Log(" levelcomplete start"); }
 
 void LevelComplete::UpdateCoinText() {
-  peer::SetText(totalCoinsText.get(), std::to_string(SavedState::GetInt(GameEnum::totalCoins, 0)));
+  widgets::SetText(totalCoinsText.get(), std::to_string(SavedState::GetInt(GameEnum::totalCoins, 0)));
 }
 
 void LevelComplete::NextBtnClick() { Invoke("Next", 0.3); }

@@ -3,6 +3,7 @@
 #include "level/game_manager.h"
 #include "level/level_rules.h"
 #include "level/peer_components.h"
+#include "level/widgets.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 
@@ -25,7 +26,7 @@ void LevelData::Start() {
     if (auto* body = go->GetComponent<Rigidbody>()) body->setIsKinematic(true);
   }
   GameManager* gm = GameManager::_instance.get();
-  if (gm) peer::SetText(gm->levelTaskDesc.get(), levelTaskDescription);
+  if (gm) widgets::SetText(gm->levelTaskDesc.get(), levelTaskDescription);
   noOfTargetsWhenLevelStart = noOfTargets;
   if (gm) gm->UpdateTargetCount();
   startContainer = world().Find("StartPoint_Container");
@@ -42,7 +43,7 @@ Routine LevelData::CountDown() {
   for (;;) {
     timeToReach -= 1;
     GameManager* gm = GameManager::_instance.get();
-    if (gm) peer::SetText(gm->timeerText.get(), FormatCountdown(timeToReach));
+    if (gm) widgets::SetText(gm->timeerText.get(), FormatCountdown(timeToReach));
     if (timeToReach <= 0) {
       timeUp = true;
       Log("Time UP");
@@ -50,7 +51,7 @@ Routine LevelData::CountDown() {
       startTimer = false;
       if (gm) {
         if (GameObject* strip = gm->extraTextStrip.get()) strip->SetActive(true);
-        peer::SetText(gm->extraText.get(), "Time Up !!!");
+        widgets::SetText(gm->extraText.get(), "Time Up !!!");
         gm->startGame = false;
       }
     }

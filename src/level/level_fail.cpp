@@ -4,7 +4,7 @@
 
 #include "level/level_data.h"
 #include "level/level_rules.h"
-#include "level/peer_components.h"
+#include "level/widgets.h"
 #include "menu/game_enum.h"
 #include "menu/saved_game.h"
 #include "platform/core/log.h"
@@ -27,18 +27,18 @@ void LevelFail::OnEnable() {
   _instance = this;
   killedBonus = pay.killedBonus;
   levelCoins = pay.levelCoins;
-  peer::SetText(copsKilledTxt.get(), " " + std::to_string(copsKilled));
-  peer::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
-  peer::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
+  widgets::SetText(copsKilledTxt.get(), " " + std::to_string(copsKilled));
+  widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
+  widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
   SavedState::SetInt(GameEnum::totalCoins, pay.total() + SavedState::GetInt(GameEnum::totalCoins, 0));
-  peer::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
+  widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
   UpdateCoinText();
 }
 
 void LevelFail::Start() { _instance = this; }
 
 void LevelFail::UpdateCoinText() {
-  peer::SetText(totalCoinsText.get(), std::to_string(SavedState::GetInt(GameEnum::totalCoins, 0)));
+  widgets::SetText(totalCoinsText.get(), std::to_string(SavedState::GetInt(GameEnum::totalCoins, 0)));
 }
 
 void LevelFail::Retry() { world().scenes().LoadScene(world().scenes().activeScene().buildIndex); }

@@ -83,20 +83,4 @@ Component* Instance(std::string_view typeName, std::string_view field) {
   return Find(go, typeName);
 }
 
-void SetText(const GameObject* label, const std::string& text) { Set(Find(label, "Text"), "text", text); }
-
-std::string GetText(const GameObject* label) {
-  auto v = Get(Find(label, "Text"), "text");
-  return v && v->is_string() ? v->get<std::string>() : std::string();
-}
-
-void SetFill(const GameObject* image, float fill) { Set(Find(image, "Image"), "fillAmount", fill); }
-
-std::optional<float> GetFill(const GameObject* image) {
-  auto v = Get(Find(image, "Image"), "fillAmount");
-  if (!v || !v->is_number()) return std::nullopt;
-  return v->get<float>();
-}
-
-
 }  // namespace kestrel::peer

@@ -1,6 +1,6 @@
 #pragma once
 // Reaching the components of other subsystems (ads, sound, menu hand-over values, bike
-// controls, targets, bodies, HUD widgets) through the field registry by type name. The
+// controls, targets, train) through the field registry by type name. The
 // level code thus builds and runs whether or not those subsystems are present, and every
 // call tolerates their absence: a missing type, object, field or operation skips the step.
 #include <optional>
@@ -25,11 +25,5 @@ std::optional<Json> GetStatic(std::string_view typeName, std::string_view field)
 bool CallStatic(std::string_view typeName, std::string_view method, const Json& args = Json::array());
 // The live component a class-wide handle (`instance`, `_instance`) points at, if any.
 Component* Instance(std::string_view typeName, std::string_view field = "instance");
-
-// Helpers for the engine contract's widgets.
-void SetText(const GameObject* label, const std::string& text);
-std::string GetText(const GameObject* label);  // "" without a text component
-void SetFill(const GameObject* image, float fill);
-std::optional<float> GetFill(const GameObject* image);
 
 }  // namespace kestrel::peer

@@ -5,7 +5,7 @@
 #include "level/level_complete.h"
 #include "level/level_data.h"
 #include "level/level_fail.h"
-#include "level/peer_components.h"
+#include "level/widgets.h"
 #include "menu/game_enum.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -85,6 +85,9 @@ class LevelFlow : public ::testing::Test {
     return Time::time() - t0;
   }
 
+  static std::string Label(const Ref<GameObject>& go) { return widgets::GetText(go.get()); }
+  float Ring() const { return widgets::GetFill(gm->preLfRotator.get()).value_or(-1); }
+
   World world;
   std::vector<LevelSpec> levels;
   GameManager* gm = nullptr;
@@ -122,14 +125,18 @@ TEST_F(LevelFlow, LevelOneShowsHelpAndHidesTheTaskBar) {
 TEST_F(LevelFlow, CountdownTicksTimeUpAndContinueOffer) {
   Open(1);  // 120 s
   OpenDoors();
+  EXPECT_EQ(Label(gm->timeerText), "--:--");  // untouched until the first tick
   Run(1.0 + kFrame);
   EXPECT_FLOAT_EQ(ld->timeToReach, 119);
+  EXPECT_EQ(Label(gm->timeerText), "1:59");
   const double toTimeUp = Until([&] { return ld->timeUp; }, 200);
   EXPECT_NEAR(toTimeUp, 119, 0.05);  // 120 s after the doors opened
   EXPECT_FLOAT_EQ(ld->timeToReach, 0);
   EXPECT_FALSE(ld->startTimer);
   EXPECT_FALSE(gm->startGame);
+  EXPECT_EQ(Label(gm->timeerText), "0:00");
   EXPECT_TRUE(gm->extraTextStrip->activeSelf());
+  EXPECT_EQ(Label(gm->extraText), "Time Up !!!");
   EXPECT_FALSE(gm->isPreLf);
   EXPECT_NEAR(Until([&] { return gm->isPreLf; }), 2, 0.05);
   EXPECT_TRUE(gm->preLevelFail->activeSelf());
@@ -138,11 +145,17 @@ TEST_F(LevelFlow, CountdownTicksTimeUpAndContinueOffer) {
 TEST_F(LevelFlow, CountdownFromAFractionEndsBelowZero) {
   Open(2);  // 65.5 s
   OpenDoors();
-  Run(65.0 + 0.5 * kFrame);
+  Run(1.0 + 0.5 * kFrame);
+  EXPECT_EQ(Label(gm->timeerText), "1:04");
+  Run(1.0);
+  EXPECT_EQ(Label(gm->timeerText), "1:03");
+  Run(63.0);
   EXPECT_FLOAT_EQ(ld->timeToReach, 0.5f);  // shows 0:00 but is not yet time-up
+  EXPECT_EQ(Label(gm->timeerText), "0:00");
   EXPECT_FALSE(ld->timeUp);
   Run(1.0);
   EXPECT_FLOAT_EQ(ld->timeToReach, -0.5f);
+  EXPECT_EQ(Label(gm->timeerText), "0:00");
   EXPECT_TRUE(ld->timeUp);
 }
 
@@ -156,6 +169,13 @@ TEST_F(LevelFlow, CrashFreezesTheBikeAndOffersAContinueThreeSecondsLater) {
   EXPECT_FALSE(gm->currentGun->activeSelf());
   EXPECT_NEAR(Until([&] { return !gm->playerCrashed; }), 0.1, 0.02);
   EXPECT_NEAR(Until([&] { return gm->isPreLf; }) + 0.1, 3, 0.05);
+  EXPECT_FLOAT_EQ(Ring(), 1);
+  Run(2.5);
+  EXPECT_NEAR(Ring(), 0.5f, 0.01f);
+  EXPECT_NEAR(Until([&] { return gm->levelFail->activeSelf(); }) + 2.5, 5, 0.05);
+  EXPECT_FALSE(gm->isPreLf);
+  EXPECT_FALSE(gm->preLevelFail->activeSelf());
+  EXPECT_FLOAT_EQ(Ring(), 0);
 }
 
 TEST_F(LevelFlow, RewardedContinueAfterTimeUpRestartsTheCountdown) {
@@ -173,7 +193,8 @@ TEST_F(LevelFlow, RewardedContinueAfterTimeUpRestartsTheCountdown) {
   EXPECT_TRUE(ld->startTimer);
   EXPECT_FLOAT_EQ(ld->timeToReach, 60);
   Run(1.0 + kFrame);
-  EXPECT_FLOAT_EQ(ld->timeToReach, 59);  // "0:59"
+  EXPECT_FLOAT_EQ(ld->timeToReach, 59);
+  EXPECT_EQ(Label(gm->timeerText), "0:59");
 }
 
 TEST_F(LevelFlow, RewardedContinueAfterACrashKeepsTheRunningCountdown) {
@@ -184,12 +205,20 @@ TEST_F(LevelFlow, RewardedContinueAfterACrashKeepsTheRunningCountdown) {
   Until([&] { return gm->isPreLf; });
   const float left = ld->timeToReach;  // it kept ticking through the crash
   EXPECT_FLOAT_EQ(left, 120 - 13);
+  Run(1);
+  widgets::SetFill(gm->playerHealth.get(), 0);
+  const float ringBefore = Ring();
+  EXPECT_LT(ringBefore, 1);
   gm->VideoSuccessEvent();
-  EXPECT_FLOAT_EQ(ld->timeToReach, left + 60);
+  EXPECT_FLOAT_EQ(Ring(), 1);  // full again for the next offer
+  EXPECT_FLOAT_EQ(widgets::GetFill(gm->playerHealth.get()).value_or(-1), 1);
+  EXPECT_FLOAT_EQ(ld->timeToReach, left - 1 + 60);
   EXPECT_TRUE(gm->currentGun->activeSelf());
   EXPECT_TRUE(gm->startGame);
   Run(2);
-  EXPECT_FLOAT_EQ(ld->timeToReach, left + 58);  // one routine, one tick a second
+  EXPECT_FLOAT_EQ(ld->timeToReach, left - 1 + 58);  // one routine, one tick a second
+  Run(5);
+  EXPECT_FALSE(gm->levelFail->activeSelf());  // the offer is over: no level fail
 }
 
 TEST_F(LevelFlow, PauseFreezesTheCountdownAndDelayedCalls) {
@@ -207,6 +236,24 @@ TEST_F(LevelFlow, PauseFreezesTheCountdownAndDelayedCalls) {
   gm->ResumeGame();
   EXPECT_FALSE(gm->PausePage->activeSelf());
   EXPECT_NEAR(Until([&] { return gm->isPreLf; }), 3, 0.05);
+  Run(1);
+  const float ring = Ring();
+  gm->PauseGame();
+  Run(10);
+  EXPECT_FLOAT_EQ(Ring(), ring);  // the ring stands still while paused
+  EXPECT_FALSE(gm->levelFail->activeSelf());
+  gm->ResumeGame();
+  Run(1);
+  EXPECT_NEAR(Ring(), ring - 0.2f, 0.01f);
+}
+
+TEST_F(LevelFlow, TargetCounter) {
+  Open(2);
+  EXPECT_EQ(Label(gm->remainingTargets), "5 / 5");
+  EXPECT_EQ(Label(gm->levelTaskDesc), "Task of level 2");
+  ld->noOfTargets -= 1;  // what a destroyed counted target does
+  gm->UpdateTargetCount();
+  EXPECT_EQ(Label(gm->remainingTargets), "4 / 5");
 }
 
 TEST_F(LevelFlow, LateCarsAndTheContainer) {
@@ -238,6 +285,11 @@ TEST_F(LevelFlow, LevelCompletePaysOnceAndUnlocks) {
   EXPECT_EQ(page->levelCoins, 500);
   EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 4600);
   EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
+  EXPECT_EQ(Label(page->copsKilledTxt), " 4");
+  EXPECT_EQ(Label(page->levelRewardTxt), "500 ");
+  EXPECT_EQ(Label(page->killedBonusTxt), " 4000");
+  EXPECT_EQ(Label(page->totalScoreTxt), " 4500");
+  EXPECT_EQ(Label(page->totalCoinsText), "4600");
   gm->ShowLevelCompletePage();  // a repeated hand-over
   Run(1);
   EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 4600);
@@ -261,6 +313,10 @@ TEST_F(LevelFlow, LevelFailPaysForTheTargetsDestroyed) {
   EXPECT_EQ(page->levelCoins, 0);
   EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 3000);
   EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 2);
+  EXPECT_EQ(Label(page->copsKilledTxt), " 3");
+  EXPECT_EQ(Label(page->levelRewardTxt), "0 ");
+  EXPECT_EQ(Label(page->killedBonusTxt), " 3000");
+  EXPECT_EQ(Label(page->totalScoreTxt), " 3000");
   gm->ShowLevelFailPage();
   EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 3000);
 
