@@ -114,9 +114,9 @@ int LevelSpec::countedTargets() const {
   return static_cast<int>(std::count_if(targets.begin(), targets.end(), [](const TargetSpec& t) { return t.counted; }));
 }
 
-std::string AssetsDir() {
-  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
-  return KESTREL_SOURCE_ASSETS;
+std::string LevelsDir() {
+  const char* env = std::getenv("KESTREL_ASSETS");
+  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/levels";
 }
 
 LevelSpec ParseLevel(const std::string& text, const std::string& source) {
@@ -181,7 +181,7 @@ std::vector<LevelSpec> LoadLevels(const std::string& dir) {
 }
 
 const std::vector<LevelSpec>& GameLevels() {
-  static const std::vector<LevelSpec> levels = LoadLevels(AssetsDir() + "/levels");
+  static const std::vector<LevelSpec> levels = LoadLevels(LevelsDir());
   return levels;
 }
 
