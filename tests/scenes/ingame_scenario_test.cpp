@@ -54,14 +54,19 @@ class Game {
   }
   bool started() const { return pid_ > 0 && to_ && from_; }
 
-  Json Send(const Json& request) {
+  // One request, one answer line (null when the game gave none).
+  Json Ask(const Json& request) {
     std::fputs((request.dump() + "\n").c_str(), to_);
     std::fflush(to_);
     std::string s;
     int c;
     while ((c = std::fgetc(from_)) != EOF && c != '\n') s.push_back(static_cast<char>(c));
     Json answer = Json::parse(s, nullptr, false);
-    EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << request.dump() << " -> " << s;
+    return answer.is_object() ? answer : Json();
+  }
+  Json Send(const Json& request) {
+    Json answer = Ask(request);
+    EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
     return answer;
   }
   Json Get(const std::string& path, const std::string& component, const std::string& field) {
@@ -202,6 +207,26 @@ TEST_F(InGameScenario, ContinueAfterTimeUpThenPauseAndRestart) {
   EXPECT_EQ(g.Send({{"cmd", "time"}})["timeScale"], 1);
   EXPECT_FALSE(g.Get(kGm, "GameManager", "startGame").get<bool>());  // a fresh level
   EXPECT_EQ(g.Label("/Canvas/HUD/TimerPanel/Timer"), "--:--");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's hand-over values pick the level, bike and gun (bike and gun 0-based).
+TEST_F(InGameScenario, SetUpFromTheMenuValues) {
+  Game& g = *game_;
+  if (!g.Ask({{"cmd", "static_get"}, {"class", "LevelSelection"}, {"field", "levelNumber"}}).value("ok", false))
+    GTEST_SKIP() << "the menu is not in this build";
+  g.Send({{"cmd", "static_set"}, {"class", "LevelSelection"}, {"field", "levelNumber"}, {"value", 3}});
+  g.Send({{"cmd", "static_set"}, {"class", "Upgrade"}, {"field", "carIndex"}, {"value", 4}});
+  g.Send({{"cmd", "static_set"}, {"class", "UpgradeGuns"}, {"field", "gunIndex"}, {"value", 2}});
+  g.Send({{"cmd", "static_set"}, {"class", "GameManager"}, {"field", "cameFromMenu"}, {"value", true}});
+  g.Send({{"cmd", "load"}, {"scene", "InGame"}});
+  EXPECT_EQ(g.Get(kGm, "GameManager", "myLevel"), "/Levels/Level_3");
+  EXPECT_EQ(g.Get(kGm, "GameManager", "currentPlayerBike"), "/PlayerBikes/Bike_4");
+  EXPECT_EQ(g.Get(kGm, "GameManager", "currentGun"), "/Cameras/Pivot/Main Camera/PlayerGuns/Gun_2");
+  EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "4 / 4");
 }
 
 }  // namespace
