@@ -118,9 +118,17 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   const Transform& bodyT = rb->transform();
   const Transform& t = transform();
   const Quaternion bodyRot = FromBt(body.getWorldTransform().getRotation());
-  const Quaternion toBody = Quaternion::Inverse(bodyT.rotation());
-  const Vector3 mount = toBody * (t.TransformPoint(center) - bodyT.position());
-  const Quaternion mountRot = toBody * t.rotation();
+  Vector3 mount;
+  Quaternion mountRot;
+  if (t.parent() == &bodyT) {
+    // The usual case, a wheel right under the body: its local pose is the mount.
+    mountRot = t.localRotation();
+    mount = Vector3::Scale(bodyT.localScale(), t.localPosition() + mountRot * Vector3::Scale(t.localScale(), center));
+  } else {
+    const Quaternion toBody = Quaternion::Inverse(bodyT.rotation());
+    mount = toBody * (t.TransformPoint(center) - bodyT.position());
+    mountRot = toBody * t.rotation();
+  }
   const btTransform& bw = body.getWorldTransform();
   const Vector3 bodyPos = FromBt(bw.getOrigin() - bw.getBasis() * ToBt(rb->rec()->com));
   const Vector3 top = bodyPos + bodyRot * mount;
@@ -150,7 +158,8 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
 
   // Contact frame: n up from the ground, f the steered forward on the ground, s = n x f (right).
   const Vector3 n = rh.normal;
-  const Vector3 wheelFwd = bodyRot * mountRot * Quaternion::Euler(0, steerAngle, 0) * Vector3::forward();
+  const float steerRad = steerAngle * Mathf::Deg2Rad;
+  const Vector3 wheelFwd = bodyRot * (mountRot * Vector3{std::sin(steerRad), 0, std::cos(steerRad)});
   Vector3 f = Vector3::ProjectOnPlane(wheelFwd, n).normalized();
   if (f.sqrMagnitude() == 0) f = Vector3::ProjectOnPlane(bodyRot * Vector3::forward(), n).normalized();
   const Vector3 s = Vector3::Cross(n, f);
