@@ -15,7 +15,7 @@ constexpr float g = 9.81f;
 struct CarScene {
   World w;
   Car car;
-  explicit CarScene(const CarSpec& s = {}) {
+  explicit CarScene(const CarSettings& s = {}) {
     Ground(w);
     car = BuildCar(w, {0, 0.8f, 0}, s);
     Advance(w, 2.0);
@@ -105,7 +105,7 @@ TEST(Wheel, SideSlideAtOneMetrePerSecondIsPastThePeak) {
 }
 
 TEST(Wheel, SettlesWithoutOvershootWhenDampedPastCritical) {
-  CarSpec s;
+  CarSettings s;
   s.damper = 2 * std::sqrt(35000.0f * 375.0f) * 1.2f;  // zeta = 1.2
   World w;
   Ground(w);
