@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -89,6 +90,9 @@ struct RenderSystem::Impl {
   std::string error;
   StaticBatches statics;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
+  // Moving plain parts merged each frame: lit, unlit.
+  std::array<std::unique_ptr<Mesh>, 2> dynamicStore{std::make_unique<Mesh>(), std::make_unique<Mesh>()};
+  std::array<Mesh*, 2> dynamicBatch{dynamicStore[0].get(), dynamicStore[1].get()};
   std::shared_ptr<Texture> softDot;
   std::vector<Overlay> overlays;
   int nextOverlay = 1;
@@ -209,30 +213,57 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  Material batchMaterial;
+  // Opaque: merged moving parts first (usually nearest the player), then everything else
+  // near to far so hidden pixels are rejected by the depth test before shading.
+  struct Item {
+    Mesh* mesh;
+    const MeshRenderer* r;  // null for a static batch
+    bool unlit;
+    float dist;
+  };
+  std::vector<Item> opaque;
   for (const StaticBatch& b : statics.batches()) {
     if (!layerShown(b.layer) || culledByDistance(b.layer, DistanceToBox(camPos, b.bounds))) continue;
     if (!BoxVisible(planes, b.bounds)) continue;
-    batchMaterial.unlit = b.unlit;
-    Draw(*b.mesh, Matrix4x4::identity(), &batchMaterial, true);
+    opaque.push_back({b.mesh.get(), nullptr, b.unlit, (b.bounds.center() - camPos).sqrMagnitude()});
   }
-
   struct Later {
     MeshRenderer* r;
     float dist;
   };
   std::vector<Later> transparent;
+  for (Mesh* m : dynamicBatch) m->Clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
     if (&r->world() != &world || !r->mesh || StaticBatches::Batchable(*r)) continue;
     int layer = r->layer();
     if (!layerShown(layer)) continue;
     Bounds wb = r->worldBounds();
     if (culledByDistance(layer, DistanceToBox(camPos, wb)) || !BoxVisible(planes, wb)) continue;
+    float dist = (wb.center() - camPos).sqrMagnitude();
     if (r->material && r->material->transparent) {
-      transparent.push_back({r, (wb.center() - camPos).sqrMagnitude()});
-      continue;
+      transparent.push_back({r, dist});
+    } else if (DynamicBatchable(*r)) {
+      AppendTransformed(*dynamicBatch[r->material->unlit ? 1 : 0], *r->mesh, r->transform().localToWorldMatrix(),
+                        r->material->color, r->material->emissionColor);
+    } else {
+      opaque.push_back({r->mesh.get(), r, false, dist});
     }
-    Draw(*r->mesh, r->transform().localToWorldMatrix(), r->material.get(), false);
+  }
+  Material batchMaterial;
+  for (int i = 0; i < 2; ++i) {
+    if (dynamicBatch[i]->vertices.empty()) continue;
+    dynamicBatch[i]->MarkChanged();
+    batchMaterial.unlit = i == 1;
+    Draw(*dynamicBatch[i], Matrix4x4::identity(), &batchMaterial, true);
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
+  for (const Item& it : opaque) {
+    if (it.r) {
+      Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false);
+    } else {
+      batchMaterial.unlit = it.unlit;
+      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true);
+    }
   }
 
   // Blended things last, far to near, without writing depth.

@@ -60,6 +60,7 @@ TEST_F(SavedStateTest, TypesDefaultsAndOddKeys) {
   SavedState::SetInt("coins", INT_MIN);
   SavedState::SetString("flag", "");
   SavedState::SetString("it's'); DROP TABLE prefs; --", "x'y");
+  SavedState::SetInt(std::string_view{}, 8);  // the empty key is a key like any other
   EXPECT_TRUE(SavedState::HasKey("flag"));  // an empty string is a present key
   EXPECT_EQ(SavedState::GetInt("coins", 5), INT_MIN);
   // A key holding the other type reads as absent.
@@ -70,7 +71,14 @@ TEST_F(SavedStateTest, TypesDefaultsAndOddKeys) {
   EXPECT_EQ(SavedState::GetInt("coins", 3), 3);
   EXPECT_EQ(SavedState::GetString("coins"), "12");
   EXPECT_EQ(SavedState::GetString("it's'); DROP TABLE prefs; --"), "x'y");
-  EXPECT_EQ(SavedState::All().size(), 3u);
+  EXPECT_EQ(SavedState::All().size(), 4u);
+  // Everything above is on disk, not only in memory.
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt(""), 8);
+  EXPECT_EQ(SavedState::GetString("it's'); DROP TABLE prefs; --"), "x'y");
+  EXPECT_EQ(SavedState::GetString("flag", "absent"), "");
+  EXPECT_EQ(SavedState::All().size(), 4u);
 }
 
 void WriteSome(const std::string& path) {

@@ -1,0 +1,47 @@
+#pragma once
+// Routes pointers to the UI: every finger of Input::touches() (the mouse is finger 0) is its
+// own pointer, sent to the topmost raycast-target graphic under it. Runs at the start of the
+// frame, right after input, so handlers see a press before any Update of that frame.
+#include <map>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/pointer_events.h"
+
+namespace kestrel {
+
+class EventSystem : public EngineSystem {
+ public:
+  // A finger that moves this far from where it went down starts a drag.
+  static constexpr float kDragThresholdPixels = 10;
+
+  explicit EventSystem(World& w) : world_(&w) {}
+  // The world's event system, added (after its input system) on first use.
+  static EventSystem& Ensure(World& w);
+  // The current world's, or null when none was made.
+  static EventSystem* Get();
+
+  void BeginFrame() override;
+
+  // True while that finger is down over a raycast-target UI element.
+  bool IsPointerOverUI(int pointerId) const;
+  // The topmost raycast target at a screen point; null when there is none.
+  GameObject* RaycastTopmost(Vector2 screen) const;
+
+  // One step of a pointer, as a finger would make it. Ids of real fingers are >= 0.
+  void ProcessPointer(int pointerId, TouchPhase phase, Vector2 position);
+  bool isPointerDown(int pointerId) const { return pointers_.count(pointerId) != 0; }
+
+ private:
+  void Press(PointerEventData& p, Vector2 pos);
+  void Move(PointerEventData& p, Vector2 pos);
+  void Release(PointerEventData& p, Vector2 pos, bool canceled);
+  void SetEnter(PointerEventData& p, GameObject* hit);
+
+  World* world_;
+  std::map<int, PointerEventData> pointers_;
+};
+
+}  // namespace kestrel
