@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
 #include "platform/store/saved_state.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace kestrel {
@@ -125,6 +126,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
 
 void RegisterScenes(World& world) {
   world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
+  world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
 }
 
 void SetUpRun(const LaunchOptions& options) {

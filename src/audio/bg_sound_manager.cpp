@@ -12,7 +12,9 @@ BGSoundManager& BGSoundManager::Instance() {
     return *found;
   }
   GameObject& go = CreateGameObject(kObjectName);
-  return go.AddComponent<BGSoundManager>();  // Awake sets instance
+  auto& created = go.AddComponent<BGSoundManager>();
+  instance = &created;  // also when created inside a build scope, before its Awake
+  return created;
 }
 
 void BGSoundManager::Awake() {

@@ -15,7 +15,9 @@ SoundManager& SoundManager::Instance() {
     return *found;
   }
   GameObject& go = CreateGameObject(kObjectName);
-  return go.AddComponent<SoundManager>();  // Awake sets instance
+  auto& created = go.AddComponent<SoundManager>();
+  instance = &created;  // also when created inside a build scope, before its Awake
+  return created;
 }
 
 void SoundManager::Awake() {

@@ -16,8 +16,17 @@ void CrossFade::SetAlphaNow(float alpha) {
 
 void CrossFade::FadeTo(float alpha) {
   Tween::Cancel(gameObject());
-  if (GetComponent<Text>() || GetComponent<Image>())
-    Tween::Alpha(gameObject(), alpha, duration).setIgnoreTimeScale(true);
+  Ref<CrossFade> self(this);
+  auto get = [self] {
+    if (!self) return 0.0f;
+    if (Text* t = self->GetComponent<Text>()) return t->color.a;
+    if (Image* img = self->GetComponent<Image>()) return img->color.a;
+    return 0.0f;
+  };
+  auto set = [self](float a) {
+    if (self) self->SetAlphaNow(a);
+  };
+  Tween::Alpha(gameObject(), alpha, duration, get, set).setIgnoreTimeScale(true);
 }
 
 void CrossFade::OnEnable() {

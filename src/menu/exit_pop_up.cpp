@@ -1,7 +1,7 @@
 #include "menu/exit_pop_up.h"
 
 #include "menu/service_calls.h"
-#include "platform/app/application.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
@@ -62,7 +62,6 @@ void ExitPopUp::Toggle() {
   if (GameObject* go = ExitInNoNet.get()) go->SetActive(true);
   if (GameObject* panel = PopUp.get()) {
     Tween::Cancel(*panel);
-    panel->transform().setLocalPosition({0, 0, 0});
     panel->transform().setLocalPosition({0, kSlideFromY, 0});
     Tween::MoveLocal(*panel, {0, 0, 0}, kSlideSeconds).setEase(Ease::spring);
   }

@@ -47,7 +47,12 @@ void MenuCamera::Start() {
     Color c = overlay->color;
     c.a = 0.5f;
     overlay->color = c;
-    Tween::Alpha(overlay->gameObject(), 0, 1.0f);
+    Ref<Image> img(overlay);
+    Tween::Alpha(
+        overlay->gameObject(), 0, 1.0f, [img] { return img ? img->color.a : 0.0f; },
+        [img](float a) {
+          if (img) img->color.a = a;
+        });
   }
 }
 

@@ -17,7 +17,7 @@ void TellAdLayer(int adPageType) {
   service::CallInstance("AdManager", "RunActions", Json::array({adPageType, 1, 0}));
 }
 
-void SetEnabled(const Ref<Component>& c, bool on) {
+void SetEnabled(const Ref<Camera>& c, bool on) {
   if (Component* p = c.get()) p->setEnabled(on);
 }
 }  // namespace
@@ -112,8 +112,8 @@ void PageHandler::Reflect(Reflector<PageHandler>& r) {
       .Field("settingsPages", &PageHandler::settingsPages)
       .Field("bikesUpgrade_Set", &PageHandler::bikesUpgrade_Set)
       .Field("gunsUpgrade_Set", &PageHandler::gunsUpgrade_Set)
-      .ReadOnly("mainCam", &PageHandler::mainCam)
-      .ReadOnly("gunUpgradeCam", &PageHandler::gunUpgradeCam)
+      .Field("mainCam", &PageHandler::mainCam)
+      .Field("gunUpgradeCam", &PageHandler::gunUpgradeCam)
       .Method("Open_Menu", &PageHandler::Open_Menu)
       .Method("Open_Upgrade", &PageHandler::Open_Upgrade)
       .Method("Open_UpgradeGuns", &PageHandler::Open_UpgradeGuns)

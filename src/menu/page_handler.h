@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/field_registry.h"
+#include "platform/render/camera.h"
 
 namespace kestrel {
 
@@ -23,7 +24,7 @@ class PageHandler : public Component {
   Ref<GameObject> menuPage, upgradePage, upgradeGunsPage, levelSelectionPage, settingsPages;
   Ref<GameObject> bikesUpgrade_Set, gunsUpgrade_Set;
   // The cameras of the bike display (also the menu's) and of the gun display.
-  Ref<Component> mainCam, gunUpgradeCam;
+  Ref<Camera> mainCam, gunUpgradeCam;
 
   void Awake() override;
   void Start() override;

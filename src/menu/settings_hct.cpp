@@ -38,12 +38,12 @@ void SettingsHCT::CheckSound() {
   if (soundValue == 1) {
     if (Image* img = soundBtn.get()) img->sprite = soundOn;
     Log("SoundOn");
-    AudioListener::setVolume(1);
+    AudioListener::volume = 1;
     soundValue = 0;
   } else if (soundValue == 0) {
     if (Image* img = soundBtn.get()) img->sprite = soundOff;
     Log("SoundOff");
-    AudioListener::setVolume(0);
+    AudioListener::volume = 0;
     soundValue = 1;
   }
   Log("Value__", soundValue);

@@ -19,7 +19,7 @@ class SettingsHCT : public Component {
   // What the next press applies: 1 switches sound on, 0 switches it off.
   int soundValue = 1;
   Ref<Image> soundBtn;
-  std::shared_ptr<Sprite> soundOn, soundOff;
+  Sprite soundOn, soundOff;
   Ref<GameObject> rateBtn;
 
   void Awake() override;
