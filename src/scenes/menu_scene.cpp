@@ -393,14 +393,14 @@ void BuildMenuScene(World& world) {
     Label("Title", t, {0.5f, 1}, {0, -48}, {600, 60}, "SELECT LEVEL", 40, TextAnchor::MiddleCenter, kText, true);
     MakeButton("BackBtn", t, {0, 1}, {90, -48}, {140, 60}, kGrey, "BACK", 24, Call(h, &PageHandler::Open_Menu));
     levelSelection.totalCoinText = CoinBar(t);
-    GameObject& content = Node("Content", t, {0, 0.5f}, {0, 0}, {100, 260});
-    content.GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    // Local x 0 at rest, as the list offsets expect; the strip starts at the left edge.
+    GameObject& content = Node("Content", t, {0.5f, 0.5f}, {0, 0}, {100, 260});
     levelSelection.content = &content;
     Ref<LevelSelection> ls(&levelSelection);
     for (int i = 0; i < kLevelCount; ++i) {
       int level = i + 1;
-      GameObject& b = MakeButton("Level" + std::to_string(level), &content.transform(), {0, 0.5f},
-                                 {kLevelStartX + kLevelSpacing * static_cast<float>(i), 0}, {220, 220}, kBlue,
+      GameObject& b = MakeButton("Level" + std::to_string(level), &content.transform(), {0.5f, 0.5f},
+                                 {kLevelStartX + kLevelSpacing * static_cast<float>(i) - 640, 0}, {220, 220}, kBlue,
                                  "", 0, [ls, level] {
                                    if (LevelSelection* p = ls.get()) p->SelectLevel(level);
                                  });
