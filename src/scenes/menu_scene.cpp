@@ -24,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/point_light.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -211,9 +212,13 @@ void BuildMenuScene(World& world) {
     bikeModels.emplace_back(&m);
   }
   GameObject& lights = CreateGameObject("DisplayLights", &bikeSet.transform());
-  for (float x : {-1.6f, 1.6f}) {
-    GameObject& lamp = Prop("Lamp", &lights.transform(), Mesh::Sphere(0.12f), Color::white(), {x, 2.4f, -1.2f});
-    lamp.GetComponent<MeshRenderer>()->material->emissionColor = Color::Hex(0xfff1c9);
+  for (float x : {-1.8f, 1.8f}) {
+    GameObject& lamp = CreateGameObject("Lamp", &lights.transform());
+    lamp.transform().setLocalPosition({x, 2.2f, -1.4f});
+    auto& l = lamp.AddComponent<PointLight>();
+    l.color = Color::Hex(0xfff1c9);
+    l.range = 5;
+    l.intensity = 0.8f;
   }
 
   GameObject& gunSet = CreateGameObject("GunsUpgrade_Set");
@@ -244,7 +249,7 @@ void BuildMenuScene(World& world) {
   orbit.startCameraDis = 5.2f;
 
   GameObject& gunCamGo = CreateGameObject("GunUpgradeCam");
-  gunCamGo.transform().setPosition(kGunStage + Vector3{0, 1.35f, -1.9f});
+  gunCamGo.transform().setPosition(kGunStage + Vector3{0, 1.4f, -1.5f});
   gunCamGo.transform().LookAt(kGunStage + Vector3{0, 1.2f, 0});
   Camera& gunCam = MakeCamera(gunCamGo, Color::Hex(0x8fa6a0));
 
