@@ -8,9 +8,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_renderer.h"
 
 namespace kestrel {
 
@@ -57,7 +59,18 @@ GameObject* ExecuteHierarchy(GameObject* go, F fn) {
 EventSystem& EventSystem::Ensure(World& w) {
   if (EventSystem* es = w.GetSystem<EventSystem>()) return *es;
   InputSystem::Ensure(w);  // input first, so fingers are fresh when we read them
-  return w.AddSystem(std::make_unique<EventSystem>(w));
+  EventSystem& es = w.AddSystem(std::make_unique<EventSystem>(w));
+  es.AttachRenderer();
+  return es;
+}
+
+void EventSystem::AttachRenderer() {
+  RenderSystem* rs = world_->GetSystem<RenderSystem>();
+  if (!rs || rs == attachedRenderer_) return;
+  attachedRenderer_ = rs;
+  // Kept until the renderer goes: both belong to the world the lambda draws.
+  World* w = world_;
+  rs->AddOverlay(nullptr, [w](int width, int height) { UiRenderer::Draw(*w, width, height); });
 }
 
 EventSystem* EventSystem::Get() {
@@ -78,6 +91,8 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 }
 
 void EventSystem::BeginFrame() {
+  // The renderer may have been added after us.
+  AttachRenderer();
   InputSystem* input = world_->GetSystem<InputSystem>();
   if (!input) return;
   std::set<int> seen;

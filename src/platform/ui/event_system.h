@@ -2,6 +2,7 @@
 // Routes pointers to the UI: every finger of Input::touches() (the mouse is finger 0) is its
 // own pointer, sent to the topmost raycast-target graphic under it. Runs at the start of the
 // frame, right after input, so handlers see a press before any Update of that frame.
+// It also hangs the UI drawing onto the renderer as an overlay after the 3D pass.
 #include <map>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "platform/ui/pointer_events.h"
 
 namespace kestrel {
+
+class RenderSystem;
 
 class EventSystem : public EngineSystem {
  public:
@@ -24,6 +27,8 @@ class EventSystem : public EngineSystem {
   static EventSystem* Get();
 
   void BeginFrame() override;
+  // Hooks the UI drawing into the world's renderer, once per renderer; canvases call it.
+  void AttachRenderer();
 
   // True while that finger is down over a raycast-target UI element.
   bool IsPointerOverUI(int pointerId) const;
@@ -41,6 +46,7 @@ class EventSystem : public EngineSystem {
   void SetEnter(PointerEventData& p, GameObject* hit);
 
   World* world_;
+  RenderSystem* attachedRenderer_ = nullptr;
   std::map<int, PointerEventData> pointers_;
 };
 
