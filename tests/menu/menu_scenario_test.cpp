@@ -79,7 +79,9 @@ TEST_F(MenuScenario, BuyBikeAndGunPickALevelAndKeepThemAfterARestart) {
     bool noGameScene = false;
     for (const auto& l : Ok(g, {{"cmd", "log"}, {"since", 0}})["lines"])
       noGameScene |= l["text"] == "Scene 'InGame' couldn't be loaded because it has not been registered";
-    if (!noGameScene) EXPECT_TRUE(Ok(g, {{"cmd", "find"}, {"component", "PageHandler"}})["paths"].empty());
+    if (!noGameScene) {
+      EXPECT_TRUE(Ok(g, {{"cmd", "find"}, {"component", "PageHandler"}})["paths"].empty());
+    }
     EXPECT_EQ(Static(g, "LevelSelection", "levelNumber"), 2);
     EXPECT_EQ(Static(g, "Upgrade", "carIndex"), 1);
     EXPECT_EQ(Static(g, "UpgradeGuns", "gunIndex"), 1);
