@@ -77,7 +77,8 @@ TEST_F(MenuScenario, BuyBikeAndGunPickALevelAndKeepThemAfterARestart) {
     // The menu scene has been replaced (once the game scene is part of the build); the
     // choices are still there for the game scene.
     bool noGameScene = false;
-    for (const auto& l : Ok(g, {{"cmd", "log"}, {"since", 0}})["lines"])
+    Json log = Ok(g, {{"cmd", "log"}, {"since", 0}});
+    for (const auto& l : log["lines"])
       noGameScene |= l["text"] == "Scene 'InGame' couldn't be loaded because it has not been registered";
     if (!noGameScene) {
       EXPECT_TRUE(Ok(g, {{"cmd", "find"}, {"component", "PageHandler"}})["paths"].empty());
