@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "audio/audio_clip_manager.h"
 #include "menu/display_models.h"
@@ -202,6 +203,19 @@ void BuildMenuScene(World& world) {
   // ---- display sets ----
   BuildStage("BikeStage", kBikeStage, Color::Hex(0x7d8a96));
   BuildStage("GunStage", kGunStage, Color::Hex(0x6f7c70));
+  // Two parked bikes and a few crates make the stage a garage on every page.
+  for (auto [index, pos, yaw] : {std::tuple{3, Vector3{-4.2f, 0, 2.6f}, 35.0f}, std::tuple{8, Vector3{4.4f, 0, 2.2f}, -40.0f}}) {
+    GameObject& parked = BuildBikeModel(bikes.items[static_cast<size_t>(index)], nullptr);
+    parked.setName("ParkedBike");
+    parked.transform().setPosition(kBikeStage + pos);
+    parked.transform().setEulerAngles({0, yaw, 0});
+  }
+  for (auto [pos, size, c] : {std::tuple{Vector3{-6.5f, 0, 5.5f}, Vector3{2.4f, 2.4f, 5.8f}, Color::Hex(0xb0463c)},
+                              std::tuple{Vector3{6.8f, 0, 5.0f}, Vector3{2.4f, 2.4f, 5.8f}, Color::Hex(0x3c7ab0)},
+                              std::tuple{Vector3{6.8f, 2.4f, 5.0f}, Vector3{2.4f, 2.4f, 5.8f}, Color::Hex(0xd6a23a)},
+                              std::tuple{Vector3{-3.0f, 0, 7.5f}, Vector3{1.2f, 1.2f, 1.2f}, Color::Hex(0x8a6a44)}})
+    Prop("Crate", nullptr, Mesh::Box(size), c, kBikeStage + pos + Vector3{0, size.y * 0.5f, 0});
+
   GameObject& bikeSet = CreateGameObject("BikesUpgrade_Set");
   bikeSet.transform().setPosition(kBikeStage + Vector3{0, 0.12f, 0});
   std::vector<Ref<GameObject>> bikeModels;
@@ -478,6 +492,11 @@ void BuildMenuScene(World& world) {
     exit.ExitInNoNet = &root;
     exit.PopUp = &panel.gameObject();
   }
+
+  // The opening fade from half-dark, over everything and letting presses through.
+  Image& fade = AddImage(FullNode("Fade", canvas), Color::Hex(0x000000, 0.5f));
+  fade.raycastTarget = false;
+  orbit.fadeOverlay = &fade;
 
   for (GameObject* p : {&menuPage, &upgradePage, &gunsPage, &levelPage, &settingsPage}) p->SetActive(false);
   bikeSet.SetActive(false);
