@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <set>
@@ -76,6 +77,33 @@ void EventSystem::AttachRenderer() {
 EventSystem* EventSystem::Get() {
   World* w = World::current();
   return w ? w->GetSystem<EventSystem>() : nullptr;
+}
+
+int EventSystem::HeldBy(const GameObject& go) {
+  // A held element that was destroyed lets go of its pointer, with no click.
+  for (size_t i = 0; i < held_.size();) {
+    if (held_[i].first.get()) {
+      ++i;
+      continue;
+    }
+    int id = held_[i].second;
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (auto it = pointers_.find(id); it != pointers_.end()) ProcessPointer(id, TouchPhase::Canceled, it->second.position);
+  }
+  for (const auto& [target, id] : held_)
+    if (target.get() == &go) return id;
+  return 0;
+}
+
+int EventSystem::Hold(GameObject& go) {
+  int id = -1000;
+  while (isPointerDown(id) || std::any_of(held_.begin(), held_.end(), [id](const auto& h) { return h.second == id; })) --id;
+  held_.emplace_back(Ref<GameObject>(go), id);
+  return id;
+}
+
+void EventSystem::Unhold(int pointerId) {
+  std::erase_if(held_, [pointerId](const auto& h) { return h.second == pointerId; });
 }
 
 GameObject* EventSystem::RaycastTopmost(Vector2 screen) const {

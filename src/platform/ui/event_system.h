@@ -5,6 +5,8 @@
 // It also hangs the UI drawing onto the renderer as an overlay after the 3D pass.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/world.h"
@@ -39,6 +41,12 @@ class EventSystem : public EngineSystem {
   void ProcessPointer(int pointerId, TouchPhase phase, Vector2 position);
   bool isPointerDown(int pointerId) const { return pointers_.count(pointerId) != 0; }
 
+  // Presses held by automation (UI::Press), one pointer id each below the real fingers'.
+  // The id holding `go`, or 0 when none.
+  int HeldBy(const GameObject& go);
+  int Hold(GameObject& go);
+  void Unhold(int pointerId);
+
  private:
   void Press(PointerEventData& p, Vector2 pos);
   void Move(PointerEventData& p, Vector2 pos);
@@ -48,6 +56,7 @@ class EventSystem : public EngineSystem {
   World* world_;
   RenderSystem* attachedRenderer_ = nullptr;
   std::map<int, PointerEventData> pointers_;
+  std::vector<std::pair<Ref<GameObject>, int>> held_;
 };
 
 }  // namespace kestrel
