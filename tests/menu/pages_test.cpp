@@ -6,6 +6,7 @@
 #include "menu/game_enum.h"
 #include "menu/saved_game.h"
 #include "menu/menu.h"
+#include "menu/menu_camera.h"
 #include "menu/page_handler.h"
 #include "menu_fixture.h"
 #include "platform/input/input_feed.h"
@@ -156,6 +157,34 @@ TEST_F(Pages, CoinLabelsFollowAddCoins) {
   OpenMenu();
   AddCoins(2500);
   EXPECT_EQ(Menu::instance->totalCoinsText->text, "2500");
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+TEST_F(Pages, MenuCameraDriftsSlowlyTheWayOfTheLastDrag) {
+  OpenMenu();
+  MenuCamera& cam = *MenuCamera::mee.get();
+  Transform& rig = cam._tempRig->transform();
+  auto yawAfter = [&](double s) {
+    float y0 = rig.eulerAngles().y;
+    Seconds(s);
+    return Mathf::DeltaAngle(y0, rig.eulerAngles().y);
+  };
+  // No input: 0.05 x response x 50 degrees a second, negative.
+  EXPECT_NEAR(yawAfter(1.0), -5, 0.2f);
+  // A drag to the right, then let go: the same speed the other way.
+  InputFeed::Mouse(400, 300, 0, true);
+  Step();
+  InputFeed::Mouse(460, 300);
+  Step();
+  InputFeed::Mouse(460, 300, 0, false);
+  Step(30);
+  EXPECT_GT(cam.tempXDiff, 0);
+  EXPECT_NEAR(yawAfter(1.0), 5, 0.2f);
 }
 
 }  // namespace
