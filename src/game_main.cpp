@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
@@ -17,6 +18,7 @@
 #include "platform/driver/driver.h"
 #include "platform/store/saved_state.h"
 #include "scenes/ingame_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace kestrel {
@@ -126,6 +128,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
 
 void RegisterScenes(World& world) {
   world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
+  world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
   world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
 }
 
@@ -171,7 +174,7 @@ bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& err
 int RunHeadless(World& world, const LaunchOptions& options) {
   int64_t frames = static_cast<int64_t>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
   size_t logStart = LogSink::Count();
-  for (int64_t i = 0; i < frames; ++i) world.Step(kHeadlessFrameSeconds);
+  for (int64_t i = 0; i < frames && !Application::isQuitRequested(); ++i) world.Step(kHeadlessFrameSeconds);
 
   size_t warnings = 0, errors = 0;
   for (const LogLine& l : LogSink::Since(logStart)) {
