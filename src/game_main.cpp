@@ -66,6 +66,7 @@ std::string Usage() {
          "  --data-dir DIR     keep the saved state in DIR (else $KESTREL_DATA_DIR, else the XDG data dir)\n"
          "  --scene NAME|INDEX first scene (default: build index 0)\n"
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
+         "  --fps              show the frame rate (window)\n"
          "  --help             show this text\n";
 }
 
@@ -112,6 +113,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
     } else if (arg == "--scene") {
       if (!takeValue()) return ParseResult::error;
       out.scene = value;
+    } else if (arg == "--fps") {
+      out.showFps = true;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
