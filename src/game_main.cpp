@@ -67,6 +67,8 @@ std::string Usage() {
          "  --scene NAME|INDEX first scene (default: build index 0)\n"
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
          "  --fps              show the frame rate (window)\n"
+         "  --frames N         window: stop after N frames (smoke runs)\n"
+         "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
          "  --help             show this text\n";
 }
 
@@ -115,6 +117,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       out.scene = value;
     } else if (arg == "--fps") {
       out.showFps = true;
+    } else if (arg == "--frames") {
+      if (!takeValue()) return ParseResult::error;
+      if (!ParseIndex(value, out.maxFrames) || out.maxFrames < 0) {
+        error = "--frames needs a non-negative integer, not \"" + value + "\"";
+        return ParseResult::error;
+      }
+    } else if (arg == "--screenshot") {
+      if (!takeValue()) return ParseResult::error;
+      out.screenshot = value;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {

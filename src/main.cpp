@@ -42,5 +42,7 @@ int main(int argc, char** argv) {
   if (options.headless) return RunHeadless(world, options);
   AppOptions window;
   window.showFps = options.showFps;
+  window.maxFrames = options.maxFrames;
+  window.screenshotAtEnd = options.screenshot;
   return RunGameWindow(world, window);
 }
