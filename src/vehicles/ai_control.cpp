@@ -4,10 +4,7 @@
 
 namespace kestrel {
 
-void AIControl::Awake() {
-  Log("Calling Ai Script...");
-  if (bikeSetting.automaticGear) NeutralGear = false;
-}
+void AIControl::OnCreate() { Log("Calling Ai Script..."); }
 
 KESTREL_REGISTER(AIControl)
 

@@ -8,8 +8,10 @@ namespace kestrel {
 class AIControl : public BikeModel {
   KESTREL_COMPONENT(AIControl)
  public:
-  void Awake() override;
   static void Reflect(Reflector<AIControl>& r) { ReflectModel(r); }
+
+ protected:
+  void OnCreate() override;
 };
 
 }  // namespace kestrel

@@ -6,11 +6,6 @@
 
 namespace kestrel {
 
-void BikeControl::Awake() {
-  controlMode = ControlMode::touch;
-  if (bikeSetting.automaticGear) NeutralGear = false;
-}
-
 BikeModel::SoundMix BikeControl::mix() const {
   SoundMix m;
   m.nitroOnVolume = 0.5f;

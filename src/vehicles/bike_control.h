@@ -16,7 +16,6 @@ class BikeControl : public BikeModel {
   // Health lost per hit on an "AI" car (fill amount of the health bar).
   static constexpr float kCarHitDamage = 0.6f;
 
-  void Awake() override;
   void OnCollisionEnter(const Collision& c) override;
   void AutoAccel();
   // Reaction to a collision with `other`; the collision hook calls it.
@@ -25,6 +24,7 @@ class BikeControl : public BikeModel {
   static void Reflect(Reflector<BikeControl>& r);
 
  protected:
+  void OnCreate() override { controlMode = ControlMode::touch; }
   SoundMix mix() const override;
   bool Running() const override;
   float MeasureSpeed(float bodySpeed) const override { return Ai ? 50.0f : bodySpeed * 2.7f; }

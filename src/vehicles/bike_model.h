@@ -12,8 +12,12 @@
 #include "platform/core/component.h"
 #include "platform/core/field_registry.h"
 #include "vehicles/bike_settings.h"
+#include "vehicles/bike_wheel_parts.h"
 
 namespace kestrel {
+
+class Rigidbody;
+class WheelCollider;
 
 class BikeModel : public Component {
  public:
@@ -45,6 +49,7 @@ class BikeModel : public Component {
   float motorRPM = 0;
   float accelFwd = 0, accelBack = 0, steerAmount = 0;  // touch-mode inputs
   std::array<WheelComponent, 2> wheels;  // 0 front, 1 rear
+  BikeLights bikeLights;
 
   // Throttle input -1..1 of this physics step (after the reverse latch it may be inverted).
   float accel = 0;
@@ -70,8 +75,16 @@ class BikeModel : public Component {
       0.7f, 0.6f,  0.5f, 0.45f, 0.4f, 0.36f, 0.33f, 0.3f, 0.2f, 0.1f, 0.05f};
   static constexpr float efficiencyTableStep = 250;
 
+  void Awake() override;
+  void FixedUpdate() override;
+  void Update() override;
+
   void ShiftUp();
   void ShiftDown();
+  // Creates the wheel physics node for a visible wheel and returns its record.
+  WheelComponent SetWheelComponent(Transform& wheel, Transform* axle, bool drive, float maxSteer);
+  // The wheel physics components, front and rear (null before creation).
+  WheelCollider* wheelCollider(int i) const;
 
   // ---- the steps of one physics step, in order (also called by tests) ----
   // Automatic gear rules; the first matching one applies.
@@ -104,6 +117,8 @@ class BikeModel : public Component {
 
  protected:
   // ---- where the controllers differ ----
+  // Creation step that differs (log line, forced input mode); runs first.
+  virtual void OnCreate() {}
   virtual SoundMix mix() const { return {}; }
   // The physics and frame steps run only while this holds.
   virtual bool Running() const { return true; }
@@ -115,6 +130,12 @@ class BikeModel : public Component {
 
   template <class T>
   static void ReflectModel(Reflector<T>& r);
+
+ private:
+  void WheelPass(int i, float dt, float& rpmSum, int& rpmCount);
+  Ref<Rigidbody> body_;
+  Quaternion SteerRotation;
+  bool created_ = false;
 };
 
 template <class T>

@@ -10,6 +10,8 @@
 
 namespace kestrel {
 
+class WheelCollider;
+
 // Input source of a bike controller.
 enum class ControlMode { simple = 1, touch = 2 };
 
@@ -74,7 +76,7 @@ struct BikeSetting {
 struct WheelComponent {
   Ref<Transform> wheel;  // visible wheel
   Ref<Transform> axle;
-  Ref<Transform> node;   // the wheel physics node created for it
+  Ref<WheelCollider> collider;  // on the wheel physics node created for it
   Vector3 startPos;      // axle local position at creation
   float rotation = 0;    // accumulated visual spin, degrees
   float maxSteer = 0;    // degrees

@@ -4,6 +4,9 @@
 
 #include "platform/core/field_registry.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicles/wheel_skidmarks.h"
 
 namespace kestrel {
 
@@ -49,6 +52,12 @@ int Skidmarks::AddSkidMark(Vector3 pos, Vector3 normal, float intensity, int las
 }
 
 void Skidmarks::LateUpdate() {
+  if (!skidmake) {
+    // Every wheel in the scene gets an emitter, once.
+    for (WheelCollider* w : world().FindObjectsOfType<WheelCollider>(true))
+      if (!w->gameObject().GetComponent<WheelSkidmarks>()) w->gameObject().AddComponent<WheelSkidmarks>();
+    skidmake = true;
+  }
   if (!updated) return;
   updated = false;
   RebuildMesh();
