@@ -1,0 +1,209 @@
+#include "game_main.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+#include "platform/driver/driver.h"
+#include "platform/store/saved_state.h"
+#include "scenes/startup_scene.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+
+bool ParseU64(const std::string& s, uint64_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+bool ParseIndex(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+void OpenLogFile() {
+  std::string dir = Paths::StateDir();
+  if (!Paths::EnsureDir(dir)) {
+    LogWarning("Cannot create the state directory ", dir, "; logging to stderr only");
+    return;
+  }
+  std::string file = dir + "/kestrel.log";
+  std::error_code ec;
+  // Keep the previous run's log beside this one.
+  if (std::filesystem::exists(file, ec)) std::filesystem::rename(file, file + ".1", ec);
+  LogSink::SetFile(file);
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "Usage: kestrel [options]\n"
+         "  --headless         run without a window or audio device\n"
+         "  --driver           answer JSON requests on stdin (implies --headless; see docs/automation.md)\n"
+         "  --seed N           seed the random generator (repeatable runs)\n"
+         "  --data-dir DIR     keep the saved state in DIR (else $KESTREL_DATA_DIR, else the XDG data dir)\n"
+         "  --scene NAME|INDEX first scene (default: build index 0)\n"
+         "  --seconds S        length of a headless run in game seconds (default 3)\n"
+         "  --help             show this text\n";
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") return ParseResult::help;
+    if (arg == "--headless") {
+      out.headless = true;
+    } else if (arg == "--driver") {
+      out.driver = true;
+      out.headless = true;
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      if (!takeValue()) return ParseResult::error;
+      if (!ParseU64(value, seed)) {
+        error = "--seed needs a non-negative integer, not \"" + value + "\"";
+        return ParseResult::error;
+      }
+      out.seed = seed;
+    } else if (arg == "--data-dir") {
+      if (!takeValue()) return ParseResult::error;
+      if (value.empty()) {
+        error = "--data-dir needs a directory";
+        return ParseResult::error;
+      }
+      out.dataDir = value;
+    } else if (arg == "--scene") {
+      if (!takeValue()) return ParseResult::error;
+      out.scene = value;
+    } else if (arg == "--seconds") {
+      if (!takeValue()) return ParseResult::error;
+      if (!ParseSeconds(value, out.seconds)) {
+        error = "--seconds needs a non-negative number, not \"" + value + "\"";
+        return ParseResult::error;
+      }
+    } else {
+      error = "unknown option \"" + arg + "\"";
+      return ParseResult::error;
+    }
+  }
+  return ParseResult::run;
+}
+
+void RegisterScenes(World& world) {
+  world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
+}
+
+void SetUpRun(const LaunchOptions& options) {
+  OpenLogFile();
+  uint64_t seed = options.seed ? *options.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  Random::InitState(seed);
+  Log("Random seed: ", seed, options.seed ? "" : " (pass --seed to repeat this run)");
+  if (!options.dataDir.empty())
+    Paths::SetDataDir(options.dataDir);
+  else if (const char* env = std::getenv("KESTREL_DATA_DIR"); env && *env)
+    Paths::SetDataDir(env);
+  SavedState::OpenDefault();
+  Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
+      SavedState::All().size(), " keys)");
+}
+
+bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& error) {
+  SceneManager& scenes = world.scenes();
+  int index = 0;
+  if (options.scene.empty()) {
+    if (!scenes.Has(0)) {
+      error = "no scene with build index 0";
+      return false;
+    }
+  } else if (ParseIndex(options.scene, index)) {
+    if (!scenes.Has(index)) {
+      error = "no scene with build index " + options.scene;
+      return false;
+    }
+  } else if (!scenes.Has(options.scene)) {
+    error = "no scene named \"" + options.scene + "\"";
+    return false;
+  }
+  if (options.scene.empty() || ParseIndex(options.scene, index))
+    scenes.LoadScene(index);
+  else
+    scenes.LoadScene(options.scene);
+  scenes.ApplyPendingLoad();
+  return true;
+}
+
+int RunHeadless(World& world, const LaunchOptions& options) {
+  int64_t frames = static_cast<int64_t>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
+  size_t logStart = LogSink::Count();
+  for (int64_t i = 0; i < frames; ++i) world.Step(kHeadlessFrameSeconds);
+
+  size_t warnings = 0, errors = 0;
+  for (const LogLine& l : LogSink::Since(logStart)) {
+    if (l.level == LogLevel::Warning) ++warnings;
+    if (l.level == LogLevel::Error) ++errors;
+  }
+  const TimeState& t = world.time();
+  std::printf("Kestrel headless run of scene \"%s\": %lld frames at 1/60 s, %.3f s of game time\n",
+              world.scenes().activeScene().name.c_str(), static_cast<long long>(t.frameCount), t.time);
+  auto objects = world.AllObjects();
+  std::printf("Objects (%zu):\n", objects.size());
+  for (GameObject* go : objects) {
+    std::string comps;
+    for (const auto& c : go->components()) comps += (comps.empty() ? "" : ", ") + std::string(c->typeName());
+    std::printf("  %s%s [%s]\n", world.PathOf(*go).c_str(), go->activeInHierarchy() ? "" : " (inactive)", comps.c_str());
+  }
+  auto prefs = SavedState::All();
+  std::printf("Saved keys (%zu) in %s:\n", prefs.size(),
+              SavedState::isOpen() ? SavedState::path().c_str() : "memory only");
+  for (const auto& e : prefs) {
+    if (e.isInt)
+      std::printf("  \"%s\" = %d\n", e.key.c_str(), e.intValue);
+    else
+      std::printf("  \"%s\" = \"%s\"\n", e.key.c_str(), e.stringValue.c_str());
+  }
+  std::printf("Log: %zu lines during the run (%zu warnings, %zu errors), file %s/kestrel.log\n",
+              LogSink::Count() - logStart, warnings, errors, Paths::StateDir().c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+int RunDriver(World& world) {
+  Driver driver(world);
+  return driver.Run(std::cin, std::cout);
+}
+
+}  // namespace kestrel

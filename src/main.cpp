@@ -1,1 +1,38 @@
-int main() { return 0; }
+// The game binary: parse the command line, set the run up, build the first scene, then hand
+// over to the driver, the headless run or the window.
+#include <cstdio>
+#include <string>
+
+#include "game_main.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+int main(int argc, char** argv) {
+  using namespace kestrel;
+  LaunchOptions options;
+  std::string error;
+  switch (ParseCommandLine(argc, argv, options, error)) {
+    case ParseResult::help:
+      std::fputs(Usage().c_str(), stdout);
+      return 0;
+    case ParseResult::error:
+      std::fprintf(stderr, "kestrel: %s\n%s", error.c_str(), Usage().c_str());
+      return 2;
+    case ParseResult::run:
+      break;
+  }
+
+  SetUpRun(options);
+  World world;
+  RegisterScenes(world);
+  if (!LoadFirstScene(world, options, error)) {
+    LogError("kestrel: ", error);
+    return 2;
+  }
+
+  if (options.driver) return RunDriver(world);
+  if (options.headless) return RunHeadless(world, options);
+  // The window front end is wired in here once it exists; until then every run is headless.
+  Log("No window front end in this build yet; running headless");
+  return RunHeadless(world, options);
+}

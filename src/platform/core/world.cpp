@@ -206,7 +206,8 @@ void World::Step(double frameSeconds) {
   time_.time += dt;
   ++time_.frameCount;
 
-  for (auto& s : systems_) s->BeginFrame();
+  // Index loops: a system may be added during a pass (created on first use by a component).
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
 
   // Physics steps that are due by now, on game time.
   while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
@@ -214,20 +215,20 @@ void World::Step(double frameSeconds) {
     time_.inFixedStep = true;
     RunStarts();
     RunHook(fixedList_, kHookFixedUpdate);
-    for (auto& s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
 
   RunStarts();
   RunHook(updateList_, kHookUpdate);
-  for (auto& s : systems_) s->AfterUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
   RunInvokes();
   RunRoutines();
   RunHook(lateList_, kHookLateUpdate);
-  for (auto& s : systems_) s->AfterLateUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate();
   FlushDestroys();
   scenes_->ApplyPendingLoad();
-  for (auto& s : systems_) s->Render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 }
 
 void World::RunStarts() {
@@ -529,7 +530,7 @@ void World::DestroyNonPersistent() {
 }
 
 void World::NotifySceneUnloaded() {
-  for (auto& s : systems_) s->OnSceneUnloaded();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloaded();
   time_.levelLoadTime = time_.time;
 }
 

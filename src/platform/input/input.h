@@ -42,7 +42,9 @@ Touch GetTouch(int index);
 const std::vector<Touch>& touches();
 bool multiTouchEnabled();
 
-// Gravity-like: (0, -1, 0) lying flat face up; x grows as the phone leans right.
+// Gravity-like, in units of g: (0, -1, 0) held upright, (0, 0, -1) lying flat face up; x
+// grows as the phone leans right. Without a sensor the keyboard (A/D, arrows) or a gamepad's
+// left stick leans an emulated phone that rests at about (0, -0.8, -0.6).
 Vector3 acceleration();
 
 bool GetKey(KeyCode k);
@@ -61,6 +63,8 @@ Vector2 mousePosition();
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
+// The platform back key (Escape, or a gamepad's Back/B button) went down this frame.
+bool backKeyDown();
 }  // namespace Input
 
 }  // namespace kestrel

@@ -1,0 +1,35 @@
+// Cost of one frame with many active objects: each with an empty Update, and as a
+// reference the same objects with no per-frame hook (which should cost nothing per frame).
+#include <benchmark/benchmark.h>
+
+#include "platform/core/field_registry.h"
+#include "platform/core/world.h"
+
+using namespace kestrel;
+
+namespace {
+class EmptyUpdate : public Component {
+  KESTREL_COMPONENT(EmptyUpdate)
+ public:
+  void Update() override {}
+};
+class NoHooks : public Component {
+  KESTREL_COMPONENT(NoHooks)
+};
+
+template <class C>
+void Frame(benchmark::State& state) {
+  World w;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) w.CreateGameObject("o").AddComponent<C>();
+  w.Step(1.0 / 60);  // runs the Starts
+  for (auto _ : state) w.Step(1.0 / 60);
+  state.counters["objects"] = n;
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+}  // namespace
+
+BENCHMARK(Frame<EmptyUpdate>)->Name("Frame/EmptyUpdate")->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame<NoHooks>)->Name("Frame/NoHooks")->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#pragma once
+// Start-up of the game binary: the command line, the run's set-up (log file, seeded random,
+// data directory, saved state), the scene list, and the headless and driver runs.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kestrel {
+
+class World;
+
+struct LaunchOptions {
+  bool headless = false;
+  bool driver = false;               // implies headless
+  std::optional<uint64_t> seed;      // random seed; a fresh one (logged) when absent
+  std::string dataDir;               // overrides KESTREL_DATA_DIR and the XDG default
+  std::string scene;                 // name or build index of the first scene; "" = index 0
+  double seconds = 3;                // length of a headless run, in game seconds
+};
+
+enum class ParseResult { run, help, error };
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+std::string Usage();
+
+// Every scene the game has, with its build index. Later scenes add their line here.
+void RegisterScenes(World& world);
+
+// Log file, seed, data directory and saved state, in that order.
+void SetUpRun(const LaunchOptions& options);
+// Builds the first scene now; false (with `error`) when it is not registered.
+bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& error);
+
+// Runs the first scene for `options.seconds` at a fixed 1/60 s frame and prints a summary.
+int RunHeadless(World& world, const LaunchOptions& options);
+// Answers driver requests on stdin until "quit" or end of input.
+int RunDriver(World& world);
+
+}  // namespace kestrel

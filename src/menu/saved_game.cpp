@@ -1,0 +1,66 @@
+#include "menu/saved_game.h"
+
+#include <cstdint>
+
+#include "menu/game_enum.h"
+#include "platform/core/log.h"
+#include "platform/store/saved_state.h"
+
+namespace kestrel {
+
+namespace {
+bool Alive(const std::weak_ptr<LifeToken>& w) {
+  auto t = w.lock();
+  return t && t->alive;
+}
+}  // namespace
+
+void SetSavedDefaults() {
+  if (!SavedState::HasKey(GameEnum::totalCoins)) SavedState::SetInt(GameEnum::totalCoins, 0);
+  if (!SavedState::HasKey(GameEnum::vehiclePurchased)) SavedState::SetString(GameEnum::vehiclePurchased, "1000000000");
+  if (!SavedState::HasKey(GameEnum::gunPurchased)) SavedState::SetString(GameEnum::gunPurchased, "1000000000");
+  if (!SavedState::HasKey(GameEnum::levelUnlocked)) {
+    SavedState::SetInt(GameEnum::levelUnlocked, 1);
+    Log("totalLevelsStartSet::", SavedState::GetInt(GameEnum::levelUnlocked));
+  }
+}
+
+void AddCoins(int coins) {
+  // Signed overflow is undefined in C++; the balance wraps through unsigned instead.
+  uint32_t sum = static_cast<uint32_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) + static_cast<uint32_t>(coins);
+  int balance = static_cast<int>(sum);
+  SavedState::SetInt(GameEnum::totalCoins, balance);
+  Log("TotalCoins::", balance);
+  CoinLabels::RefreshAll();
+}
+
+std::vector<CoinLabels::Entry>& CoinLabels::Entries() {
+  static std::vector<Entry> entries;
+  return entries;
+}
+
+void CoinLabels::AddRefresher(const Object& owner, std::function<void()> refresh) {
+  auto& entries = Entries();
+  std::erase_if(entries, [](const Entry& e) { return !Alive(e.owner); });
+  for (auto& e : entries)
+    if (e.owner.lock() == owner.lifeToken()) {
+      e.refresh = std::move(refresh);
+      return;
+    }
+  entries.push_back({owner.lifeToken(), std::move(refresh)});
+}
+
+void CoinLabels::RefreshAll() {
+  std::erase_if(Entries(), [](const Entry& e) { return !Alive(e.owner); });
+  // A refresher may add pages; run over a copy.
+  auto entries = Entries();
+  for (auto& e : entries)
+    if (Alive(e.owner)) e.refresh();
+}
+
+size_t CoinLabels::count() {
+  std::erase_if(Entries(), [](const Entry& e) { return !Alive(e.owner); });
+  return Entries().size();
+}
+
+}  // namespace kestrel

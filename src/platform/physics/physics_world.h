@@ -1,0 +1,171 @@
+#pragma once
+// Internal to the physics module (never included by game code): the Bullet world and the
+// records that tie the components to it.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/core/contact.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace kestrel {
+
+class WheelCollider;
+struct BodyRec;
+struct ColliderRec;
+
+// What a Bullet collision object stands for; its user pointer.
+struct ObjRef {
+  BodyRec* body = nullptr;     // the body it moves with, null for a static collider
+  ColliderRec* col = nullptr;  // the one collider it carries; null for a body's own object
+};
+
+struct ColliderRec {
+  Collider* c = nullptr;
+  BodyRec* owner = nullptr;
+  bool trigger = false;  // as built
+  float volume = 0;      // m^3 of the built shape, weights the automatic centre of mass
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
+  ObjRef ref;
+  uint64_t version = ~0ull;  // transform version of the own object's last pose
+  int layer = 0;
+  bool inWorld = false;
+  bool dirty = true;
+  bool queued = false;
+  size_t index = 0;  // in PhysicsWorld::colliders
+};
+
+struct Pose {
+  Vector3 p;
+  Quaternion q;
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;  // when the shape is not a single collider's
+  std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
+  std::vector<ColliderRec*> solids;  // compound children in order
+  std::vector<ColliderRec*> triggers;
+  ObjRef ref;
+  Vector3 com;  // local centre of mass used by the current build
+  uint64_t version = ~0ull;
+  int layer = 0;
+  bool inWorld = false;
+  bool dirty = true;
+  bool queued = false;
+  bool hasMovePos = false, hasMoveRot = false;
+  Vector3 movePos;
+  Quaternion moveRot;
+  Pose prev, cur;  // physics poses of the last two steps, for interpolation
+  size_t index = 0;  // in PhysicsWorld::bodies
+};
+
+struct PhysicsWorld {
+  explicit PhysicsWorld(World& w);
+  ~PhysicsWorld();
+
+  // --- component registration ---
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void BodyChanged(BodyRec& b);  // shape, mass, kinematic or constraints changed
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ColliderChanged(ColliderRec& r);
+  void AddWheel(WheelCollider& w);
+  void RemoveWheel(WheelCollider& w);
+
+  // Brings Bullet up to date with registrations; before each step and query.
+  void Flush();
+  void Step(float dt);
+  void ApplyInterpolation(float alpha);
+  void BeginFrame();
+
+  // --- queries ---
+  // Closest hit; `exclude` is skipped (a wheel's own body).
+  bool RayClosest(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* exclude,
+                  RaycastHit* hit, const btCollisionObject** hitObject);
+  ColliderRec* Resolve(const btCollisionObject* o, int childIndex) const;
+
+  // --- settings ---
+  void SetIgnore(int a, int b, bool ignore);
+  void SetGravity(const btVector3& g);
+  void ApplyBodySettings(BodyRec& b);
+
+  World& world;
+  std::array<unsigned, 32> matrix{};  // bit j of matrix[i]: layers i and j collide
+  btVector3 gravity{0, -9.81f, 0};
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
+  std::vector<WheelCollider*> wheels;
+  std::vector<ColliderRec*> dirtyColliders;
+  std::vector<BodyRec*> dirtyBodies;
+
+ private:
+  struct PairKey {
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    bool operator<(const PairKey& o) const {
+      return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger);
+    }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+  };
+  struct Touch {
+    PairKey key;
+    const btPersistentManifold* manifold;
+    bool swapped;  // manifold body0 is key.b
+  };
+  enum class Phase { Enter, Stay, Exit };
+  struct Event {
+    Phase phase;
+    PairKey key;
+    Collision forA, forB;  // what each side receives (collisions only)
+  };
+
+  void RebuildCollider(ColliderRec& r);
+  void DetachCollider(ColliderRec& r);
+  void RebuildBody(BodyRec& b);
+  void AddToWorld(BodyRec& b);
+  void RemoveFromWorld(BodyRec& b);
+  void AddToWorld(ColliderRec& r);
+  void RemoveFromWorld(ColliderRec& r);
+  void QueueCollider(ColliderRec& r);
+  void QueueBody(BodyRec& b);
+  void PushTransforms();
+  void ApplyDrag(float dt);
+  void PullTransforms();
+  void GatherContacts();
+  void FillCollision(Collision& out, const Touch* first, size_t count, bool forA);
+  void Deliver();
+  void PurgePairs(const Collider* c);
+
+  std::vector<Touch> touches_;
+  std::vector<PairKey> current_, previous_;
+  std::vector<Event> events_;
+};
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// The world's simulation, created on demand.
+PhysicsWorld& PhysicsOf(World& w);
+
+}  // namespace kestrel

@@ -1,0 +1,26 @@
+#pragma once
+// The enabled, active instances of a component type, kept by OnEnable/OnDisable so the
+// renderer never walks the whole scene to find what to draw.
+#include <algorithm>
+#include <vector>
+
+namespace kestrel {
+
+class World;
+
+template <class T>
+class ActiveList {
+ public:
+  static void Add(T* c) { items().push_back(c); }
+  static void Remove(T* c) {
+    auto& v = items();
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  }
+  // In enable order; filter by world when several are alive.
+  static std::vector<T*>& items() {
+    static std::vector<T*> v;
+    return v;
+  }
+};
+
+}  // namespace kestrel

@@ -1,0 +1,19 @@
+#pragma once
+// Which GL context the renderer may use. The window and the offscreen context announce
+// theirs; GL objects remember the context generation they were made in, so a mesh that
+// outlives its context never calls GL on a dead one.
+#include <cstdint>
+
+namespace kestrel::GlContext {
+
+// True while a context is current on this thread.
+bool available();
+// True when the current context is OpenGL ES (shaders then get the ES header).
+bool isGles();
+// Generation of the current context; 0 when none.
+uint64_t generation();
+// Called by the context owners.
+void OnCreated(bool gles);
+void OnDestroyed();
+
+}  // namespace kestrel::GlContext

@@ -1,0 +1,169 @@
+#include "platform/render/gl_draw.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "platform/render/gl_context.h"
+
+namespace kestrel::gldraw {
+
+namespace {
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+}
+
+uint32_t Bind(Mesh& mesh) {
+  Mesh::Gpu& g = mesh.gpu();
+  uint64_t gen = GlContext::generation();
+  if (g.vao == 0 || g.contextGeneration != gen) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    g.contextGeneration = gen;
+    g.uploadedVersion = 0;
+    g.vboCapacity = g.iboCapacity = 0;
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[] = {3, 3, 2, 4};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offset * sizeof(float)));
+      offset += static_cast<size_t>(sizes[i]);
+    }
+  } else {
+    glBindVertexArray(g.vao);
+  }
+  if (g.uploadedVersion != mesh.version()) {
+    if (!mesh.Valid()) {
+      g.indexCount = 0;
+      g.uploadedVersion = mesh.version();
+      return 0;
+    }
+    size_t n = mesh.vertices.size();
+    std::vector<float> data(n * kFloatsPerVertex);
+    for (size_t i = 0; i < n; ++i) {
+      float* d = &data[i * kFloatsPerVertex];
+      const Vector3& p = mesh.vertices[i];
+      Vector3 nm = mesh.normals.empty() ? Vector3::up() : mesh.normals[i];
+      Vector2 t = mesh.uv.empty() ? Vector2{} : mesh.uv[i];
+      Color c = mesh.colors.empty() ? Color::white() : mesh.colors[i];
+      d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nm.x, d[4] = nm.y, d[5] = nm.z;
+      d[6] = t.x, d[7] = t.y, d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
+    }
+    size_t vbytes = data.size() * sizeof(float), ibytes = mesh.triangles.size() * sizeof(uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    // Grow-only buffers: a mesh rebuilt every frame reuses its storage.
+    if (vbytes > g.vboCapacity) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), data.data(), GL_DYNAMIC_DRAW);
+      g.vboCapacity = vbytes;
+    } else if (vbytes) {
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), data.data());
+    }
+    if (ibytes > g.iboCapacity) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.triangles.data(), GL_DYNAMIC_DRAW);
+      g.iboCapacity = ibytes;
+    } else if (ibytes) {
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.triangles.data());
+    }
+    g.indexCount = static_cast<uint32_t>(mesh.triangles.size());
+    g.uploadedVersion = mesh.version();
+  }
+  return g.indexCount;
+}
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform float uUseTex;
+uniform float uUnlit;
+uniform float uTwoSided;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec4 uPointColor[8];
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec4 outColor;
+void main() {
+  vec4 base = uColor * vColor;
+  if (uUseTex > 0.5) base *= texture(uTex, vUV);
+  vec3 rgb = base.rgb;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    if (uTwoSided > 0.5 && !gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uPointCount) break;
+      vec3 d = uPointPos[i].xyz - vWorld;
+      float dist = length(d);
+      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+      light += uPointColor[i].rgb * (att * att) * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
+    }
+    rgb *= light;
+  }
+  rgb += uEmission;
+  if (uFog.z > 0.5) {
+    float dist = length(vWorld - uCamPos);
+    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, f);
+  }
+  outColor = vec4(rgb, base.a);
+}
+)";
+
+void LitUniforms::Find(const Shader& s) {
+  model = s.Uniform("uModel");
+  normalMat = s.Uniform("uNormalMat");
+  viewProj = s.Uniform("uViewProj");
+  color = s.Uniform("uColor");
+  emission = s.Uniform("uEmission");
+  tex = s.Uniform("uTex");
+  useTex = s.Uniform("uUseTex");
+  unlit = s.Uniform("uUnlit");
+  twoSided = s.Uniform("uTwoSided");
+  sunDir = s.Uniform("uSunDir");
+  sunColor = s.Uniform("uSunColor");
+  ambient = s.Uniform("uAmbient");
+  pointCount = s.Uniform("uPointCount");
+  pointPos = s.Uniform("uPointPos");
+  pointColor = s.Uniform("uPointColor");
+  camPos = s.Uniform("uCamPos");
+  fog = s.Uniform("uFog");
+  fogColor = s.Uniform("uFogColor");
+}
+
+}  // namespace kestrel::gldraw

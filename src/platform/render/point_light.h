@@ -1,0 +1,22 @@
+#pragma once
+// A small coloured lamp lighting what is within `range` metres (brake lights, light bars).
+// The renderer uses the nearest few to the camera.
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace kestrel {
+
+class PointLight : public Component {
+  KESTREL_COMPONENT(PointLight)
+ public:
+  Color color = Color::red();
+  float range = 6.0f;
+  float intensity = 1.0f;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  static void Reflect(Reflector<PointLight>& r);
+};
+
+}  // namespace kestrel

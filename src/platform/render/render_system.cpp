@@ -1,0 +1,347 @@
+#include "platform/render/render_system.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
+#include "platform/render/active_list.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_draw.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/point_light.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/static_batches.h"
+
+namespace kestrel {
+
+namespace {
+constexpr int kMaxPointLights = 8;
+
+struct Plane {
+  float a, b, c, d;
+};
+
+// Frustum planes from a view-projection matrix (each row combination), inside when >= 0.
+std::array<Plane, 6> FrustumPlanes(const Matrix4x4& vp) {
+  auto row = [&](int r) { return std::array<float, 4>{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+  auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  std::array<Plane, 6> p;
+  auto set = [&](int i, float s, const std::array<float, 4>& r) {
+    p[static_cast<size_t>(i)] = {r3[0] + s * r[0], r3[1] + s * r[1], r3[2] + s * r[2], r3[3] + s * r[3]};
+  };
+  set(0, 1, r0), set(1, -1, r0), set(2, 1, r1), set(3, -1, r1), set(4, 1, r2), set(5, -1, r2);
+  return p;
+}
+
+bool BoxVisible(const std::array<Plane, 6>& planes, const Bounds& b) {
+  for (const Plane& p : planes) {
+    // The box corner farthest along the plane normal.
+    float x = p.a >= 0 ? b.max.x : b.min.x, y = p.b >= 0 ? b.max.y : b.min.y, z = p.c >= 0 ? b.max.z : b.min.z;
+    if (p.a * x + p.b * y + p.c * z + p.d < 0) return false;
+  }
+  return true;
+}
+
+float DistanceToBox(Vector3 p, const Bounds& b) {
+  Vector3 q = Vector3::Max(b.min, Vector3::Min(p, b.max));
+  return Vector3::Distance(p, q);
+}
+
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+  Matrix4x4 inv = m.inverse();
+  // Inverse transpose of the upper 3x3, column-major.
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.at(c, r);
+}
+
+std::shared_ptr<Texture> MakeSoftDot() {
+  const int n = 32;
+  std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+      uint8_t* p = &px[static_cast<size_t>(y * n + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(std::pow(a, 0.8f) * 255.0f);
+    }
+  return Texture::FromPixels(n, n, std::move(px));
+}
+}  // namespace
+
+struct RenderSystem::Impl {
+  struct Overlay {
+    int id;
+    bool owned;
+    Ref<Object> owner;
+    OverlayFn draw;
+  };
+  Shader lit;
+  gldraw::LitUniforms u{};
+  uint64_t builtFor = 0;
+  bool broken = false;
+  std::string error;
+  StaticBatches statics;
+  std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
+  std::shared_ptr<Texture> softDot;
+  std::vector<Overlay> overlays;
+  int nextOverlay = 1;
+  Stats stats;
+
+  bool Ready() {
+    if (builtFor == GlContext::generation()) return !broken;
+    builtFor = GlContext::generation();
+    broken = !lit.Build(gldraw::kLitVertex, gldraw::kLitFragment);
+    if (broken) {
+      error = lit.error();
+      LogError("renderer: ", error);
+      return false;
+    }
+    u.Find(lit);
+    if (!softDot) softDot = MakeSoftDot();
+    return true;
+  }
+
+  void DrawCamera(World& world, Camera& cam, int width, int height);
+  void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel);
+};
+
+void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel) {
+  uint32_t count = gldraw::Bind(mesh);
+  if (count == 0) return;
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, model.m);
+  float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (!identityModel) NormalMatrix(model, nm);
+  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
+  Color c = mat ? mat->color : Color::white();
+  glUniform4f(u.color, c.r, c.g, c.b, c.a);
+  Color e = mat ? mat->emissionColor : Color::black();
+  glUniform3f(u.emission, e.r, e.g, e.b);
+  glUniform1f(u.unlit, mat && mat->unlit ? 1.0f : 0.0f);
+  bool tex = mat && mat->mainTexture;
+  if (tex) {
+    glActiveTexture(GL_TEXTURE0);
+    mat->mainTexture->Bind();
+  }
+  glUniform1f(u.useTex, tex ? 1.0f : 0.0f);
+  bool twoSided = mat && mat->doubleSided;
+  glUniform1f(u.twoSided, twoSided ? 1.0f : 0.0f);
+  if (twoSided) glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  if (twoSided) glEnable(GL_CULL_FACE);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(count / 3);
+}
+
+void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height) {
+  glViewport(0, 0, width, height);
+  if (cam.clearFlags == CameraClearFlags::SolidColor) {
+    Color bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (cam.clearFlags == CameraClearFlags::Depth) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  Matrix4x4 view = cam.worldToCameraMatrix();
+  Matrix4x4 vp = cam.projectionMatrix() * view;
+  auto planes = FrustumPlanes(vp);
+  Vector3 camPos = cam.transform().position();
+  auto culledByDistance = [&](int layer, float dist) {
+    float d = cam.layerCullDistances[static_cast<size_t>(layer & 31)];
+    return d > 0 && dist > d;
+  };
+  auto layerShown = [&](int layer) { return (cam.cullingMask >> (layer & 31)) & 1u; };
+
+  glUseProgram(lit.program());
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
+  glUniform1i(u.tex, 0);
+  glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+  Light* sun = nullptr;
+  for (Light* l : ActiveList<Light>::items())
+    if (&l->world() == &world) {
+      sun = l;
+      break;
+    }
+  Vector3 sunDir = sun ? sun->transform().forward() : Vector3::down();
+  Color sunColor = sun ? sun->color * sun->intensity : Color::black();
+  glUniform3f(u.sunDir, sunDir.x, sunDir.y, sunDir.z);
+  glUniform3f(u.sunColor, sunColor.r, sunColor.g, sunColor.b);
+  Color amb = RenderSettings::ambientLight;
+  glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+  glUniform3f(u.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+  Color fc = RenderSettings::fogColor;
+  glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
+
+  // The nearest point lights to the camera.
+  std::vector<PointLight*> points;
+  for (PointLight* p : ActiveList<PointLight>::items())
+    if (&p->world() == &world && p->intensity > 0 && p->range > 0) points.push_back(p);
+  if (points.size() > kMaxPointLights) {
+    std::partial_sort(points.begin(), points.begin() + kMaxPointLights, points.end(), [&](PointLight* a, PointLight* b) {
+      return (a->transform().position() - camPos).sqrMagnitude() < (b->transform().position() - camPos).sqrMagnitude();
+    });
+    points.resize(kMaxPointLights);
+  }
+  float pp[4 * kMaxPointLights] = {}, pc[4 * kMaxPointLights] = {};
+  for (size_t i = 0; i < points.size(); ++i) {
+    Vector3 p = points[i]->transform().position();
+    Color c = points[i]->color * points[i]->intensity;
+    pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z, pp[i * 4 + 3] = points[i]->range;
+    pc[i * 4] = c.r, pc[i * 4 + 1] = c.g, pc[i * 4 + 2] = c.b;
+  }
+  glUniform1i(u.pointCount, static_cast<int>(points.size()));
+  glUniform4fv(u.pointPos, kMaxPointLights, pp);
+  glUniform4fv(u.pointColor, kMaxPointLights, pc);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Our meshes wind front faces so Cross(b - a, c - a) points outward; in a left-handed
+  // view space with no flip that shows up clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  Material batchMaterial;
+  for (const StaticBatch& b : statics.batches()) {
+    if (!layerShown(b.layer) || culledByDistance(b.layer, DistanceToBox(camPos, b.bounds))) continue;
+    if (!BoxVisible(planes, b.bounds)) continue;
+    batchMaterial.unlit = b.unlit;
+    Draw(*b.mesh, Matrix4x4::identity(), &batchMaterial, true);
+  }
+
+  struct Later {
+    MeshRenderer* r;
+    float dist;
+  };
+  std::vector<Later> transparent;
+  for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
+    if (&r->world() != &world || !r->mesh || StaticBatches::Batchable(*r)) continue;
+    int layer = r->layer();
+    if (!layerShown(layer)) continue;
+    Bounds wb = r->worldBounds();
+    if (culledByDistance(layer, DistanceToBox(camPos, wb)) || !BoxVisible(planes, wb)) continue;
+    if (r->material && r->material->transparent) {
+      transparent.push_back({r, (wb.center() - camPos).sqrMagnitude()});
+      continue;
+    }
+    Draw(*r->mesh, r->transform().localToWorldMatrix(), r->material.get(), false);
+  }
+
+  // Blended things last, far to near, without writing depth.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
+  for (const Later& t : transparent)
+    Draw(*t.r->mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false);
+
+  // Particles: one camera-facing quad each, all systems in one draw.
+  Vector3 right = cam.transform().right(), up = cam.transform().up();
+  Mesh& pm = *particleMesh;
+  pm.vertices.clear();
+  pm.normals.clear();
+  pm.uv.clear();
+  pm.colors.clear();
+  pm.triangles.clear();
+  struct Sorted {
+    const Particle* p;
+    const ParticleSystem* s;
+    float d;
+  };
+  std::vector<Sorted> parts;
+  for (ParticleSystem* s : ActiveList<ParticleSystem>::items()) {
+    if (&s->world() != &world || !layerShown(s->gameObject().layer())) continue;
+    for (const Particle& p : s->particles()) parts.push_back({&p, s, (p.position - camPos).sqrMagnitude()});
+  }
+  std::sort(parts.begin(), parts.end(), [](const Sorted& a, const Sorted& b) { return a.d > b.d; });
+  for (const Sorted& sp : parts) {
+    const Particle& p = *sp.p;
+    float t = Mathf::Clamp01(p.age / p.lifetime);
+    float half = 0.5f * p.size * Mathf::LerpUnclamped(1.0f, sp.s->endSizeFactor, t);
+    Color c = p.color;
+    c.a *= 1.0f - t;
+    Vector3 rx = right * half, uy = up * half;
+    uint32_t base = static_cast<uint32_t>(pm.vertices.size());
+    pm.vertices.insert(pm.vertices.end(), {p.position - rx - uy, p.position - rx + uy, p.position + rx + uy, p.position + rx - uy});
+    pm.uv.insert(pm.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    pm.colors.insert(pm.colors.end(), {c, c, c, c});
+    pm.triangles.insert(pm.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  stats.particles += static_cast<int>(parts.size());
+  if (!parts.empty()) {
+    pm.MarkChanged();
+    Material pmat;
+    pmat.unlit = true;
+    pmat.transparent = true;
+    pmat.doubleSided = true;
+    pmat.mainTexture = softDot;
+    Draw(pm, Matrix4x4::identity(), &pmat, true);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Render() {
+  World* w = World::current();
+  if (w) DrawFrame(*w, Screen::width(), Screen::height());
+}
+
+void RenderSystem::DrawFrame(World& world, int width, int height) {
+  impl_->stats = {};
+  if (!GlContext::available() || !impl_->Ready()) return;
+  impl_->statics.Update(world, ActiveList<MeshRenderer>::items());
+  impl_->stats.staticBatches = static_cast<int>(impl_->statics.batches().size());
+
+  std::vector<Camera*> cams;
+  for (Camera* c : Camera::allCameras())
+    if (&c->world() == &world) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  if (cams.empty()) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height);
+  glBindVertexArray(0);
+  glUseProgram(0);
+
+  auto& ov = impl_->overlays;
+  std::erase_if(ov, [](const Impl::Overlay& o) { return o.owned && !o.owner; });
+  if (ov.empty()) return;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // A copy: an overlay may add or remove overlays while drawing.
+  auto run = ov;
+  for (auto& o : run)
+    if (!o.owned || o.owner) o.draw(width, height);
+}
+
+int RenderSystem::AddOverlay(Ref<Object> owner, OverlayFn draw) {
+  int id = impl_->nextOverlay++;
+  bool owned = owner.get() != nullptr;
+  impl_->overlays.push_back({id, owned, std::move(owner), std::move(draw)});
+  return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+  std::erase_if(impl_->overlays, [id](const Impl::Overlay& o) { return o.id == id; });
+}
+
+const RenderSystem::Stats& RenderSystem::stats() const { return impl_->stats; }
+const std::string& RenderSystem::error() const { return impl_->error; }
+
+}  // namespace kestrel

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the world each frame: every enabled camera's view (in depth order) of every active
+// MeshRenderer and ParticleSystem, then the overlays (UI canvases, ad screens) in the order
+// they were added. With no GL context (plain headless) it draws nothing; particles still
+// simulate in their own Update.
+#include <functional>
+#include <memory>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace kestrel {
+
+class Camera;
+
+class RenderSystem : public EngineSystem {
+ public:
+  using OverlayFn = std::function<void(int width, int height)>;
+  struct Stats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int staticBatches = 0;
+    int particles = 0;
+  };
+
+  RenderSystem();
+  ~RenderSystem() override;
+
+  void Render() override;
+  // Draws one frame of `world` into the current context at width x height pixels.
+  void DrawFrame(World& world, int width, int height);
+
+  // An overlay is dropped once `owner` is destroyed (a null owner keeps it until removed).
+  // Overlays run with depth testing off, alpha blending on, no face culling. Returns an id.
+  int AddOverlay(Ref<Object> owner, OverlayFn draw);
+  void RemoveOverlay(int id);
+
+  // Figures of the last frame drawn.
+  const Stats& stats() const;
+  // Why the renderer cannot draw (shader errors), empty when it can.
+  const std::string& error() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kestrel

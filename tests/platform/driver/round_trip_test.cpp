@@ -1,0 +1,138 @@
+// Drives the built game binary through its stdin/stdout, as scenario tests and tools do.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+class Game {
+ public:
+  Game(const std::string& binary, const std::string& dir) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      dup2(err, 2);
+      close(in[1]);
+      close(out[0]);
+      setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+      std::string data = dir + "/data";
+      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", "7", "--data-dir", data.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = fdopen(in[1], "w");
+    from_ = fdopen(out[0], "r");
+  }
+  ~Game() {
+    if (to_) fclose(to_);
+    if (from_) fclose(from_);
+    if (pid_ > 0 && !exited_) Wait();
+  }
+  bool started() const { return pid_ > 0 && to_ && from_; }
+
+  // Sends one line and reads one answer line.
+  std::string SendRaw(const std::string& line) {
+    std::fputs((line + "\n").c_str(), to_);
+    std::fflush(to_);
+    return ReadLine();
+  }
+  Json Send(const Json& request) { return Json::parse(SendRaw(request.dump())); }
+  std::string ReadLine() {
+    std::string s;
+    int c;
+    while ((c = std::fgetc(from_)) != EOF && c != '\n') s.push_back(static_cast<char>(c));
+    return s;
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+  bool exited_ = false;
+};
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* b = std::getenv("KESTREL_BINARY");
+    if (!b || !fs::exists(b)) GTEST_SKIP() << "KESTREL_BINARY not set";
+    binary_ = b;
+    char tmpl[] = "/tmp/kestrel-driver-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string binary_, dir_;
+};
+
+TEST_F(RoundTrip, CommandsErrorsQuitAndSavedValuesAcrossRuns) {
+  {
+    Game g(binary_, dir_);
+    ASSERT_TRUE(g.started());
+    Json tree = g.Send({{"cmd", "tree"}});
+    ASSERT_EQ(tree["ok"], true) << tree.dump();
+    ASSERT_FALSE(tree["objects"].empty());
+    EXPECT_EQ(tree["objects"][0]["path"], "/Startup");
+
+    Json loaded = g.Send({{"cmd", "load"}, {"scene", "Startup"}});
+    EXPECT_EQ(loaded["scene"], "Startup");
+    Json adv = g.Send({{"cmd", "advance"}, {"seconds", 2}});
+    EXPECT_EQ(adv["frames"], 120);
+    EXPECT_EQ(g.Send({{"cmd", "get"}, {"find", "StartupLogger"}, {"component", "StartupLogger"}, {"field", "ticks"}})["value"], 2);  // 1 s and 2 s after its Start
+
+    // Errors answer on their own line and the game goes on.
+    Json bad = Json::parse(g.SendRaw("{\"cmd\":"));
+    EXPECT_EQ(bad["ok"], false);
+    EXPECT_NE(bad["error"].get<std::string>().find("bad JSON"), std::string::npos);
+    Json unknown = g.Send({{"cmd", "get"}, {"path", "/Startup"}, {"component", "Engine"}, {"field", "rpm"}});
+    EXPECT_EQ(unknown["ok"], false);
+    EXPECT_EQ(unknown["error"], "get: unknown component \"Engine\"");
+    EXPECT_EQ(g.Send({{"cmd", "time"}})["frameCount"], 122);
+
+    EXPECT_EQ(g.Send({{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", 1234}})["ok"], true);
+    EXPECT_EQ(g.Send({{"cmd", "prefs_set"}, {"key", "IsRated"}, {"value", "true"}})["ok"], true);
+    Json log = g.Send({{"cmd", "log"}, {"since", 0}});
+    bool sawStart = false;
+    for (const auto& l : log["lines"]) sawStart |= l["text"].get<std::string>().rfind("Startup: first frame", 0) == 0;
+    EXPECT_TRUE(sawStart);
+    EXPECT_EQ(g.Send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(g.ReadLine(), "");  // nothing after the quit answer
+    EXPECT_EQ(g.Wait(), 0);
+  }
+  {
+    Game g(binary_, dir_);
+    ASSERT_TRUE(g.started());
+    Json prefs = g.Send({{"cmd", "prefs"}})["prefs"];
+    EXPECT_EQ(prefs["totalCoins"], Json({{"type", "int"}, {"value", 1234}}));
+    EXPECT_EQ(g.Send({{"cmd", "prefs_get"}, {"key", "IsRated"}})["value"], "true");
+    EXPECT_EQ(g.Send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(g.Wait(), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/app/offscreen_context.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screenshot.h"
+
+using namespace kestrel;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(const std::vector<uint8_t>& px, int w, int x, int yFromTop) {
+  const uint8_t* p = &px[static_cast<size_t>(yFromTop * w + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  static constexpr int kW = 320, kH = 180;
+  void SetUp() override {
+    if (!ctx_.Create(kW, kH)) GTEST_SKIP() << "no offscreen GL context here: " << ctx_.error();
+  }
+  void TearDown() override { Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight); }
+  OffscreenContext ctx_;
+};
+
+GameObject& AddBox(World& w, Vector3 pos, Vector3 euler, Color c, bool isStatic) {
+  auto& go = w.CreateGameObject("Box");
+  go.transform().setPosition(pos);
+  go.transform().setEulerAngles(euler);
+  auto& r = go.AddComponent<MeshRenderer>();
+  r.mesh = Mesh::Box();
+  r.material = Material::Create(c);
+  r.isStatic = isStatic;
+  return go;
+}
+
+Camera& AddCamera(World& w, Color bg) {
+  auto& go = w.CreateGameObject("Camera");
+  go.setTag("MainCamera");
+  auto& cam = go.AddComponent<Camera>();
+  cam.backgroundColor = bg;
+  return cam;
+}
+
+}  // namespace
+
+// A red box 3 m ahead on blue: red in the middle (so faces are not culled the wrong way),
+// blue at the corners, for each way of drawing a box (alone or merged into a static batch)
+// and turned so three faces show.
+TEST_F(Headless, ScreenshotShowsBoxOnClearColour) {
+  for (bool isStatic : {false, true}) {
+    SCOPED_TRACE(isStatic ? "static batch" : "single draw");
+    World w;
+    RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+    AddCamera(w, Color(0, 0, 1));
+    auto& sun = w.CreateGameObject("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.AddComponent<Light>();
+    AddBox(w, {0, 0, 3}, {20, 35, 0}, Color(1, 0, 0), isStatic);
+    w.Step(1.0 / 60);
+    ASSERT_EQ(rs.error(), "");
+    auto px = Screenshot::ReadPixels(kW, kH);
+    ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 4));
+    Rgb mid = PixelAt(px, kW, kW / 2, kH / 2);
+    EXPECT_GT(mid.r, 100);
+    EXPECT_LT(mid.g, 40);
+    EXPECT_LT(mid.b, 40);
+    for (auto [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) {
+      Rgb c = PixelAt(px, kW, x, y);
+      EXPECT_EQ(c.r, 0);
+      EXPECT_EQ(c.b, 255);
+    }
+    EXPECT_EQ(rs.stats().staticBatches, isStatic ? 1 : 0);
+  }
+  std::string path = (std::filesystem::temp_directory_path() / "kestrel_render_test.png").string();
+  std::string err;
+  EXPECT_TRUE(Screenshot::Capture(path, &err)) << err;
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::remove(path.c_str());
+}
+
+// Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
+TEST_F(Headless, CullDistancesAndFrustum) {
+  struct Case {
+    const char* what;
+    Vector3 pos;
+    int layer;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"near on culled layer", {0, 0, 20}, 13, true},
+      {"far on culled layer", {0, 0, 80}, 13, false},
+      {"far on other layer", {0, 0, 80}, 0, true},
+      {"behind the camera", {0, 0, -20}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+    Camera& cam = AddCamera(w, Color(0, 0, 1));
+    cam.layerCullDistances[13] = 50;
+    auto& box = AddBox(w, c.pos, {}, Color(1, 0, 0), false);
+    box.setLayer(c.layer);
+    box.transform().setLocalScale({8, 8, 8});
+    w.Step(1.0 / 60);
+    EXPECT_EQ(rs.stats().drawCalls, c.visible ? 1 : 0);
+  }
+}
+
+TEST(CameraMaths, RaysAndScreenPoints) {
+  World w;
+  auto& go = w.CreateGameObject("Cam");
+  go.transform().setPosition({3, 2, -5});
+  go.transform().setEulerAngles({15, 40, 0});
+  auto& cam = go.AddComponent<Camera>();
+  cam.fieldOfView = 50;
+
+  Ray centre = cam.ScreenPointToRay(Vector2{Screen::width() / 2.0f, Screen::height() / 2.0f});
+  Vector3 fwd = go.transform().forward();
+  EXPECT_NEAR(Vector3::Dot(centre.direction, fwd), 1.0f, 1e-5f);
+  Ray vp = cam.ViewportPointToRay(Vector2{0.5f, 0.5f});
+  EXPECT_NEAR(Vector3::Distance(vp.direction, centre.direction), 0.0f, 1e-5f);
+
+  // Points in front project to the screen and their ray passes back through them.
+  for (Vector3 p : {Vector3{3, 2, 10}, Vector3{8, 0, 4}, Vector3{0, 5, 12}}) {
+    Vector3 world = go.transform().TransformPoint(p - Vector3{3, 2, -5});
+    Vector3 s = cam.WorldToScreenPoint(world);
+    ASSERT_GT(s.z, 0);
+    Ray r = cam.ScreenPointToRay(s);
+    Vector3 toPoint = world - r.origin;
+    Vector3 offRay = toPoint - r.direction * Vector3::Dot(toPoint, r.direction);
+    EXPECT_LT(offRay.magnitude(), 1e-3f * toPoint.magnitude());
+    EXPECT_LT(Vector3::Distance(cam.ScreenToWorldPoint(s), world), 1e-3f * toPoint.magnitude());
+  }
+  // A point up and to the right of centre lands up and right on screen.
+  Vector3 ur = cam.WorldToScreenPoint(go.transform().TransformPoint({1, 1, 10}));
+  EXPECT_GT(ur.x, Screen::width() / 2.0f);
+  EXPECT_GT(ur.y, Screen::height() / 2.0f);
+}
+
+TEST(CameraMaths, MainPrefersTaggedCamera) {
+  World w;
+  auto& a = w.CreateGameObject("A").AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), &a);
+  auto& bGo = w.CreateGameObject("B");
+  bGo.setTag("MainCamera");
+  auto& b = bGo.AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), &b);
+  b.setEnabled(false);
+  EXPECT_EQ(Camera::main(), &a);
+}
+
+// Every primitive's triangles face the way its normals point (what culling relies on).
+TEST(MeshPrimitives, WindingMatchesNormals) {
+  std::pair<const char*, std::shared_ptr<Mesh>> meshes[] = {
+      {"box", Mesh::Box({1, 2, 3})}, {"cylinder", Mesh::Cylinder()}, {"sphere", Mesh::Sphere()},
+      {"plane", Mesh::Plane()},      {"quad", Mesh::Quad()}};
+  for (auto& [name, m] : meshes) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(m->Valid());
+    for (size_t i = 0; i < m->triangles.size(); i += 3) {
+      uint32_t a = m->triangles[i], b = m->triangles[i + 1], c = m->triangles[i + 2];
+      Vector3 n = Vector3::Cross(m->vertices[b] - m->vertices[a], m->vertices[c] - m->vertices[a]);
+      if (n.sqrMagnitude() < 1e-12f) continue;  // sphere poles
+      EXPECT_GT(Vector3::Dot(n, m->normals[a] + m->normals[b] + m->normals[c]), 0) << "triangle " << i / 3;
+    }
+  }
+  Mesh bad;
+  bad.Rebuild({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+  EXPECT_FALSE(bad.Valid());
+}
+
+// Emission follows game time: rate x seconds, nothing while paused, lifetimes end particles,
+// Stop halts emission, and re-activating the object restarts the effect.
+TEST(Particles, EmissionFollowsGameTime) {
+  World w;
+  ParticleSystem* ps;
+  {
+    BuildScope b(w);
+    auto& go = w.CreateGameObject("Dust");
+    ps = &go.AddComponent<ParticleSystem>();
+    ps->emissionRate = 20;
+    ps->startLifetime = 10;
+    ps->maxParticles = 1000;
+  }
+  EXPECT_TRUE(ps->isPlaying());
+  for (int i = 0; i < 50; ++i) w.Step(0.02);  // 1 s
+  EXPECT_NEAR(ps->particleCount(), 20, 1);
+  Time::setTimeScale(0);
+  for (int i = 0; i < 50; ++i) w.Step(0.02);
+  EXPECT_NEAR(ps->particleCount(), 20, 1);
+  Time::setTimeScale(1);
+  ps->Stop();
+  for (int i = 0; i < 50; ++i) w.Step(0.02);
+  EXPECT_NEAR(ps->particleCount(), 20, 1);
+  EXPECT_FALSE(ps->isPlaying());
+  ps->Simulate(10.0f);
+  EXPECT_EQ(ps->particleCount(), 0);
+
+  ps->gameObject().SetActive(false);
+  ps->gameObject().SetActive(true);
+  EXPECT_TRUE(ps->isPlaying());
+  ps->maxParticles = 5;
+  for (int i = 0; i < 50; ++i) w.Step(0.02);
+  EXPECT_EQ(ps->particleCount(), 5);
+
+  ParticleSystem& once = w.CreateGameObject("Once").AddComponent<ParticleSystem>();
+  once.loop = false;
+  once.duration = 0.5f;
+  once.startLifetime = 0.2f;
+  once.emissionRate = 10;
+  for (int i = 0; i < 100; ++i) w.Step(0.02);
+  EXPECT_FALSE(once.isPlaying());
+  EXPECT_EQ(once.particleCount(), 0);
+}

@@ -1,0 +1,205 @@
+#include "platform/store/saved_state.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+
+#include "platform/core/log.h"
+
+using namespace kestrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SavedStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kestrel-store-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ + "/saved_state.db";
+  }
+  void TearDown() override {
+    SavedState::Close();
+    fs::remove_all(dir_);
+  }
+  // Runs `body` in a child process that ends with _exit(0), as a separate run of the game.
+  static void InChild(void (*body)(const std::string&), const std::string& path) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      body(path);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  static std::string ReadFile(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(SavedStateTest, TypesDefaultsAndOddKeys) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_FALSE(SavedState::HasKey("coins"));
+  EXPECT_EQ(SavedState::GetInt("coins"), 0);
+  EXPECT_EQ(SavedState::GetInt("coins", -1), -1);
+  EXPECT_EQ(SavedState::GetString("name"), "");
+  EXPECT_EQ(SavedState::GetString("name", "false"), "false");
+
+  SavedState::SetInt("coins", INT_MIN);
+  SavedState::SetString("flag", "");
+  SavedState::SetString("it's'); DROP TABLE prefs; --", "x'y");
+  EXPECT_TRUE(SavedState::HasKey("flag"));  // an empty string is a present key
+  EXPECT_EQ(SavedState::GetInt("coins", 5), INT_MIN);
+  // A key holding the other type reads as absent.
+  EXPECT_EQ(SavedState::GetString("coins", "d"), "d");
+  EXPECT_EQ(SavedState::GetInt("flag", 7), 7);
+  // Writing the other type replaces the value.
+  SavedState::SetString("coins", "12");
+  EXPECT_EQ(SavedState::GetInt("coins", 3), 3);
+  EXPECT_EQ(SavedState::GetString("coins"), "12");
+  EXPECT_EQ(SavedState::GetString("it's'); DROP TABLE prefs; --"), "x'y");
+  EXPECT_EQ(SavedState::All().size(), 3u);
+}
+
+void WriteSome(const std::string& path) {
+  if (!SavedState::Open(path)) _exit(3);
+  SavedState::SetInt("levelUnlocked", 4);
+  SavedState::SetString("vehiclePurchased", "1001000000");
+  SavedState::SetInt("gone", 1);
+  SavedState::SetString("gone", "now a string");
+}
+
+TEST_F(SavedStateTest, ValuesSurviveARestart) {
+  InChild(WriteSome, path_);
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("levelUnlocked"), 4);
+  EXPECT_EQ(SavedState::GetString("vehiclePurchased"), "1001000000");
+  EXPECT_EQ(SavedState::GetString("gone"), "now a string");
+  EXPECT_EQ(SavedState::GetInt("gone", -1), -1);
+}
+
+TEST_F(SavedStateTest, EveryReturnedWriteSurvivesKillNine) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    if (!SavedState::Open(path_)) _exit(3);
+    for (int k = 1;; ++k) {
+      SavedState::SetInt("counter", k);
+      SavedState::SetString("text", std::to_string(k));
+      // Acknowledge only after both calls returned.
+      if (write(fds[1], &k, sizeof k) != sizeof k) _exit(4);
+    }
+  }
+  close(fds[1]);
+  int acked = 0, k = 0;
+  while (acked < 40 && read(fds[0], &k, sizeof k) == sizeof k) acked = k;
+  kill(pid, SIGKILL);
+  while (read(fds[0], &k, sizeof k) == sizeof k) acked = k;
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(acked, 40);
+
+  ASSERT_TRUE(SavedState::Open(path_));
+  int counter = SavedState::GetInt("counter");
+  // Every acknowledged write is there; at most the one in flight went further.
+  EXPECT_GE(counter, acked);
+  EXPECT_LE(counter, acked + 1);
+  int text = std::stoi(SavedState::GetString("text", "0"));
+  EXPECT_GE(text, acked);
+  EXPECT_LE(text, counter);
+}
+
+struct BadFile {
+  const char* name;
+  void (*make)(const std::string& path);
+};
+
+void Garbage(const std::string& path) {
+  std::ofstream(path, std::ios::binary) << "this is not a database, just some text that is long enough";
+}
+void DamagedHeader(const std::string& path) {
+  {
+    SavedState::Open(path);
+    SavedState::SetInt("coins", 5);
+    SavedState::Close();
+  }
+  fs::remove(path + "-wal");
+  fs::remove(path + "-shm");
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(0);
+  f << "SQLite format 2";  // wrong magic
+}
+void ForeignSchema(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER, name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+class CorruptStore : public SavedStateTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(CorruptStore, IsMovedAsideReportedAndReplaced) {
+  GetParam().make(path_);
+  SavedState::Close();
+  std::string before = ReadFile(path_);
+  size_t logStart = LogSink::Count();
+
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_TRUE(SavedState::All().empty());
+  SavedState::SetInt("coins", 9);
+  EXPECT_EQ(SavedState::GetInt("coins"), 9);
+
+  std::string aside = path_ + ".corrupt-1";
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(ReadFile(aside), before);  // kept byte for byte
+  bool reported = false;
+  for (const LogLine& l : LogSink::Since(logStart))
+    reported |= l.level == LogLevel::Error && l.text.find("is not a valid store") != std::string::npos &&
+                l.text.find(aside) != std::string::npos;
+  EXPECT_TRUE(reported);
+
+  // A second bad file does not replace the first one moved aside.
+  SavedState::Close();
+  Garbage(path_);
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_TRUE(fs::exists(path_ + ".corrupt-2"));
+  EXPECT_EQ(ReadFile(aside), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CorruptStore,
+                         ::testing::Values(BadFile{"Garbage", Garbage}, BadFile{"DamagedHeader", DamagedHeader},
+                                           BadFile{"ForeignSchema", ForeignSchema}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SavedStateTest, WithoutAFileValuesStayInMemory) {
+  SavedState::Close();
+  SavedState::SetInt("coins", 3);
+  EXPECT_EQ(SavedState::GetInt("coins"), 3);
+  EXPECT_FALSE(SavedState::isOpen());
+  SavedState::Close();
+  EXPECT_FALSE(SavedState::HasKey("coins"));
+  // A data directory that is a file cannot hold the store.
+  Garbage(dir_ + "/blocker");
+  EXPECT_FALSE(SavedState::Open(dir_ + "/blocker/saved_state.db"));
+  SavedState::SetInt("coins", 4);
+  EXPECT_EQ(SavedState::GetInt("coins"), 4);
+}
+
+}  // namespace
