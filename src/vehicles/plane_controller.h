@@ -10,6 +10,7 @@ class PlaneController : public Component {
   KESTREL_COMPONENT(PlaneController)
  public:
   void Start() override;
+  void OnTriggerEnter(Collider& other) override;
   // Something entered the trigger; trigger contacts call this.
   void Entered(GameObject& other);
   GameObject* plane() const { return plane_.get(); }

@@ -1,6 +1,7 @@
 #include "vehicles/train_controller.h"
 
 #include "platform/core/field_registry.h"
+#include "platform/physics/collider.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -38,6 +39,8 @@ void TrainController::Reflect(Reflector<TrainController>& r) {
       .Method("CheckCopsOnTrainIsActive", &TrainController::CheckCopsOnTrainIsActive)
       .Method("MoveTrain", &TrainController::MoveTrain);
 }
+
+void TrainController::OnTriggerEnter(Collider& other) { ReachedTrigger(other.gameObject()); }
 
 KESTREL_REGISTER(TrainController)
 

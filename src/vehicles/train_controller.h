@@ -19,6 +19,7 @@ class TrainController : public Component {
   bool trainIsEmpty = false;  // lags copsOnTrain by up to 1 s
 
   void Start() override;
+  void OnTriggerEnter(Collider& other) override;
   void Update() override;
   void CheckCopsOnTrainIsActive();
   void MoveTrain();
