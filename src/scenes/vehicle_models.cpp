@@ -167,10 +167,12 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
   root.transform().setPosition(pos);
   root.transform().setEulerAngles({0, yawDeg, 0});
   if (player) root.setTag("Player");
+  // Bike and rider; the mass and the long chassis box give the body enough pitch inertia for
+  // the stiff suspension at the 50 Hz physics step.
   auto& rb = root.AddComponent<Rigidbody>();
-  rb.setMass(200);
+  rb.setMass(350);
   auto& chassis = root.AddComponent<BoxCollider>();
-  chassis.setSize({0.4f, 0.45f, look.wheelbase});
+  chassis.setSize({0.4f, 0.5f, look.wheelbase + 0.4f});
   chassis.setCenter({0, 0.75f, 0});
 
   const float half = look.wheelbase / 2;
@@ -245,6 +247,9 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
   model->bikeSetting.cameraSwitchView = {Ref<Transform>(&view1.transform()), Ref<Transform>(&view2.transform())};
   model->bikeLights.brakeLights = {Ref<PointLight>(&brakeLight)};
   model->activeControl = true;
+  // Our wheels carry their inertia for real (I = m r^2 / 2): a light wheel, or the front
+  // wheel alone would eat half the thrust.
+  model->bikeWheels.setting.Weight = 20;
 
   auto& anim = root.AddComponent<BikeAnimation>();
   anim.eventPoint = Ref<Transform>(&eventPoint.transform());

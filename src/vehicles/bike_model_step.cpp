@@ -14,6 +14,16 @@
 
 namespace kestrel {
 
+namespace {
+// Changing the centre of mass re-enters the body into the simulation: only on a change.
+void SetCentreOfMass(Rigidbody& rb, Vector3 local) {
+  if ((rb.centerOfMass() - local).sqrMagnitude() > 1e-10f) rb.setCenterOfMass(local);
+}
+void SetConstraints(Rigidbody& rb, int flags) {
+  if (rb.constraints() != flags) rb.setConstraints(flags);
+}
+}  // namespace
+
 WheelCollider* BikeModel::wheelCollider(int i) const { return wheels[static_cast<size_t>(i)].collider.get(); }
 
 WheelComponent BikeModel::SetWheelComponent(Transform& wheel, Transform* axle, bool drive, float maxSteer) {
@@ -88,11 +98,11 @@ void BikeModel::FixedUpdate() {
   const float dt = Time::deltaTime();
   speed = MeasureSpeed(rb->velocity().magnitude());
   if (!crash) {
-    rb->setConstraints(RigidbodyConstraints::FreezeRotationZ);
-    rb->setCenterOfMass(bikeSetting.shiftCentre);
+    SetConstraints(*rb, RigidbodyConstraints::FreezeRotationZ);
+    SetCentreOfMass(*rb, bikeSetting.shiftCentre);
   } else {
-    rb->setConstraints(RigidbodyConstraints::None);
-    rb->setCenterOfMass({});
+    SetConstraints(*rb, RigidbodyConstraints::None);
+    SetCentreOfMass(*rb, {});
   }
   const bool simpleMode = controlMode == ControlMode::simple;
   ReadInputs(simpleMode ? Input::GetAxis("Horizontal") : 0, simpleMode ? Input::GetAxis("Vertical") : 0,
@@ -161,7 +171,7 @@ void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
     WheelCollider* f = wheelCollider(0);
     WheelCollider* r = wheelCollider(1);
     if (!(f && f->isGrounded()) && !(r && r->isGrounded())) {
-      rb->setCenterOfMass({0, 0.2f, 0});
+      SetCentreOfMass(*rb, {0, 0.2f, 0});
       rb->setAngularDrag(1);
       rb->AddForce({0, -10000, 0});  // extra gravity in the air
     }

@@ -6,6 +6,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "vehicles/wheel_skidmarks.h"
 
 namespace kestrel {
@@ -13,6 +14,8 @@ namespace kestrel {
 void Skidmarks::Awake() {
   maxMarks = std::max(maxMarks, 1);
   skidmarks.assign(static_cast<size_t>(maxMarks), markSection{});
+  if (auto* r = GetComponent<MeshRenderer>())
+    if (!r->mesh) r->mesh = std::make_shared<Mesh>();
 }
 
 void Skidmarks::Start() {
@@ -80,6 +83,10 @@ void Skidmarks::RebuildMesh() {
                         {colorOf(p.intensity), colorOf(p.intensity), colorOf(c.intensity), colorOf(c.intensity)});
     mesh_.uv.insert(mesh_.uv.end(), {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
     mesh_.triangles.insert(mesh_.triangles.end(), {q, q + 2, q + 1, q + 2, q + 3, q + 1});
+  }
+  if (auto* r = GetComponent<MeshRenderer>(); r && r->mesh) {
+    std::vector<uint32_t> tris(mesh_.triangles.begin(), mesh_.triangles.end());
+    r->mesh->Rebuild(mesh_.vertices, std::move(tris), mesh_.normals, mesh_.uv, mesh_.colors);
   }
 }
 

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/world.h"
+#include "platform/input/input_feed.h"
+#include "platform/physics/rigidbody.h"
+#include "scenes/vehicle_sample_scene.h"
+#include "vehicles/bike_control.h"
+
+using namespace kestrel;
+
+namespace {
+
+struct Ride {
+  World w;
+  VehicleSample s;
+  BikeControl* bike = nullptr;
+  Rigidbody* body = nullptr;
+  Ride() {
+    InputFeed::Clear();
+    s = BuildVehicleSample(w, 0);
+    // Away from the ramp: a long flat run.
+    s.bike->transform().setEulerAngles({0, 180, 0});
+    bike = s.bike->GetComponent<BikeControl>();
+    body = s.bike->GetComponent<Rigidbody>();
+  }
+  // Holds the throttle button for `seconds` (the control writes it every frame).
+  void Hold(float throttle, double seconds) {
+    for (double t = 0; t < seconds; t += 0.02) {
+      bike->accelFwd = throttle;
+      w.Step(0.02);
+    }
+  }
+  float kmh() const { return body->velocity().magnitude() * 3.6f; }
+};
+
+}  // namespace
+
+TEST(BikeRide, RidesStraightUnderThrottle) {
+  Ride r;
+  r.w.Step(0.02);
+  const Vector3 start = r.s.bike->transform().position();
+  double t100 = -1;
+  float top = 0;
+  for (int i = 0; i < 750; ++i) {  // 15 s, within the square
+    r.Hold(1, 0.02);
+    top = std::max(top, r.kmh());
+    if (t100 < 0 && r.kmh() >= 100) t100 = i * 0.02;
+  }
+  const Vector3 end = r.s.bike->transform().position();
+  std::printf("top speed %.1f km/h, 0-100 km/h %.2f s, gear %d, rpm %.0f, distance %.1f m\n", top, t100,
+              r.bike->currentGear, r.bike->motorRPM, (end - start).magnitude());
+  EXPECT_GT(start.z - end.z, 50) << "rode forwards";
+  EXPECT_LT(std::fabs(end.x - start.x), 0.05f * (start.z - end.z)) << "and straight";
+  EXPECT_GT(top, 100);
+  EXPECT_GE(r.bike->currentGear, 2) << "automatic gears shifted up";
+  const float up = r.s.bike->transform().up().y;
+  EXPECT_GT(up, 0.95f) << "the body stays upright";
+}
+
+TEST(BikeRide, TurnsUnderTilt) {
+  Ride r;
+  r.Hold(1, 3);
+  const float yaw0 = r.s.bike->transform().eulerAngles().y;
+  InputFeed::Tilt({0.6f, -0.8f, 0});  // phone leaned right
+  r.Hold(0.6f, 3);
+  const float turned = Mathf::DeltaAngle(yaw0, r.s.bike->transform().eulerAngles().y);
+  std::printf("turned %.1f degrees right in 3 s at %.1f km/h\n", turned, r.kmh());
+  EXPECT_GT(turned, 20);
+  EXPECT_GT(r.bike->steer, 0.3f);
+  InputFeed::Clear();
+}
