@@ -26,6 +26,14 @@ function(kestrel_test name)
   target_compile_options(${name} PRIVATE ${KESTREL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;KESTREL_BINARY=$<TARGET_FILE:kestrel>;KESTREL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # gtest_discover_tests(PROPERTIES) cannot carry a list value (only the first variable would
+  # arrive), so the environment is set on the discovered tests by an include file.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+  file(GENERATE OUTPUT ${env_file} CONTENT
+"foreach(t IN LISTS ${name}_TESTS)
+  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;KESTREL_BINARY=$<TARGET_FILE:kestrel>;KESTREL_ASSETS=${PROJECT_SOURCE_DIR}/assets\")
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()

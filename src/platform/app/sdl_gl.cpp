@@ -39,9 +39,12 @@ bool TryCreate(const char* title, int w, int h, Uint32 flags, bool gles, SdlGlWi
 }  // namespace
 
 bool CreateGlWindow(const char* title, int w, int h, Uint32 flags, SdlGlWindow& out, std::string& error) {
-  if (TryCreate(title, w, h, flags, false, out, error)) return true;
+  // KESTREL_FORCE_GLES=1 skips desktop GL, to try the phone path on a desktop.
+  const char* forceGles = SDL_getenv("KESTREL_FORCE_GLES");
+  bool skipCore = forceGles && forceGles[0] == '1';
+  if (!skipCore && TryCreate(title, w, h, flags, false, out, error)) return true;
   if (TryCreate(title, w, h, flags, true, out, error)) {
-    LogWarning("GL 3.3 core unavailable, using an OpenGL ES 3.0 context");
+    if (!skipCore) LogWarning("GL 3.3 core unavailable, using an OpenGL ES 3.0 context");
     return true;
   }
   return false;

@@ -596,7 +596,8 @@ std::string World::PathOf(const GameObject& go) const {
     int n = 0;
     for (Transform* s : *sib) {
       if (s == t) break;
-      if (s->gameObject().name() == g.name()) ++n;
+      // Same rule as FindByPath: an object on its way out no longer takes an index.
+      if (s->gameObject().name() == g.name() && !s->gameObject().destroyPending()) ++n;
     }
     parts.push_back(n == 0 ? g.name() : g.name() + "[" + std::to_string(n) + "]");
   }

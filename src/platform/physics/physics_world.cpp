@@ -535,6 +535,8 @@ void PhysicsWorld::SetGravity(const btVector3& g) {
 void PhysicsWorld::PushTransforms() {
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
+    b.groundedWheels = b.groundedNext;
+    b.groundedNext = 0;
     if (!b.inWorld) continue;
     Transform& t = b.rb->transform();
     if (t.gameObject().layer() != b.layer) {
@@ -594,6 +596,8 @@ void PhysicsWorld::PushTransforms() {
 void PhysicsWorld::ApplyDrag(float dt) {
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
+    b.preLinear = b.body->getLinearVelocity();
+    b.preAngular = b.body->getAngularVelocity();
     if (!b.inWorld || b.rb->isKinematic_ || !b.body->isActive()) continue;
     if (b.rb->drag_ > 0) b.body->setLinearVelocity(b.body->getLinearVelocity() / (1 + b.rb->drag_ * dt));
     if (b.rb->angularDrag_ > 0)
@@ -740,8 +744,9 @@ void PhysicsWorld::FillCollision(Collision& out, const Touch* first, size_t coun
   }
   auto velAt = [&](ColliderRec* r) {
     if (!r || !r->owner) return Vector3{};
-    const btRigidBody& b = *r->owner->body;
-    return FromBt(b.getVelocityInLocalPoint(ToBt(mid) - b.getCenterOfMassPosition()));
+    // Velocities from before the solve: what the bodies met with.
+    const BodyRec& b = *r->owner;
+    return FromBt(b.preLinear + b.preAngular.cross(ToBt(mid) - b.body->getCenterOfMassPosition()));
   };
   out.relativeVelocity = velAt(selfRec) - velAt(otherRec);
 }

@@ -65,6 +65,9 @@ struct BodyRec {
   Vector3 movePos;
   Quaternion moveRot;
   Pose prev, cur;  // physics poses of the last two steps, for interpolation
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before this step's solve
+  int groundedWheels = 0;  // wheels on the ground in the last step
+  int groundedNext = 0;    // counted during this step
   size_t index = 0;  // in PhysicsWorld::bodies
 };
 

@@ -9,7 +9,7 @@
 namespace kestrel::gldraw {
 
 namespace {
-constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+constexpr int kFloatsPerVertex = 15;  // position 3, normal 3, uv 2, colour 4, emission 3
 }
 
 uint32_t Bind(Mesh& mesh) {
@@ -26,9 +26,9 @@ uint32_t Bind(Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[] = {3, 3, 2, 4};
+    const int sizes[] = {3, 3, 2, 4, 3};
     size_t offset = 0;
-    for (GLuint i = 0; i < 4; ++i) {
+    for (GLuint i = 0; i < 5; ++i) {
       glEnableVertexAttribArray(i);
       glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offset * sizeof(float)));
@@ -52,7 +52,9 @@ uint32_t Bind(Mesh& mesh) {
       Vector2 t = mesh.uv.empty() ? Vector2{} : mesh.uv[i];
       Color c = mesh.colors.empty() ? Color::white() : mesh.colors[i];
       d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nm.x, d[4] = nm.y, d[5] = nm.z;
+      Color e = mesh.emissions.empty() ? Color::black() : mesh.emissions[i];
       d[6] = t.x, d[7] = t.y, d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
+      d[12] = e.r, d[13] = e.g, d[14] = e.b;
     }
     size_t vbytes = data.size() * sizeof(float), ibytes = mesh.triangles.size() * sizeof(uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -80,19 +82,28 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
+uniform vec3 uSunDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+out vec3 vEmission;
+out vec2 vSun;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = normalize(uNormalMat * aNormal);
+  // Sunlight per vertex: faces are flat, so this matches per-pixel and costs far less
+  // under software rendering. y is for the back side of two-sided surfaces.
+  float d = dot(vNormal, -uSunDir);
+  vSun = vec2(max(d, 0.0), max(-d, 0.0));
   vUV = aUV;
   vColor = aColor;
+  vEmission = aEmission;
   gl_Position = uViewProj * w;
 }
 )";
@@ -102,13 +113,14 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in vec3 vEmission;
+in vec2 vSun;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform float uUseTex;
 uniform float uUnlit;
 uniform float uTwoSided;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform int uPointCount;
@@ -123,19 +135,22 @@ void main() {
   if (uUseTex > 0.5) base *= texture(uTex, vUV);
   vec3 rgb = base.rgb;
   if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    if (uTwoSided > 0.5 && !gl_FrontFacing) n = -n;
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPos[i].xyz - vWorld;
-      float dist = length(d);
-      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i].rgb * (att * att) * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
+    bool back = uTwoSided > 0.5 && !gl_FrontFacing;
+    vec3 light = uAmbient + uSunColor * (back ? vSun.y : vSun.x);
+    if (uPointCount > 0) {
+      vec3 n = normalize(vNormal);
+      if (back) n = -n;
+      for (int i = 0; i < 8; ++i) {
+        if (i >= uPointCount) break;
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i].rgb * (att * att) * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
+      }
     }
     rgb *= light;
   }
-  rgb += uEmission;
+  rgb += uEmission + vEmission;
   if (uFog.z > 0.5) {
     float dist = length(vWorld - uCamPos);
     float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);

@@ -26,6 +26,7 @@ void Mesh::Rebuild(std::vector<Vector3> verts, std::vector<uint32_t> tris, std::
   normals = std::move(norms);
   uv = std::move(uvs);
   colors = std::move(cols);
+  emissions.clear();
   MarkChanged();
 }
 
@@ -34,6 +35,7 @@ void Mesh::Clear() {
   normals.clear();
   uv.clear();
   colors.clear();
+  emissions.clear();
   triangles.clear();
   MarkChanged();
 }
@@ -57,7 +59,7 @@ bool Mesh::Valid() const {
   for (uint32_t i : triangles)
     if (i >= vertices.size()) return false;
   auto sized = [&](size_t n) { return n == 0 || n == vertices.size(); };
-  return sized(normals.size()) && sized(uv.size()) && sized(colors.size());
+  return sized(normals.size()) && sized(uv.size()) && sized(colors.size()) && sized(emissions.size());
 }
 
 void Mesh::ComputeBounds() {

@@ -27,6 +27,9 @@ class Mesh {
   std::vector<Vector3> normals;  // empty: computed per face by RecalculateNormals
   std::vector<Vector2> uv;
   std::vector<Color> colors;     // empty: white
+  // Light each vertex gives off (merged batches carry their materials' emission here);
+  // empty: none.
+  std::vector<Color> emissions;
   std::vector<uint32_t> triangles;
 
   // Call after editing the arrays directly; the GPU copy is rebuilt at the next draw.

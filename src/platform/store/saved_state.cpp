@@ -192,7 +192,8 @@ void Write(std::string_view key, const Value& v) {
   if (s.db) {
     sqlite3_stmt* st = s.upsert;
     sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    // An empty view may carry a null pointer, which SQLite would store as NULL, not "".
+    sqlite3_bind_text(st, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (v.isInt)
       sqlite3_bind_int(st, 2, v.i);
     else

@@ -2,6 +2,7 @@
 // under time scale 0 and 1, cancellation and deactivation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +34,10 @@ class FrameProbe : public Component {
   }
   void OnDisable() override { g_trace.push_back(id + ".OnDisable"); }
   void OnDestroy() override { g_trace.push_back(id + ".OnDestroy"); }
-  void Ping() { ++pings; }
+  void Ping() {
+    ++pings;
+    g_trace.push_back(id + ".Ping");
+  }
   static void Reflect(Reflector<FrameProbe>& r) { r.Method("Ping", &FrameProbe::Ping); }
 };
 
@@ -126,8 +130,10 @@ TEST(FrameOrder, DelayedCallsFollowGameTime) {
   p.gameObject().SetActive(true);
   p.Invoke("Ping", 0.2);
   w.Destroy(p);
+  g_trace.clear();
   Frames(w, 5);
   EXPECT_EQ(w.Find("p")->GetComponent<FrameProbe>(), nullptr);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "p.Ping"), 0);
 }
 
 TEST(FrameOrder, RoutinesUnderTimeScaleStopAndDeactivation) {
@@ -155,4 +161,17 @@ TEST(FrameOrder, RoutinesUnderTimeScaleStopAndDeactivation) {
   Frames(w, 10);
   EXPECT_EQ(r.gameSteps, 4);
   EXPECT_EQ(w.routineCount(), 0u);
+}
+
+TEST(FrameOrder, PathsStayConsistentWhileASiblingIsBeingDestroyed) {
+  World w;
+  auto& root = w.CreateGameObject("Root");
+  auto& first = w.CreateGameObject("Item", &root.transform());
+  auto& second = w.CreateGameObject("Item", &root.transform());
+  EXPECT_EQ(w.PathOf(second), "/Root/Item[1]");
+  w.Destroy(first);  // carried out at the end of the frame
+  EXPECT_EQ(w.PathOf(second), "/Root/Item");
+  EXPECT_EQ(w.FindByPath(w.PathOf(second)), &second);
+  w.Step(0.1);
+  EXPECT_EQ(w.FindByPath("/Root/Item"), &second);
 }

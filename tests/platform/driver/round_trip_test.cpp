@@ -136,3 +136,70 @@ TEST_F(RoundTrip, CommandsErrorsQuitAndSavedValuesAcrossRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the game with `args` (stdin closed), collecting stdout.
+RunResult RunGame(const std::string& binary, const std::string& dir, const std::vector<std::string>& args) {
+  int out[2];
+  RunResult r;
+  if (pipe(out) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(err, 2);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    close(out[0]);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST_F(RoundTrip, CommandLine) {
+  std::string data = dir_ + "/data";
+  RunResult help = RunGame(binary_, dir_, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
+
+  struct Bad {
+    std::vector<std::string> args;
+  } bad[] = {{{"--bogus"}}, {{"--seed", "-3"}}, {{"--seconds"}}, {{"--seconds", "x"}},
+             {{"--headless", "--data-dir", data, "--scene", "Moon"}},
+             {{"--headless", "--data-dir", data, "--scene", "9"}}};
+  for (const Bad& b : bad) {
+    RunResult r = RunGame(binary_, dir_, b.args);
+    EXPECT_EQ(r.status, 2) << b.args[0];
+    EXPECT_EQ(r.out.find("headless run"), std::string::npos);
+  }
+
+  RunResult run = RunGame(binary_, dir_, {"--headless", "--seed=3", "--data-dir", data, "--scene", "0", "--seconds", "1.5"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Kestrel headless run of scene \"Startup\": 90 frames at 1/60 s, 1.500 s of game time"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("/Startup [StartupLogger]"), std::string::npos);
+  EXPECT_NE(run.out.find("Saved keys (0) in " + data + "/saved_state.db"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ + "/state/kestrel/kestrel.log"));
+}
+
+}  // namespace

@@ -93,6 +93,49 @@ TEST_F(Headless, ScreenshotShowsBoxOnClearColour) {
   std::remove(path.c_str());
 }
 
+// From inside a box nothing of it shows (back faces are culled, so the winding and the
+// culling agree); a mesh rebuilt each frame shows its latest shape, also when it grows.
+TEST_F(Headless, CullingAndDynamicMesh) {
+  World w;
+  w.AddSystem(std::make_unique<RenderSystem>());
+  AddCamera(w, Color(0, 0, 1));
+  auto& room = AddBox(w, {0, 0, 0}, {}, Color(1, 0, 0), false);
+  room.transform().setLocalScale({10, 10, 10});
+  w.Step(1.0 / 60);
+  Rgb inside = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2);
+  EXPECT_EQ(inside.r, 0);
+  EXPECT_EQ(inside.b, 255);
+  room.SetActive(false);
+
+  auto& strip = w.CreateGameObject("Strip");
+  auto& r = strip.AddComponent<MeshRenderer>();
+  r.mesh = std::make_shared<Mesh>();
+  r.material = Material::Create(Color(0, 1, 0));
+  r.material->unlit = true;
+  auto quadAt = [](float z, int copies) {
+    std::vector<Vector3> v;
+    std::vector<uint32_t> t;
+    for (int i = 0; i < copies; ++i) {
+      uint32_t b = static_cast<uint32_t>(v.size());
+      float x = static_cast<float>(i) * 0.01f;
+      v.insert(v.end(), {{x - 1, -1, z}, {x - 1, 1, z}, {x + 1, 1, z}, {x + 1, -1, z}});
+      t.insert(t.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    return std::pair{v, t};
+  };
+  auto [v1, t1] = quadAt(2, 1);
+  r.mesh->Rebuild(v1, t1);
+  w.Step(1.0 / 60);
+  EXPECT_EQ(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2).g, 255);
+  r.mesh->Clear();
+  w.Step(1.0 / 60);
+  EXPECT_EQ(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2).b, 255);
+  auto [v2, t2] = quadAt(3, 50);
+  r.mesh->Rebuild(v2, t2);
+  w.Step(1.0 / 60);
+  EXPECT_EQ(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2).g, 255);
+}
+
 // Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
 TEST_F(Headless, CullDistancesAndFrustum) {
   struct Case {
@@ -226,4 +269,28 @@ TEST(Particles, EmissionFollowsGameTime) {
   for (int i = 0; i < 100; ++i) w.Step(0.02);
   EXPECT_FALSE(once.isPlaying());
   EXPECT_EQ(once.particleCount(), 0);
+}
+
+// Overlays run after the 3D view in the order added; one whose owner is gone is dropped,
+// and a removed one no longer runs.
+TEST_F(Headless, OverlaysRunInOrderWhileOwnerLives) {
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  AddCamera(w, Color(0, 0, 1));
+  auto& owner = w.CreateGameObject("Canvas");
+  std::vector<std::string> calls;
+  rs.AddOverlay(Ref<Object>(&owner), [&](int width, int height) {
+    calls.push_back("ui " + std::to_string(width) + "x" + std::to_string(height));
+  });
+  int ad = rs.AddOverlay(nullptr, [&](int, int) { calls.push_back("ad"); });
+  w.Step(1.0 / 60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"ui 320x180", "ad"}));
+  calls.clear();
+  w.Destroy(owner);
+  w.Step(1.0 / 60);  // destroyed at the end of this frame, before it renders
+  EXPECT_EQ(calls, (std::vector<std::string>{"ad"}));
+  calls.clear();
+  rs.RemoveOverlay(ad);
+  w.Step(1.0 / 60);
+  EXPECT_TRUE(calls.empty());
 }
