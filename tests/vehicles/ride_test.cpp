@@ -7,7 +7,10 @@
 #include "platform/input/input_feed.h"
 #include "platform/physics/rigidbody.h"
 #include "scenes/vehicle_sample_scene.h"
+#include "platform/physics/box_collider.h"
+#include "vehicles/bike_animation.h"
 #include "vehicles/bike_control.h"
+#include "vehicles/skidmarks.h"
 
 using namespace kestrel;
 
@@ -71,4 +74,47 @@ TEST(BikeRide, TurnsUnderTilt) {
   EXPECT_GT(turned, 20);
   EXPECT_GT(r.bike->steer, 0.3f);
   InputFeed::Clear();
+}
+
+TEST(BikeRide, HardTurnLeavesSkidMarks) {
+  Ride r;
+  r.Hold(1, 6);
+  auto* marks = r.w.FindObjectOfType<Skidmarks>();
+  ASSERT_NE(marks, nullptr);
+  const int before = marks->numMarks();
+  InputFeed::Tilt({-1, 0, 0});  // full lean left
+  r.Hold(1, 2);
+  InputFeed::Clear();
+  std::printf("skid sections in a 2 s hard turn at %.1f km/h: %d\n", r.kmh(), marks->numMarks() - before);
+  EXPECT_GT(marks->numMarks() - before, 0);
+  EXPECT_FALSE(marks->mesh().vertices.empty());
+}
+
+TEST(BikeRide, CrashThrowsTheRiderOffAndPutsThemBack) {
+  World w;
+  VehicleSample s = BuildVehicleSample(w, 0);
+  s.bike->transform().setEulerAngles({0, 180, 0});  // the long flat run, away from the ramp
+  auto* bike = s.bike->GetComponent<BikeControl>();
+  auto* anim = s.bike->GetComponent<BikeAnimation>();
+  // A wall across the way, far enough to arrive above speed value 50.
+  {
+    BuildScope b(w);
+    GameObject& wall = w.CreateGameObject("Wall");
+    wall.transform().setPosition({0, 1.5f, -150});
+    wall.AddComponent<BoxCollider>().setSize({20, 3, 1});
+  }
+  Transform* rider = s.bike->transform().Find("MainBody/Rider");
+  ASSERT_NE(rider, nullptr);
+  double crashedAt = -1;
+  for (double t = 0; t < 20 && crashedAt < 0; t += 0.02) {
+    bike->accelFwd = 1;
+    w.Step(0.02);
+    if (bike->crash) crashedAt = t;
+  }
+  ASSERT_GE(crashedAt, 0) << "rode into the wall above speed 50";
+  EXPECT_EQ(rider->parent(), nullptr) << "thrown off";
+  for (double t = 0; t < 5.2; t += 0.02) w.Step(0.02);
+  EXPECT_FALSE(bike->crash);
+  EXPECT_EQ(rider->parent(), s.bike->transform().Find("MainBody"));
+  EXPECT_EQ(anim->crashTimer(), 0);
 }
