@@ -2,6 +2,7 @@
 
 #include "platform/core/field_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace kestrel {
@@ -23,7 +25,16 @@ std::vector<WheelCollider*> MovingAICar::allWheels() const {
   return out;
 }
 
+void MovingAICar::PickBodyTexture() {
+  if (CarBodyMaterial.empty() || !CarBody) return;
+  auto* r = CarBody->GetComponent<MeshRenderer>();
+  if (!r || !r->material) return;
+  const auto& pick = CarBodyMaterial[static_cast<size_t>(Random::Range(0, static_cast<int>(CarBodyMaterial.size())))];
+  if (pick) r->material->mainTexture = pick->mainTexture;
+}
+
 void MovingAICar::Start() {
+  PickBodyTexture();
   if (Rigidbody* rb = body()) {
     Vector3 com = rb->centerOfMass();
     rb->setCenterOfMass({com.x, vehicleCenterOfMass, com.z});
@@ -191,6 +202,7 @@ void MovingAICar::Resetnow() {
   rb->setMass(startMass_);
   Speedofvehicle = 30;
   Setwheelstatus(false);
+  PickBodyTexture();
 }
 
 void MovingAICar::Reflect(Reflector<MovingAICar>& r) {

@@ -2,6 +2,7 @@
 // A traffic or police car circling a closed loop of waypoints on four driven wheels: speed
 // capped through the body's drag, slowing while something is right ahead, queueing behind a
 // stopped car, and stopping for good on an obstacle.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace kestrel {
 
+class Material;
 class WheelCollider;
 class Rigidbody;
 
@@ -26,6 +28,7 @@ class MovingAICar : public Component {
   int currentWaypoint = 0;
   bool Istwoway = false;
   Ref<GameObject> CarBody;
+  std::vector<std::shared_ptr<Material>> CarBodyMaterial;  // texture sources for CarBody
   bool IsRedSignal = false;  // stopped and frozen (kinematic)
   Ref<Transform> Raycastobj, RaycastobjLeft, RaycastobjRight;
   bool IsShowLogs = false;
@@ -62,6 +65,7 @@ class MovingAICar : public Component {
   Rigidbody* body() const;
   std::vector<WheelCollider*> allWheels() const;
   void Drive(Rigidbody& rb);
+  void PickBodyTexture();
 
   float startDrag_ = 0, startMass_ = 1;
   Vector3 startLocalPos_, startLocalEuler_;
