@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/point_light.h"
 #include "vehicles/ai_control.h"
 #include "vehicles/bezier_controller.h"
@@ -246,6 +247,31 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
   model->bikeSetting.bikeSteer = Ref<Transform>(&steer.transform());
   model->bikeSetting.cameraSwitchView = {Ref<Transform>(&view1.transform()), Ref<Transform>(&view2.transform())};
   model->bikeLights.brakeLights = {Ref<PointLight>(&brakeLight)};
+  // Wheel dust and skid smoke: a template the wheels copy, and the surfaces it reacts to.
+  GameObject& dust = Node(w, root.transform(), "WheelDustTemplate", {});
+  auto& dustPs = dust.AddComponent<ParticleSystem>();
+  dustPs.emissionRate = 40;
+  dustPs.startSize = 0.35f;
+  dustPs.startLifetime = 0.8f;
+  dustPs.startSpeed = 1.0f;
+  dustPs.shapeAngle = 60;
+  dustPs.playOnAwake = false;
+  dust.SetActive(false);
+  model->bikeParticles.brakeParticleTemplate = Ref<GameObject>(&dust);
+  model->bikeSetting.hitGround = {HitGround{"street", false, Color::Hex(0x9a9a9a)},
+                                  HitGround{"dirt", true, Color::Hex(0x8a6a45)}};
+  for (int side = 0; side < 2; ++side) {
+    GameObject& flame = Node(w, bt, side ? "ShiftParticle2" : "ShiftParticle1",
+                             {side ? -0.2f : 0.2f, wheelY + 0.12f, -half + 0.1f}, {0, 180, 0});
+    auto& ps = flame.AddComponent<ParticleSystem>();
+    ps.emissionRate = 0;
+    ps.startColor = Color::Hex(0x5ab0ff);
+    ps.startSize = 0.18f;
+    ps.startLifetime = 0.25f;
+    ps.startSpeed = 3;
+    ps.shapeAngle = 8;
+    (side ? model->bikeParticles.shiftParticle2 : model->bikeParticles.shiftParticle1) = Ref<ParticleSystem>(&ps);
+  }
   model->activeControl = true;
   // Our wheels carry their inertia for real (I = m r^2 / 2): a light wheel, or the front
   // wheel alone would eat half the thrust.

@@ -18,6 +18,7 @@ namespace kestrel {
 
 class Rigidbody;
 class WheelCollider;
+struct WheelHit;
 
 class BikeModel : public Component {
  public:
@@ -50,6 +51,7 @@ class BikeModel : public Component {
   float accelFwd = 0, accelBack = 0, steerAmount = 0;  // touch-mode inputs
   std::array<WheelComponent, 2> wheels;  // 0 front, 1 rear
   BikeLights bikeLights;
+  BikeParticles bikeParticles;
 
   // Throttle input -1..1 of this physics step (after the reverse latch it may be inverted).
   float accel = 0;
@@ -133,6 +135,8 @@ class BikeModel : public Component {
 
  private:
   void WheelPass(int i, float dt, float& rpmSum, int& rpmCount);
+  void WheelEffect(int i, const WheelHit& hit);
+  std::array<Ref<GameObject>, 4> Particle;  // per-wheel effect instance, made on first contact
   Ref<Rigidbody> body_;
   Quaternion SteerRotation;
   bool created_ = false;

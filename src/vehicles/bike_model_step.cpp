@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/particle_system.h"
 #include "vehicles/bike_model.h"
 #include "vehicles/wheel_skidmarks.h"
 
@@ -128,6 +129,53 @@ void BikeModel::FixedUpdate() {
     col->steerAngle = SteerAngle(w.maxSteer);
   }
   EngineSound();
+  for (auto& ps : {bikeParticles.shiftParticle1, bikeParticles.shiftParticle2})
+    if (ps) ps->emissionRate = boostEmission;
+}
+
+void BikeModel::WheelEffect(int i, const WheelHit& hit) {
+  GameObject* tmpl = bikeParticles.brakeParticleTemplate.get();
+  ParticleSystem* source = tmpl ? tmpl->GetComponent<ParticleSystem>() : nullptr;
+  if (!source) return;
+  WheelComponent& w = wheels[static_cast<size_t>(i)];
+  Ref<GameObject>& slot = Particle[static_cast<size_t>(i)];
+  if (!slot) {
+    GameObject& go = world().CreateGameObject("WheelParticle", &transform());
+    go.transform().SetPositionAndRotation(w.wheel ? w.wheel->position() : transform().position(), Quaternion::identity());
+    ParticleSystem& ps = go.AddComponent<ParticleSystem>();
+    ps.emissionRate = source->emissionRate;
+    ps.startColor = source->startColor;
+    ps.startSize = source->startSize;
+    ps.startLifetime = source->startLifetime;
+    ps.startSpeed = source->startSpeed;
+    ps.shapeAngle = source->shapeAngle;
+    ps.gravityModifier = source->gravityModifier;
+    ps.maxParticles = source->maxParticles;
+    ps.endSizeFactor = source->endSizeFactor;
+    ps.enableEmission = false;
+    slot = Ref<GameObject>(&go);
+  }
+  ParticleSystem* ps = slot->GetComponent<ParticleSystem>();
+  if (!ps) return;
+  const std::string& surface = hit.collider ? hit.collider->gameObject().tag() : std::string();
+  bool dust = false;
+  for (const HitGround& g : bikeSetting.hitGround) {
+    if (g.tag != surface) continue;
+    dust = g.grounded;
+    ps->startColor = g.brakeColor;
+  }
+  const float side = std::fabs(hit.sidewaysSlip);
+  if (dust && speed > 5 && !brake) {
+    ps->enableEmission = true;
+    if (!ps->isPlaying()) ps->Play();
+  } else if ((brake || side > 0.6f) && speed > 1) {
+    if (accel < 0 || i == 1) {
+      if (!ps->isPlaying()) ps->Play();
+      ps->enableEmission = true;
+    }
+  } else {
+    ps->enableEmission = false;
+  }
 }
 
 void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
@@ -156,7 +204,9 @@ void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
   float axleY = w.axle ? w.axle->localPosition().y : 0.0f;
   WheelHit hit;
   const bool touches = col->GetGroundHit(hit) && (i == 1 || Wheelie == 0);
+  auto* effect = Particle[static_cast<size_t>(i)] ? Particle[static_cast<size_t>(i)]->GetComponent<ParticleSystem>() : nullptr;
   if (touches) {
+    WheelEffect(i, hit);
     if (w.wheel && w.axle) {
       const float lift = Vector3::Dot(w.wheel->position() - hit.point, transform().up()) - bikeWheels.setting.Radius;
       axleY = Mathf::Clamp(axleY - lift, w.startPos.y - travel, w.startPos.y + travel);
@@ -167,6 +217,7 @@ void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
   } else {
     grounded = false;
     if (skid) skid->setEnabled(false);
+    if (effect) effect->enableEmission = false;
     axleY = w.startPos.y - travel;
     WheelCollider* f = wheelCollider(0);
     WheelCollider* r = wheelCollider(1);

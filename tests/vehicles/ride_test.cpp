@@ -10,6 +10,7 @@
 #include "platform/physics/box_collider.h"
 #include "vehicles/bike_animation.h"
 #include "vehicles/bike_control.h"
+#include "platform/render/particle_system.h"
 #include "vehicles/skidmarks.h"
 
 using namespace kestrel;
@@ -76,7 +77,7 @@ TEST(BikeRide, TurnsUnderTilt) {
   InputFeed::Clear();
 }
 
-TEST(BikeRide, HardTurnLeavesSkidMarks) {
+TEST(BikeRide, HardTurnLeavesSkidMarksAndBrakingSmokes) {
   Ride r;
   r.Hold(1, 6);
   auto* marks = r.w.FindObjectOfType<Skidmarks>();
@@ -88,6 +89,16 @@ TEST(BikeRide, HardTurnLeavesSkidMarks) {
   std::printf("skid sections in a 2 s hard turn at %.1f km/h: %d\n", r.kmh(), marks->numMarks() - before);
   EXPECT_GT(marks->numMarks() - before, 0);
   EXPECT_FALSE(marks->mesh().vertices.empty());
+  Transform* smoke = r.s.bike->transform().Find("WheelParticle");
+  ASSERT_NE(smoke, nullptr) << "the wheel effect is made on first ground contact";
+  // In the turn only the front wheel slides; the hand brake makes the rear one smoke.
+  r.bike->brake = true;
+  r.Hold(1, 0.5);
+  int particles = 0;
+  for (Transform* child : r.s.bike->transform().children())
+    if (child->gameObject().name() == "WheelParticle")
+      particles += child->gameObject().GetComponent<ParticleSystem>()->particleCount();
+  EXPECT_GT(particles, 0) << "skid smoke in the slide";
 }
 
 TEST(BikeRide, CrashThrowsTheRiderOffAndPutsThemBack) {
