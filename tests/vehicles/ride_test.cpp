@@ -129,3 +129,26 @@ TEST(BikeRide, CrashThrowsTheRiderOffAndPutsThemBack) {
   EXPECT_EQ(rider->parent(), s.bike->transform().Find("MainBody"));
   EXPECT_EQ(anim->crashTimer(), 0);
 }
+
+// The same scripted ride twice, with traffic: the same end state to the bit.
+TEST(BikeRide, ScriptedRideIsRepeatable) {
+  auto ride = [] {
+    World w;
+    InputFeed::Clear();
+    VehicleSample s = BuildVehicleSample(w, 4);
+    auto* bike = s.bike->GetComponent<BikeControl>();
+    for (int i = 0; i < 400; ++i) {
+      bike->accelFwd = 1;
+      bike->steerAmount = i > 200 ? 0.4f : 0.0f;
+      w.Step(0.02);
+    }
+    std::vector<float> state;
+    for (GameObject* go : {s.bike, s.cars[0], s.cars[3]}) {
+      const Vector3 p = go->transform().position();
+      state.insert(state.end(), {p.x, p.y, p.z});
+    }
+    state.push_back(bike->motorRPM);
+    return state;
+  };
+  EXPECT_EQ(ride(), ride());
+}
