@@ -1,7 +1,10 @@
 #pragma once
-// The level controller as the vehicles see it. The level controller implements this on its
-// component and registers itself; vehicles reach it only through Level(), which reads null
-// when no level runs (a scene opened on its own), and then skip the step that needs it.
+// The level controller as the vehicles see it, reached only through Level(). By default
+// Level() finds the live `GameManager` through the field registry (its class-wide `_instance`,
+// fields `startGame`, `isPreLf`, `currentPlayerBike`, `playerHealth`, `extraTextStrip`,
+// `extraText`, operations `BloodFadeIn`, `YouCrashed`, `ShowLevelFailPage`, and
+// `LevelData._instance.startTimer`); a component implementing this interface may register
+// itself instead (tests do). Null when no level runs: callers then skip the step.
 #include <string>
 
 #include "platform/core/component.h"
