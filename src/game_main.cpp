@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
@@ -16,6 +17,8 @@
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
 #include "platform/store/saved_state.h"
+#include "scenes/ingame_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace kestrel {
@@ -63,6 +66,7 @@ std::string Usage() {
          "  --data-dir DIR     keep the saved state in DIR (else $KESTREL_DATA_DIR, else the XDG data dir)\n"
          "  --scene NAME|INDEX first scene (default: build index 0)\n"
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
+         "  --fps              show the frame rate (window)\n"
          "  --help             show this text\n";
 }
 
@@ -109,6 +113,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
     } else if (arg == "--scene") {
       if (!takeValue()) return ParseResult::error;
       out.scene = value;
+    } else if (arg == "--fps") {
+      out.showFps = true;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -125,6 +131,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
 
 void RegisterScenes(World& world) {
   world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
+  world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
+  world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
 }
 
 void SetUpRun(const LaunchOptions& options) {
@@ -169,7 +177,7 @@ bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& err
 int RunHeadless(World& world, const LaunchOptions& options) {
   int64_t frames = static_cast<int64_t>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
   size_t logStart = LogSink::Count();
-  for (int64_t i = 0; i < frames; ++i) world.Step(kHeadlessFrameSeconds);
+  for (int64_t i = 0; i < frames && !Application::isQuitRequested(); ++i) world.Step(kHeadlessFrameSeconds);
 
   size_t warnings = 0, errors = 0;
   for (const LogLine& l : LogSink::Since(logStart)) {

@@ -1,0 +1,430 @@
+#include "level/game_manager.h"
+
+#include <string>
+
+#include "level/level_data.h"
+#include "level/peer_components.h"
+#include "level/widgets.h"
+#include "level/wall_clip_protection.h"
+#include "menu/saved_game.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_settings.h"
+
+namespace kestrel {
+
+namespace {
+
+// The scene's ad scheduler, when one exists (it lives in the start-up scene).
+Component* AdScheduler() { return peer::Instance("AdManager"); }
+
+void RunAdActions(AdPage page, int levelNo, int score) {
+  if (Component* ads = AdScheduler()) peer::Call(ads, "RunActions", Json::array({static_cast<int>(page), levelNo, score}));
+}
+
+// Sounds go by number to the scene's sound player, when there is one.
+void PlaySound(World& world, int index) {
+  Component* player = peer::Instance("AudioClipManager");
+  if (!player) {
+    auto all = peer::FindAll(world, "AudioClipManager");
+    if (!all.empty()) player = all.front();
+  }
+  peer::Call(player, "Play", Json::array({index}));
+}
+
+void SetShown(const Ref<GameObject>& go, bool on) {
+  if (GameObject* g = go.get()) g->SetActive(on);
+}
+
+// A menu hand-over value (class-wide, so it outlives the menu scene).
+int MenuValue(const char* type, const char* field, int fallback) {
+  auto v = peer::GetStatic(type, field);
+  if (v && v->is_number_integer()) return v->get<int>();
+  LogWarning("GameManager: ", type, ".", field, " is not available; using ", fallback);
+  return fallback;
+}
+
+GameObject* At(const std::vector<Ref<GameObject>>& list, int index, const char* what) {
+  if (index < 0 || index >= static_cast<int>(list.size())) {
+    LogError("GameManager: no ", what, " at index ", index, " (", list.size(), " in the scene)");
+    return nullptr;
+  }
+  return list[static_cast<size_t>(index)].get();
+}
+
+void StartMusicOn(GameObject* player, const std::string& clip) {
+  Component* source = peer::Find(player, "AudioSource");
+  if (!source) return;
+  peer::Set(source, "clip", clip);
+  peer::Call(source, "Play");
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+  _instance = this;
+  if (GameObject* rig = world().Find("Cameras")) followCam = rig->GetComponent<VehicleFollowCamera>();
+  if (!followCam) followCam = world().FindObjectOfType<VehicleFollowCamera>();
+  RunAdActions(AdPage::InGame, 1, 0);
+}
+
+void GameManager::Start() {
+  SetLevelsAndBikes();
+  RenderSettings::fog = true;
+  StartMusic();
+}
+
+void GameManager::SetLevelsAndBikes() {
+  const char* came = cameFromMenu ? "True" : "False";
+  Log("CameFromMenu___", came);
+  if (cameFromMenu) {
+    Log("CameFromMenu___", came);
+    for (const auto& l : levels) SetShown(l, false);
+    bikeNumber = MenuValue("Upgrade", "carIndex", 0);
+    currentPlayerBike = At(playerBikes, bikeNumber, "bike");
+    gunNumber = MenuValue("UpgradeGuns", "gunIndex", 0);
+    currentGun = At(playerGuns, gunNumber, "gun");
+    levelNumber = MenuValue("LevelSelection", "levelNumber", 1);
+    myLevel = At(levels, levelNumber - 1, "level");
+  } else {
+    myLevel = At(levels, levelNumber - 1, "level");
+    currentPlayerBike = At(playerBikes, bikeNumber - 1, "bike");
+    currentGun = At(playerGuns, gunNumber - 1, "gun");
+  }
+  SetShown(myLevel, true);
+  if (GameObject* bike = currentPlayerBike.get()) {
+    bike->SetActive(true);
+    LevelData* level = LevelData::_instance.get();
+    if (GameObject* start = level ? level->startPoint.get() : nullptr)
+      bike->transform().SetPositionAndRotation(start->transform().position(), start->transform().rotation());
+  }
+  SetShown(currentGun, true);
+  if (VehicleFollowCamera* rig = followCam.get()) rig->SetTarget(currentPlayerBike.get());
+  if (levelNumber == 1) {
+    SetShown(helpImg, true);
+    SetShown(taskBar, false);
+  }
+}
+
+void GameManager::StartMusic() {
+  if (cameFromMenu) {
+    playBg = world().Find("BGSoundManager");
+    StartMusicOn(playBg.get(), playBgSound);
+  }
+  if (playBg) {
+    playBg = world().Find("BGSoundManager");
+    StartMusicOn(playBg.get(), playBgSound);
+  }
+}
+
+void GameManager::Update() {
+  if (!isPreLf) return;
+  auto fill = widgets::GetFill(preLfRotator.get());
+  if (!fill) return;
+  const float next = Mathf::Clamp01(*fill - Time::deltaTime() / preLfTime);
+  widgets::SetFill(preLfRotator.get(), next);
+  if (next == 0) {
+    ShowLevelFailPage();
+    SetShown(preLevelFail, false);
+    isPreLf = false;
+  }
+}
+
+void GameManager::FixedUpdate() {
+  if (!playerCrashed) return;
+  GameObject* cam = mainCamera();
+  if (!cam) return;
+  if (auto* body = cam->GetComponent<Rigidbody>()) body->AddForce(transform().up() * 80.0f, ForceMode::Force);
+  const Quaternion q = cam->transform().localRotation();
+  cam->transform().setLocalRotation(Quaternion::Euler(q.x + 5, q.y + 10, q.z + 5));
+}
+
+void GameManager::UpdateTargetCount() {
+  LevelData* level = LevelData::_instance.get();
+  if (!level) return;
+  widgets::SetText(remainingTargets.get(),
+                std::to_string(level->noOfTargets) + " / " + std::to_string(level->noOfTargetsWhenLevelStart));
+}
+
+void GameManager::TaskBarTweenOut() { MoveTaskBar(500); }
+void GameManager::TaskBarTweenIn() { MoveTaskBar(230); }
+
+void GameManager::MoveTaskBar(float y) {
+  GameObject* bar = taskBar.get();
+  if (!bar) return;
+  StopCoroutine(taskBarMove_);
+  taskBarMove_ = StartCoroutine(TaskBarMove(bar->transform().localPosition().y, y));
+}
+
+// A 0.5 s linear move of the bar's local height; the other coordinates stay.
+Routine GameManager::TaskBarMove(float fromY, float toY) {
+  constexpr double kSeconds = 0.5;
+  const double start = Time::time();
+  for (;;) {
+    GameObject* bar = taskBar.get();
+    if (!bar) co_return;
+    const float t = static_cast<float>((Time::time() - start) / kSeconds);
+    Vector3 p = bar->transform().localPosition();
+    p.y = Mathf::Lerp(fromY, toY, t);
+    bar->transform().setLocalPosition(p);
+    if (t >= 1) co_return;
+    co_await NextFrame{};
+  }
+}
+
+void GameManager::BloodFadeIn() {
+  GameObject* blood = bloodEffect.get();
+  if (!blood) return;
+  blood->SetActive(true);
+  peer::Call(peer::Find(blood, "CrossFade"), "FadeIn");
+  Invoke("BloodFadeOut", 1.0);
+}
+
+void GameManager::BloodFadeOut() { peer::Call(peer::Find(bloodEffect.get(), "CrossFade"), "FadeOutEnd"); }
+
+void GameManager::YouCrashed() {
+  Log("You Totally Crashed");
+  GameObject* bike = currentPlayerBike.get();
+  if (GameObject* blast = aiCarBlastEff.get(); blast && bike) {
+    blast->transform().SetParent(&bike->transform());
+    blast->transform().setPosition(bike->transform().position() + Vector3(0, 0, -1));
+    blast->SetActive(false);
+    blast->SetActive(true);
+  }
+  startGame = false;
+  SetWallClip(false);
+  if (GameObject* cam = mainCamera()) {
+    if (auto* box = cam->GetComponent<BoxCollider>()) box->setEnabled(true);
+    if (auto* body = cam->GetComponent<Rigidbody>()) {
+      body->setUseGravity(true);
+      body->setIsKinematic(false);
+    }
+  }
+  playerCrashed = true;
+  if (GameObject* cam = mainCamera()) cam->transform().setPosition(cam->transform().position() + Vector3(2, 0, 0));
+  SetShown(currentGun, false);
+  Invoke("BikeKinematicTrue", 1.0);
+  Invoke("PlayerCrashFalse", 0.1);
+}
+
+void GameManager::PlayerCrashFalse() { playerCrashed = false; }
+
+void GameManager::BikeKinematicTrue() {
+  SetBikeKinematic(true);
+  Invoke("ShowPreLevelFail", 2.0);
+}
+
+void GameManager::ProtectCamEnable() { SetWallClip(true); }
+
+void GameManager::ShowPreLevelFail() {
+  SetShown(preLevelFail, true);
+  isPreLf = true;
+}
+
+void GameManager::VideoSuccessEvent() {
+  isPreLf = false;
+  widgets::SetFill(preLfRotator.get(), 1);
+  SetShown(preLevelFail, false);
+  ResetPlayerAndBike();
+  SetShown(extraTextStrip, false);
+  if (LevelData* level = LevelData::_instance.get()) {
+    level->timeToReach += 60;
+    if (level->timeUp) {
+      level->StartCountDown();
+      level->timeUp = false;
+    }
+  }
+}
+
+void GameManager::ResetPlayerAndBike() {
+  startGame = true;
+  if (GameObject* cam = mainCamera()) {
+    cam->transform().setPosition({0, 0, 0});
+    cam->transform().setLocalRotation(Quaternion());
+    // Body first, then the collider: the physics layer must not see a body change while
+    // the collider it just lost is still waiting to leave the body's shape.
+    if (auto* body = cam->GetComponent<Rigidbody>()) {
+      body->setUseGravity(false);
+      body->setIsKinematic(true);
+    }
+    if (auto* box = cam->GetComponent<BoxCollider>()) box->setEnabled(false);
+  }
+  SetShown(currentGun, true);
+  SetBikeKinematic(false);
+  widgets::SetFill(playerHealth.get(), 1);
+  Invoke("ProtectCamEnable", 1.0);
+  if (GameObject* pivot = world().Find("Pivot")) pivot->transform().setLocalRotation(Quaternion());
+}
+
+void GameManager::ShowLevelCompletePage() {
+  if (GameObject* bg = playBg.get()) peer::Call(peer::Find(bg, "AudioSource"), "Stop");
+  PlaySound(world(), 2);
+  if (LevelData* level = LevelData::_instance.get()) level->startTimer = false;
+  SetShown(levelComplete, true);
+  const int i = levelNumber - 1;
+  const int reward = i >= 0 && i < static_cast<int>(levelReward.size()) ? levelReward[static_cast<size_t>(i)] : 0;
+  RunAdActions(AdPage::LC, levelNumber, reward);
+}
+
+void GameManager::ShowLevelFailPage() {
+  if (GameObject* bg = playBg.get()) peer::Call(peer::Find(bg, "AudioSource"), "Stop");
+  PlaySound(world(), 3);
+  RunAdActions(AdPage::LF, 1, 0);
+  SetShown(levelFail, true);
+}
+
+void GameManager::OnShootDown() { shoot = true; }
+
+void GameManager::BikeBrakeDown() {
+  Log("Brake Bike Down");
+  Component* bike = peer::Find(currentPlayerBike.get(), "BikeControl");
+  peer::Set(bike, "currentGear", 0);
+  peer::Set(bike, "Backward", true);
+}
+
+void GameManager::BikeBrakeUp() {
+  Log("Brake Bike Up");
+  Component* bike = peer::Find(currentPlayerBike.get(), "BikeControl");
+  peer::Set(bike, "currentGear", 4);
+  peer::Set(bike, "Backward", false);
+}
+
+void GameManager::PauseGame() {
+  SetShown(PausePage, true);
+  Time::setTimeScale(0);
+}
+
+void GameManager::ResumeGame() {
+  Time::setTimeScale(1);
+  SetShown(PausePage, false);
+}
+
+void GameManager::Home() {
+  Time::setTimeScale(1);
+  world().scenes().LoadScene("MainMenu");
+}
+
+void GameManager::Restart() {
+  Time::setTimeScale(1);
+  world().scenes().LoadScene(world().scenes().activeScene().buildIndex);
+}
+
+void GameManager::NextLevel() { world().scenes().LoadScene("MainMenu"); }
+
+void GameManager::MoreGames() { peer::Call(AdScheduler(), "ShowMoreGames"); }
+
+void GameManager::FreeCoins() {
+  if (!AdScheduler() || !showRewardVideo) return;
+  if (!freeCoinsCallback_)
+    freeCoinsCallback_ = [](bool rewarded) {
+      if (rewarded) AddCoins(1000);
+    };
+  showRewardVideo(freeCoinsCallback_);
+}
+
+void GameManager::WatchVideoAndContinue() {
+  if (!AdScheduler() || !showRewardVideo) return;
+  showRewardVideo([self = Ref<GameManager>(this)](bool rewarded) {
+    if (rewarded && self) self->VideoSuccessEvent();
+  });
+}
+
+void GameManager::DisableControlsUI() { SetShown(bikeControlUI, false); }
+
+void GameManager::PoliceSound() {
+  if (policeSoundIndex == 2) {
+    PlaySound(world(), 5);
+    policeSoundIndex = 1;
+  } else if (policeSoundIndex == 1) {
+    PlaySound(world(), 4);
+    policeSoundIndex = 2;
+  }
+}
+
+void GameManager::SetBikeKinematic(bool on) {
+  if (GameObject* bike = currentPlayerBike.get())
+    if (auto* body = bike->GetComponent<Rigidbody>()) body->setIsKinematic(on);
+}
+
+GameObject* GameManager::mainCamera() const { return world().FindWithTag("MainCamera"); }
+
+void GameManager::SetWallClip(bool on) {
+  GameObject* rig = world().Find("Cameras");
+  if (WallClipProtection* guard = rig ? rig->GetComponent<WallClipProtection>() : nullptr) guard->setEnabled(on);
+}
+
+void GameManager::Reflect(Reflector<GameManager>& r) {
+  r.StaticField("_instance", &GameManager::_instance)
+      .Field("playerBikes", &GameManager::playerBikes)
+      .Field("levels", &GameManager::levels)
+      .Field("playerGuns", &GameManager::playerGuns)
+      .Field("levelNumber", &GameManager::levelNumber)
+      .Field("bikeNumber", &GameManager::bikeNumber)
+      .Field("gunNumber", &GameManager::gunNumber)
+      .Field("myLevel", &GameManager::myLevel)
+      .Field("currentPlayerBike", &GameManager::currentPlayerBike)
+      .Field("currentGun", &GameManager::currentGun)
+      .Field("levelReward", &GameManager::levelReward)
+      .Field("loading", &GameManager::loading)
+      .StaticField("cameFromMenu", &GameManager::cameFromMenu)
+      .Field("helpImg", &GameManager::helpImg)
+      .Field("levelComplete", &GameManager::levelComplete)
+      .Field("levelFail", &GameManager::levelFail)
+      .Field("PausePage", &GameManager::PausePage)
+      .Field("preLevelFail", &GameManager::preLevelFail)
+      .Field("preLfRotator", &GameManager::preLfRotator)
+      .Field("playBgSound", &GameManager::playBgSound)
+      .Field("playBg", &GameManager::playBg)
+      .Field("aiCarBlastEff", &GameManager::aiCarBlastEff)
+      .Field("bloodEffect", &GameManager::bloodEffect)
+      .Field("helicopterBlastEffect", &GameManager::helicopterBlastEffect)
+      .Field("playerHealth", &GameManager::playerHealth)
+      .Field("startGame", &GameManager::startGame)
+      .Field("taskBar", &GameManager::taskBar)
+      .Field("bikeControlUI", &GameManager::bikeControlUI)
+      .Field("extraTextStrip", &GameManager::extraTextStrip)
+      .Field("timeerText", &GameManager::timeerText)
+      .Field("levelTaskDesc", &GameManager::levelTaskDesc)
+      .Field("extraText", &GameManager::extraText)
+      .Field("remainingTargets", &GameManager::remainingTargets)
+      .Field("followCam", &GameManager::followCam)
+      .Field("policeSoundIndex", &GameManager::policeSoundIndex)
+      .Field("playerCrashed", &GameManager::playerCrashed)
+      .Field("preLfTime", &GameManager::preLfTime)
+      .Field("isPreLf", &GameManager::isPreLf)
+      .Field("shoot", &GameManager::shoot)
+      .Method("UpdateTargetCount", &GameManager::UpdateTargetCount)
+      .Method("TaskBarTweenOut", &GameManager::TaskBarTweenOut)
+      .Method("BloodFadeIn", &GameManager::BloodFadeIn)
+      .Method("YouCrashed", &GameManager::YouCrashed)
+      .Method("ShowPreLevelFail", &GameManager::ShowPreLevelFail)
+      .Method("ShowLevelCompletePage", &GameManager::ShowLevelCompletePage)
+      .Method("ShowLevelFailPage", &GameManager::ShowLevelFailPage)
+      .Method("OnShootDown", &GameManager::OnShootDown)
+      .Method("BikeBrakeDown", &GameManager::BikeBrakeDown)
+      .Method("BikeBrakeUp", &GameManager::BikeBrakeUp)
+      .Method("PauseGame", &GameManager::PauseGame)
+      .Method("ResumeGame", &GameManager::ResumeGame)
+      .Method("Home", &GameManager::Home)
+      .Method("Restart", &GameManager::Restart)
+      .Method("NextLevel", &GameManager::NextLevel)
+      .Method("MoreGames", &GameManager::MoreGames)
+      .Method("FreeCoins", &GameManager::FreeCoins)
+      .Method("WatchVideoAndContinue", &GameManager::WatchVideoAndContinue)
+      .Method("TaskBarTweenIn", &GameManager::TaskBarTweenIn)
+      .Method("DisableControlsUI", &GameManager::DisableControlsUI)
+      .Method("PoliceSound", &GameManager::PoliceSound)
+      .Method("BloodFadeOut", &GameManager::BloodFadeOut)
+      .Method("BikeKinematicTrue", &GameManager::BikeKinematicTrue)
+      .Method("PlayerCrashFalse", &GameManager::PlayerCrashFalse)
+      .Method("ProtectCamEnable", &GameManager::ProtectCamEnable)
+      .Method("SetLevelsAndBikes", &GameManager::SetLevelsAndBikes)
+      .Method("ResetPlayerAndBike", &GameManager::ResetPlayerAndBike)
+      .Method("VideoSuccessEvent", &GameManager::VideoSuccessEvent);
+}
+
+KESTREL_REGISTER(GameManager)
+
+}  // namespace kestrel

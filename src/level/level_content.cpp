@@ -1,0 +1,194 @@
+#include "level/level_content.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace kestrel {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// "level_NN.json" -> NN; -1 for any other name.
+int LevelFileNumber(const std::string& name) {
+  constexpr std::string_view kPrefix = "level_", kSuffix = ".json";
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+    return -1;
+  const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  return std::stoi(digits);
+}
+
+// Walks a JSON document, remembering where it is for the error text.
+class Reader {
+ public:
+  Reader(const Json& j, std::string where) : j_(j), where_(std::move(where)) {}
+
+  [[noreturn]] void Fail(const std::string& what) const { throw ContentError(where_ + ": " + what); }
+
+  void OnlyKeys(std::initializer_list<const char*> allowed) const {
+    if (!j_.is_object()) Fail("expected an object");
+    for (const auto& [k, v] : j_.items()) {
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+        Fail("unknown key \"" + k + "\"");
+    }
+  }
+  bool Has(const char* key) const { return j_.contains(key); }
+  Reader At(const char* key) const {
+    if (!j_.contains(key)) Fail("missing \"" + std::string(key) + "\"");
+    return Reader(j_.at(key), where_ + "." + key);
+  }
+  Reader At(size_t i) const { return Reader(j_.at(i), where_ + "[" + std::to_string(i) + "]"); }
+  size_t Size() const {
+    if (!j_.is_array()) Fail("expected a list");
+    return j_.size();
+  }
+
+  double Number(double lo, double hi) const {
+    if (!j_.is_number()) Fail("expected a number");
+    double v = j_.get<double>();
+    if (!(v >= lo && v <= hi)) {
+      std::ostringstream s;
+      s << v << " is outside [" << lo << ", " << hi << "]";
+      Fail(s.str());
+    }
+    return v;
+  }
+  int Int(int lo, int hi) const {
+    if (!j_.is_number_integer()) Fail("expected a whole number");
+    long long v = j_.get<long long>();
+    if (v < lo || v > hi) Fail(std::to_string(v) + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+    return static_cast<int>(v);
+  }
+  bool Bool() const {
+    if (!j_.is_boolean()) Fail("expected true or false");
+    return j_.get<bool>();
+  }
+  std::string String(bool allowEmpty = false) const {
+    if (!j_.is_string()) Fail("expected a string");
+    std::string s = j_.get<std::string>();
+    if (s.empty() && !allowEmpty) Fail("must not be empty");
+    return s;
+  }
+  Vector3 Vec3() const {
+    if (!j_.is_array() || j_.size() != 3) Fail("expected a list of 3 numbers");
+    float v[3];
+    for (size_t i = 0; i < 3; ++i) v[i] = static_cast<float>(At(i).Number(-1e5, 1e5));
+    return {v[0], v[1], v[2]};
+  }
+  Pose ReadPose() const {
+    OnlyKeys({"position", "rotation"});
+    Pose p;
+    p.position = At("position").Vec3();
+    if (Has("rotation")) p.eulerAngles = At("rotation").Vec3();
+    return p;
+  }
+
+ private:
+  const Json& j_;
+  std::string where_;
+};
+
+TargetSpec ReadTarget(const Reader& r) {
+  r.OnlyKeys({"name", "kind", "behaviour", "health", "late", "position", "rotation"});
+  TargetSpec t;
+  t.name = r.At("name").String();
+  t.kind = r.At("kind").String();
+  const auto& kinds = TargetKinds();
+  if (std::find(kinds.begin(), kinds.end(), t.kind) == kinds.end())
+    r.At("kind").Fail("unknown kind \"" + t.kind + "\" (car, police_car, helicopter, soldier)");
+  const std::string behaviour = r.At("behaviour").String();
+  if (behaviour == "ai") {
+    t.counted = true;
+  } else if (behaviour == "traffic") {
+    t.counted = false;
+  } else {
+    r.At("behaviour").Fail("expected \"ai\" or \"traffic\", not \"" + behaviour + "\"");
+  }
+  t.health = static_cast<float>(r.At("health").Number(1, 1e6));
+  if (r.Has("late")) t.late = r.At("late").Bool();
+  t.pose.position = r.At("position").Vec3();
+  if (r.Has("rotation")) t.pose.eulerAngles = r.At("rotation").Vec3();
+  return t;
+}
+
+}  // namespace
+
+int LevelSpec::countedTargets() const {
+  return static_cast<int>(std::count_if(targets.begin(), targets.end(), [](const TargetSpec& t) { return t.counted; }));
+}
+
+std::string LevelsDir() {
+  const char* env = std::getenv("KESTREL_ASSETS");
+  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/levels";
+}
+
+LevelSpec ParseLevel(const std::string& text, const std::string& source) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw ContentError(source + ": not valid JSON (" + e.what() + ")");
+  }
+  Reader r(doc, source);
+  r.OnlyKeys({"level", "reward", "time", "playerDamageAmount", "aiShootDelay", "task", "startPoint", "container",
+              "lateCarsEnabled", "firstCarEnableTime", "targets"});
+  LevelSpec l;
+  l.number = r.At("level").Int(1, 999);
+  l.reward = r.At("reward").Int(0, 100000000);
+  l.timeToReach = static_cast<float>(r.At("time").Number(1, 36000));
+  l.playerDamageAmount = static_cast<float>(r.At("playerDamageAmount").Number(0, 1e6));
+  if (r.Has("aiShootDelay")) l.aiShootDelay = static_cast<float>(r.At("aiShootDelay").Number(0.1, 600));
+  l.task = r.At("task").String();
+  l.startPoint = r.At("startPoint").ReadPose();
+  l.container = r.At("container").ReadPose();
+  if (r.Has("firstCarEnableTime")) l.firstCarEnableTime = static_cast<float>(r.At("firstCarEnableTime").Number(0, 3600));
+  Reader targets = r.At("targets");
+  std::set<std::string> names;
+  for (size_t i = 0; i < targets.Size(); ++i) {
+    TargetSpec t = ReadTarget(targets.At(i));
+    if (!names.insert(t.name).second) targets.At(i).At("name").Fail("duplicate target name \"" + t.name + "\"");
+    l.targets.push_back(std::move(t));
+  }
+  const bool anyLate = std::any_of(l.targets.begin(), l.targets.end(), [](const TargetSpec& t) { return t.late; });
+  l.lateCarsEnabled = r.Has("lateCarsEnabled") ? r.At("lateCarsEnabled").Bool() : anyLate;
+  if (l.lateCarsEnabled && !anyLate) r.At("lateCarsEnabled").Fail("late cars enabled but no target is marked \"late\"");
+  return l;
+}
+
+std::vector<LevelSpec> LoadLevels(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw ContentError(dir + ": level folder not found");
+  std::vector<std::pair<int, fs::path>> files;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (int n = LevelFileNumber(e.path().filename().string()); n >= 0) files.emplace_back(n, e.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) throw ContentError(dir + ": no level_NN.json files");
+  std::vector<LevelSpec> out;
+  for (const auto& [n, path] : files) {
+    std::ifstream in(path);
+    if (!in) throw ContentError(path.string() + ": cannot be read");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    LevelSpec l = ParseLevel(buf.str(), path.string());
+    const int expected = static_cast<int>(out.size()) + 1;
+    if (n != expected) throw ContentError(path.string() + ": expected level " + std::to_string(expected) + " next (levels run 1, 2, 3, ...)");
+    if (l.number != n) throw ContentError(path.string() + ".level: says " + std::to_string(l.number) + " but the file name says " + std::to_string(n));
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+const std::vector<LevelSpec>& GameLevels() {
+  static const std::vector<LevelSpec> levels = LoadLevels(LevelsDir());
+  return levels;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,62 @@
+#pragma once
+// The level content files (assets/levels/level_NN.json): per level the start point, the
+// start container, the targets with their kinds and health, the countdown, the enemy fire,
+// the task text, the late police cars and the reward. Read at start; a bad file is refused
+// whole with a message naming the file and the offending entry.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kestrel {
+
+struct ContentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Pose {
+  Vector3 position;
+  Vector3 eulerAngles;  // degrees
+};
+
+struct TargetSpec {
+  std::string name;
+  std::string kind;       // "car", "police_car", "helicopter", "soldier"
+  bool counted = true;    // behaviour "ai" counts for the objective, "traffic" does not
+  float health = 100;
+  bool late = false;      // joins the chase late (one of the late police cars)
+  Pose pose;
+};
+
+struct LevelSpec {
+  int number = 0;                   // 1-based
+  int reward = 0;                   // coins for completing it
+  float timeToReach = 0;            // seconds on the countdown
+  float playerDamageAmount = 0;     // enemy fire strength
+  float aiShootDelay = 3;           // seconds between enemy bursts
+  std::string task;                 // the task description
+  Pose startPoint;
+  Pose container;                   // the start container the bike waits in
+  bool lateCarsEnabled = false;
+  float firstCarEnableTime = 30;    // seconds before the late cars start to join
+  std::vector<TargetSpec> targets;  // scene order; late cars among them
+  int countedTargets() const;
+};
+
+inline const std::vector<std::string>& TargetKinds() {
+  static const std::vector<std::string> kinds{"car", "police_car", "helicopter", "soldier"};
+  return kinds;
+}
+
+// The level files' folder: $KESTREL_ASSETS/levels when set, else the source tree's.
+std::string LevelsDir();
+
+// One level from JSON text; `source` names it in error messages.
+LevelSpec ParseLevel(const std::string& text, const std::string& source);
+// Every level_NN.json of `dir`, in level order; numbers must run 1, 2, 3, ... without gaps.
+std::vector<LevelSpec> LoadLevels(const std::string& dir);
+// LoadLevels(LevelsDir()), read once per process.
+const std::vector<LevelSpec>& GameLevels();
+
+}  // namespace kestrel

@@ -1,0 +1,127 @@
+#include "scenes/ingame_scene.h"
+
+#include <string>
+
+#include "level/game_manager.h"
+#include "level/level_complete.h"
+#include "level/level_data.h"
+#include "level/level_fail.h"
+#include "level/vehicle_follow_camera.h"
+#include "level/wall_clip_protection.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "scenes/ingame_scene_parts.h"
+
+namespace kestrel {
+
+namespace {
+
+using namespace ingame;
+
+void PlacePose(GameObject& go, const Pose& p) {
+  go.transform().setLocalPosition(p.position);
+  go.transform().setLocalEulerAngles(p.eulerAngles);
+}
+
+GameObject& BuildTarget(World& world, Transform& parent, const TargetSpec& spec) {
+  GameObject& go = world.CreateGameObject(spec.name, &parent);
+  go.setTag("AI");
+  PlacePose(go, spec.pose);
+  AddTargetBody(go, spec);
+  return go;
+}
+
+GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
+  GameObject& go = world.CreateGameObject("Level_" + std::to_string(spec.number), &parent);
+  go.SetActive(false);  // activated by the controller when chosen
+  GameObject& start = world.CreateGameObject("StartPoint", &go.transform());
+  PlacePose(start, spec.startPoint);
+  GameObject& container = world.CreateGameObject("StartPoint_Container", &go.transform());
+  PlacePose(container, spec.container);
+  AddContainerBody(world, container);
+  GameObject& targets = world.CreateGameObject("Targets", &go.transform());
+  auto& data = go.AddComponent<LevelData>();
+  data.startPoint = &start;
+  data.noOfTargets = spec.countedTargets();
+  data.playerDamageAmount = spec.playerDamageAmount;
+  data.aiShootDelay = spec.aiShootDelay;
+  data.timeToReach = spec.timeToReach;
+  data.levelTaskDescription = spec.task;
+  data.enableAfterFewSecondsObjs = spec.lateCarsEnabled;
+  data.firstCarEnableTime = spec.firstCarEnableTime;
+  for (const TargetSpec& t : spec.targets) {
+    GameObject& target = BuildTarget(world, targets.transform(), t);
+    if (t.late) data.toBeEnabledList.emplace_back(&target);
+  }
+  return go;
+}
+
+}  // namespace
+
+void BuildInGameScene(World& world) {
+  std::vector<LevelSpec> levels;
+  try {
+    levels = GameLevels();
+  } catch (const ContentError& e) {
+    LogError("InGame: level content refused: ", e.what());
+  }
+  BuildInGameScene(world, levels);
+}
+
+void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
+  BuildEnvironment(world);
+
+  GameObject& managerObject = world.CreateGameObject("GameManager");
+  auto& gm = managerObject.AddComponent<GameManager>();
+
+  GameObject& levelRoot = world.CreateGameObject("Levels");
+  for (const LevelSpec& spec : levels) {
+    gm.levels.emplace_back(&BuildLevel(world, levelRoot.transform(), spec));
+    gm.levelReward.push_back(spec.reward);
+  }
+
+  // Camera rig: "Cameras" follows the bike, "Pivot" turns, the main camera sits behind it.
+  GameObject& rig = world.CreateGameObject("Cameras");
+  auto& follow = rig.AddComponent<VehicleFollowCamera>();
+  GameObject& pivot = world.CreateGameObject("Pivot", &rig.transform());
+  GameObject& camera = world.CreateGameObject("Main Camera", &pivot.transform());
+  camera.setTag("MainCamera");
+  AddCameraParts(camera);
+  auto& guard = rig.AddComponent<WallClipProtection>();
+  guard.pivot = &pivot;
+  guard.cameraObject = &camera;
+  camera.transform().setLocalPosition(guard.offset);
+  gm.followCam = &follow;
+
+  GameObject& bikes = world.CreateGameObject("PlayerBikes");
+  for (int i = 0; i < kPlayerBikeCount; ++i) {
+    GameObject& bike = world.CreateGameObject("Bike_" + std::to_string(i), &bikes.transform());
+    bike.setTag("Player");
+    bike.SetActive(false);
+    AddBikeBody(bike, i);
+    gm.playerBikes.emplace_back(&bike);
+  }
+  // The guns sit in front of the camera, so they stay in view wherever the aim turns.
+  GameObject& guns = world.CreateGameObject("PlayerGuns", &camera.transform());
+  guns.transform().setLocalPosition({0.35f, -0.3f, 0.8f});
+  for (int i = 0; i < kPlayerGunCount; ++i) {
+    GameObject& gun = world.CreateGameObject("Gun_" + std::to_string(i), &guns.transform());
+    gun.SetActive(false);
+    AddGunParts(gun, i);
+    gm.playerGuns.emplace_back(&gun);
+  }
+
+  GameObject& blast = world.CreateGameObject("AiCarBlastEff");
+  blast.SetActive(false);
+  AddExplosion(blast);
+  gm.aiCarBlastEff = &blast;
+  GameObject& heliBlast = world.CreateGameObject("HelicopterBlastEffect");
+  heliBlast.SetActive(false);
+  AddExplosion(heliBlast);
+  gm.helicopterBlastEffect = &heliBlast;
+
+  BuildHud(world, gm);
+  BuildPages(world, gm);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,221 @@
+// The game scene's HUD and pages on one screen canvas (1280 x 720 reference units):
+// health bar, countdown, target counter, task bar, message strip, shoot, brake and pause
+// buttons, the riding controls, and the pause, continue-offer and result pages.
+#include <string>
+
+#include "level/game_manager.h"
+#include "level/level_complete.h"
+#include "level/level_fail.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/ingame_scene_parts.h"
+
+namespace kestrel::ingame {
+
+namespace {
+
+// Anchor points of the screen.
+constexpr Vector2 kCenter{0.5f, 0.5f};
+constexpr Vector2 kTop{0.5f, 1};
+constexpr Vector2 kTopLeft{0, 1};
+constexpr Vector2 kTopRight{1, 1};
+constexpr Vector2 kBottomLeft{0, 0};
+constexpr Vector2 kBottomRight{1, 0};
+
+constexpr Color kPanel = Color::Hex(0x14202e, 0.88f);
+constexpr Color kInk = Color::Hex(0xf5f6fa);
+constexpr Color kGold = Color::Hex(0xf7c948);
+
+GameObject& Node(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
+                 bool shown = true) {
+  GameObject& go = parent.world().CreateGameObject(name, &parent.transform());
+  auto& rt = go.AddComponent<RectTransform>();
+  rt.SetAnchors(anchor, anchor);
+  rt.sizeDelta = size;
+  rt.setAnchoredPosition(pos);
+  go.SetActive(shown);
+  return go;
+}
+
+// Stretches over the whole parent.
+GameObject& Cover(GameObject& parent, const std::string& name, bool shown = true) {
+  GameObject& go = Node(parent, name, kCenter, {0, 0}, {0, 0}, shown);
+  go.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  return go;
+}
+
+Image& Fill(GameObject& go, Color c) {
+  auto& img = go.AddComponent<Image>();
+  img.color = c;
+  return img;
+}
+
+GameObject& Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
+                  bool shown = true) {
+  GameObject& go = Node(parent, name, anchor, pos, size, shown);
+  Fill(go, c);
+  return go;
+}
+
+GameObject& Label(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
+                  const std::string& text, int fontSize, TextAnchor align = TextAnchor::MiddleCenter,
+                  Color c = kInk) {
+  GameObject& go = Node(parent, name, anchor, pos, size);
+  auto& t = go.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.alignment = align;
+  t.color = c;
+  t.bold = fontSize >= 28;
+  t.raycastTarget = false;
+  return go;
+}
+
+Button& MakeButton(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
+                   const std::string& caption, int fontSize = 26) {
+  GameObject& go = Panel(parent, name, anchor, pos, size, c);
+  Label(go, "Caption", kCenter, {0, 0}, size, caption, fontSize);
+  return go.AddComponent<Button>();
+}
+
+// A figure row of a result page: caption on the left, value label on the right.
+GameObject& Row(GameObject& page, const char* name, const char* caption, float y) {
+  Label(page, std::string(name) + "Caption", kCenter, {-120, y}, {300, 40}, caption, 24, TextAnchor::MiddleLeft);
+  return Label(page, name, kCenter, {150, y}, {220, 40}, "", 28, TextAnchor::MiddleRight, kGold);
+}
+
+GameObject& ResultPage(GameObject& canvas, const char* name, const char* title, Color titleColor) {
+  GameObject& page = Cover(canvas, name, false);
+  Fill(page, Color::Hex(0x000000, 0.55f));
+  Panel(page, "Panel", kCenter, {0, 0}, {620, 520}, kPanel);
+  Label(page, "Title", kCenter, {0, 210}, {600, 60}, title, 44, TextAnchor::MiddleCenter, titleColor);
+  return page;
+}
+
+}  // namespace
+
+void BuildHud(World& world, GameManager& gm) {
+  GameObject& canvas = world.CreateGameObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& hud = Cover(canvas, "HUD");
+
+  GameObject& health = Panel(hud, "HealthBar", kTopLeft, {190, -42}, {300, 30}, Color::Hex(0x1b1b1b, 0.8f));
+  Label(health, "Caption", kCenter, {-185, 0}, {60, 30}, "HP", 22, TextAnchor::MiddleRight);
+  GameObject& healthFill = Node(health, "HealthFill", kCenter, {0, 0}, {292, 22});
+  Image& hp = Fill(healthFill, Color::Hex(0x2ecc71));
+  hp.type = ImageType::Filled;
+  hp.fillMethod = FillMethod::Horizontal;
+  hp.fillAmount = 1;
+  gm.playerHealth = &healthFill;
+
+  GameObject& timer = Panel(hud, "TimerPanel", kTop, {0, -42}, {170, 58}, kPanel);
+  gm.timeerText = &Label(timer, "Timer", kCenter, {0, 0}, {170, 58}, "--:--", 40);
+
+  GameObject& counter = Panel(hud, "TargetPanel", kTopRight, {-220, -42}, {190, 58}, kPanel);
+  Label(counter, "Caption", kCenter, {-52, 0}, {80, 58}, "TARGETS", 14);
+  gm.remainingTargets = &Label(counter, "TargetCounter", kCenter, {38, 0}, {110, 58}, "0 / 0", 30);
+
+  MakeButton(hud, "PauseButton", kTopRight, {-56, -42}, {64, 58}, Color::Hex(0x34495e), "II", 28)
+      .onClick.AddListener(gm, "PauseGame");
+
+  GameObject& bar = Panel(hud, "TaskBar", kCenter, {0, 230}, {780, 64}, Color::Hex(0x14202e, 0.8f));
+  gm.taskBar = &bar;
+  gm.levelTaskDesc = &Label(bar, "TaskText", kCenter, {0, 0}, {760, 60}, "", 24);
+
+  GameObject& strip = Panel(hud, "MessageStrip", kCenter, {0, 60}, {1280, 80}, Color::Hex(0x000000, 0.6f), false);
+  gm.extraTextStrip = &strip;
+  gm.extraText = &Label(strip, "MessageText", kCenter, {0, 0}, {1200, 80}, "", 44, TextAnchor::MiddleCenter, kGold);
+
+  Button& shoot = MakeButton(hud, "ShootButton", kBottomRight, {-130, 150}, {170, 170}, Color::Hex(0xc0392b, 0.9f), "FIRE", 34);
+  shoot.onPress.AddListener(gm, "OnShootDown");
+  Button& brake = MakeButton(hud, "BrakeButton", kBottomRight, {-320, 85}, {140, 90}, Color::Hex(0x7f8c8d, 0.9f), "BRAKE");
+  brake.onPress.AddListener(gm, "BikeBrakeDown");
+  brake.onRelease.AddListener(gm, "BikeBrakeUp");
+
+  // Touch steering; the bike controller reads their presses in its touch control mode.
+  GameObject& riding = Node(hud, "RidingControls", kBottomLeft, {200, 85}, {360, 120});
+  gm.bikeControlUI = &riding;
+  MakeButton(riding, "SteerLeft", kCenter, {-90, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), "<", 44);
+  MakeButton(riding, "SteerRight", kCenter, {90, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ">", 44);
+
+  GameObject& blood = Cover(canvas, "BloodEffect", false);
+  Fill(blood, Color::Hex(0xb00000, 0.35f)).raycastTarget = false;
+  gm.bloodEffect = &blood;
+
+  GameObject& help = Panel(canvas, "HelpImg", kCenter, {0, -40}, {760, 150}, kPanel, false);
+  Label(help, "HelpText", kCenter, {0, 0}, {720, 140},
+        "Drag to aim. Tap FIRE to shoot the container door open. Tilt (A / D) to steer.", 26);
+  help.GetComponent<Image>()->raycastTarget = false;
+  gm.helpImg = &help;
+}
+
+void BuildPages(World& world, GameManager& gm) {
+  GameObject& canvas = *world.Find("Canvas");
+
+  GameObject& pause = Cover(canvas, "PausePage", false);
+  Fill(pause, Color::Hex(0x000000, 0.55f));
+  Panel(pause, "Panel", kCenter, {0, 0}, {460, 460}, kPanel);
+  Label(pause, "Title", kCenter, {0, 170}, {400, 60}, "PAUSED", 44);
+  MakeButton(pause, "ResumeButton", kCenter, {0, 70}, {320, 72}, Color::Hex(0x27ae60), "RESUME").onClick.AddListener(gm, "ResumeGame");
+  MakeButton(pause, "RestartButton", kCenter, {0, -15}, {320, 72}, Color::Hex(0x2980b9), "RESTART").onClick.AddListener(gm, "Restart");
+  MakeButton(pause, "HomeButton", kCenter, {0, -100}, {320, 72}, Color::Hex(0x7f8c8d), "HOME").onClick.AddListener(gm, "Home");
+  MakeButton(pause, "MoreGamesButton", kCenter, {0, -180}, {240, 50}, Color::Hex(0x34495e), "MORE GAMES", 20)
+      .onClick.AddListener(gm, "MoreGames");
+  gm.PausePage = &pause;
+
+  GameObject& offer = Cover(canvas, "PreLevelFail", false);
+  Fill(offer, Color::Hex(0x000000, 0.5f));
+  Panel(offer, "Panel", kCenter, {0, 0}, {520, 470}, kPanel);
+  Label(offer, "Title", kCenter, {0, 180}, {480, 60}, "CONTINUE?", 44, TextAnchor::MiddleCenter, kGold);
+  Panel(offer, "RingBack", kCenter, {0, 40}, {170, 170}, Color::Hex(0x2c3e50));
+  GameObject& ring = Node(offer, "Ring", kCenter, {0, 40}, {170, 170});
+  Image& ringImage = Fill(ring, Color::Hex(0xf39c12));
+  ringImage.type = ImageType::Filled;
+  ringImage.fillMethod = FillMethod::Radial360;
+  ringImage.fillAmount = 1;
+  Label(offer, "Hint", kCenter, {0, -80}, {480, 40}, "Watch a video: full health and 60 s more", 20);
+  MakeButton(offer, "WatchVideoButton", kCenter, {0, -160}, {340, 76}, Color::Hex(0x27ae60), "WATCH VIDEO")
+      .onClick.AddListener(gm, "WatchVideoAndContinue");
+  gm.preLevelFail = &offer;
+  gm.preLfRotator = &ring;
+
+  GameObject& complete = ResultPage(canvas, "LevelComplete", "LEVEL COMPLETE", Color::Hex(0x2ecc71));
+  auto& lc = complete.AddComponent<LevelComplete>();
+  lc.copsKilledTxt = &Row(complete, "CopsKilled", "Targets destroyed", 130);
+  lc.levelRewardTxt = &Row(complete, "LevelReward", "Level reward", 80);
+  lc.killedBonusTxt = &Row(complete, "KilledBonus", "Kill bonus", 30);
+  lc.totalScoreTxt = &Row(complete, "TotalScore", "Total", -20);
+  lc.totalCoinsText = &Row(complete, "TotalCoins", "Your coins", -70);
+  MakeButton(complete, "NextButton", kCenter, {0, -170}, {300, 76}, Color::Hex(0x27ae60), "NEXT")
+      .onClick.AddListener(lc, "NextBtnClick");
+  Button& dbl = MakeButton(complete, "DoubleCoinsButton", kCenter, {0, -240}, {300, 50}, Color::Hex(0x8e44ad), "DOUBLE COINS", 20);
+  dbl.onClick.AddListener(lc, "doubleMyLevelScore");
+  dbl.gameObject().SetActive(false);  // the control has no effect, so it is not offered
+  lc.doubleCoinsBtn = &dbl.gameObject();
+  gm.levelComplete = &complete;
+
+  GameObject& fail = ResultPage(canvas, "LevelFail", "LEVEL FAILED", Color::Hex(0xe74c3c));
+  auto& lf = fail.AddComponent<LevelFail>();
+  lf.copsKilledTxt = &Row(fail, "CopsKilled", "Targets destroyed", 130);
+  lf.levelRewardTxt = &Row(fail, "LevelReward", "Level reward", 80);
+  lf.killedBonusTxt = &Row(fail, "KilledBonus", "Kill bonus", 30);
+  lf.totalScoreTxt = &Row(fail, "TotalScore", "Total", -20);
+  lf.totalCoinsText = &Row(fail, "TotalCoins", "Your coins", -70);
+  MakeButton(fail, "RetryButton", kCenter, {-120, -170}, {220, 76}, Color::Hex(0x2980b9), "RETRY").onClick.AddListener(lf, "Retry");
+  MakeButton(fail, "HomeButton", kCenter, {120, -170}, {220, 76}, Color::Hex(0x7f8c8d), "HOME").onClick.AddListener(lf, "Home");
+  MakeButton(fail, "FreeCoinsButton", kCenter, {0, -240}, {300, 50}, Color::Hex(0xd4ac0d), "FREE COINS", 20)
+      .onClick.AddListener(gm, "FreeCoins");
+  gm.levelFail = &fail;
+
+  GameObject& loading = Cover(canvas, "Loading", false);
+  Fill(loading, Color::Hex(0x0b1016));
+  Label(loading, "Text", kCenter, {0, 0}, {600, 80}, "LOADING...", 44);
+  gm.loading = &loading;
+}
+
+}  // namespace kestrel::ingame

@@ -1,0 +1,25 @@
+#pragma once
+// Pieces of the game scene's builder: the world's bodies and looks, and the HUD with its pages.
+#include "level/level_content.h"
+
+namespace kestrel {
+
+class World;
+class GameObject;
+class GameManager;
+
+namespace ingame {
+
+void BuildEnvironment(World& world);
+void AddTargetBody(GameObject& go, const TargetSpec& spec);
+void AddContainerBody(World& world, GameObject& container);
+void AddCameraParts(GameObject& camera);
+void AddBikeBody(GameObject& bike, int index);
+void AddGunParts(GameObject& gun, int index);
+void AddExplosion(GameObject& effect);
+
+void BuildHud(World& world, GameManager& gm);
+void BuildPages(World& world, GameManager& gm);
+
+}  // namespace ingame
+}  // namespace kestrel

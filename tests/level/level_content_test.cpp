@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "level/level_content.h"
+
+using namespace kestrel;
+
+namespace {
+const char* kGood = R"({
+  "level": 2, "reward": 750, "time": 65.5, "playerDamageAmount": 30, "task": "Do it",
+  "startPoint": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
+  "container": {"position": [1, 0, 3]},
+  "targets": [
+    {"name": "A", "kind": "police_car", "behaviour": "ai", "health": 100, "position": [0, 0, 10]},
+    {"name": "B", "kind": "car", "behaviour": "traffic", "health": 50, "position": [0, 0, 20]},
+    {"name": "C", "kind": "police_car", "behaviour": "ai", "health": 100, "late": true, "position": [0, 0, 30]}
+  ]
+})";
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  auto at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return s.replace(at, from.size(), to);
+}
+}  // namespace
+
+TEST(LevelContent, ParsesAGoodLevel) {
+  LevelSpec l = ParseLevel(kGood, "good.json");
+  EXPECT_EQ(l.number, 2);
+  EXPECT_EQ(l.reward, 750);
+  EXPECT_FLOAT_EQ(l.timeToReach, 65.5f);
+  EXPECT_FLOAT_EQ(l.aiShootDelay, 3);
+  EXPECT_FLOAT_EQ(l.firstCarEnableTime, 30);
+  EXPECT_EQ(l.startPoint.eulerAngles, Vector3(0, 90, 0));
+  ASSERT_EQ(l.targets.size(), 3u);
+  EXPECT_EQ(l.countedTargets(), 2);
+  EXPECT_FALSE(l.targets[1].counted);
+  EXPECT_TRUE(l.lateCarsEnabled);  // follows the late marks when not given
+  EXPECT_TRUE(l.targets[2].late);
+}
+
+TEST(LevelContent, BadFilesNameTheProblem) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"{ nope", "f.json: not valid JSON"},
+      {Replace(kGood, R"("reward": 750,)", ""), "f.json: missing \"reward\""},
+      {Replace(kGood, R"("time": 65.5)", R"("time": -3)"), "f.json.time: -3 is outside"},
+      {Replace(kGood, R"("kind": "car")", R"("kind": "tank")"), "f.json.targets[1].kind: unknown kind \"tank\""},
+      {Replace(kGood, R"("behaviour": "traffic")", R"("behaviour": "cop")"), "f.json.targets[1].behaviour: expected \"ai\" or \"traffic\""},
+      {Replace(kGood, R"("name": "B")", R"("name": "A")"), "f.json.targets[1].name: duplicate target name \"A\""},
+      {Replace(kGood, R"("health": 50)", R"("health": "lots")"), "f.json.targets[1].health: expected a number"},
+      {Replace(kGood, R"("position": [1, 2, 3])", R"("position": [1, 2])"), "f.json.startPoint.position: expected a list of 3 numbers"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "tiem": 4)"), "f.json: unknown key \"tiem\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseLevel(c.text, "f.json");
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  std::string lateOn = Replace(kGood, R"(, "late": true)", "");
+  lateOn = Replace(lateOn, R"("task": "Do it")", R"("task": "Do it", "lateCarsEnabled": true)");
+  EXPECT_THROW(ParseLevel(lateOn, "f.json"), ContentError);
+}
+
+TEST(LevelContent, FolderRulesAndShippedLevels) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kestrel_levels_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
+  EXPECT_THROW(LoadLevels(dir.string()), ContentError);  // empty
+  write("level_01.json", Replace(kGood, R"("level": 2)", R"("level": 1)"));
+  write("level_03.json", Replace(kGood, R"("level": 2)", R"("level": 3)"));
+  try {
+    LoadLevels(dir.string());
+    ADD_FAILURE() << "a gap was accepted";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("expected level 2 next"), std::string::npos) << e.what();
+  }
+  write("level_02.json", kGood);
+  EXPECT_EQ(LoadLevels(dir.string()).size(), 3u);
+  fs::remove_all(dir);
+
+  const auto& shipped = GameLevels();
+  ASSERT_GE(shipped.size(), 3u);
+  for (const auto& l : shipped) {
+    EXPECT_GT(l.countedTargets(), 0) << l.number;
+    EXPECT_GT(l.reward, 0) << l.number;
+  }
+}
