@@ -1,0 +1,428 @@
+#include "scenes/vehicle_models.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/point_light.h"
+#include "vehicles/ai_control.h"
+#include "vehicles/bezier_controller.h"
+#include "vehicles/bezier_path.h"
+#include "vehicles/bike_animation.h"
+#include "vehicles/bike_control.h"
+#include "vehicles/helicopter_controller.h"
+#include "vehicles/moving_ai_car.h"
+#include "vehicles/plane_controller.h"
+#include "vehicles/police_lights.h"
+#include "vehicles/rider_animator.h"
+#include "vehicles/train_controller.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr Color kTyre = Color::Hex(0x1b1b1b);
+constexpr Color kChrome = Color::Hex(0xb8bcc2);
+constexpr Color kGlass = Color::Hex(0x9fc7e0);
+
+// A coloured primitive as a child of `parent`.
+GameObject& Part(World& w, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
+                 Vector3 pos, Vector3 euler = {}, Color emission = Color::black()) {
+  GameObject& go = w.CreateGameObject(name, &parent);
+  go.transform().setLocalPosition(pos);
+  go.transform().setLocalEulerAngles(euler);
+  auto& r = go.AddComponent<MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.material = Material::Create(c);
+  r.material->emissionColor = emission;
+  return go;
+}
+
+GameObject& Node(World& w, Transform& parent, const char* name, Vector3 pos, Vector3 euler = {}) {
+  GameObject& go = w.CreateGameObject(name, &parent);
+  go.transform().setLocalPosition(pos);
+  go.transform().setLocalEulerAngles(euler);
+  return go;
+}
+
+Color ParseColor(const nlohmann::json& j, const char* key, const std::string& where) {
+  if (!j.contains(key) || !j[key].is_string()) throw std::runtime_error(where + ": \"" + key + "\" must be a colour string like \"d8342c\"");
+  const std::string s = j[key].get<std::string>();
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(s.c_str(), &end, 16);
+  if (s.size() != 6 || *end != '\0') throw std::runtime_error(where + ": \"" + key + "\" is not a 6-digit hex colour: " + s);
+  return Color::Hex(static_cast<uint32_t>(v));
+}
+
+float ParseSize(const nlohmann::json& j, const char* key, float lo, float hi, const std::string& where) {
+  if (!j.contains(key) || !j[key].is_number()) throw std::runtime_error(where + ": \"" + key + "\" must be a number");
+  const float v = j[key].get<float>();
+  if (v < lo || v > hi)
+    throw std::runtime_error(where + ": \"" + key + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+  return v;
+}
+
+// The rider: a jointed figure of boxes and a helmet, seated on the body.
+void BuildRider(World& w, Transform& mainBody, GameObject& bike, BikeAnimation& anim, const BikeLook& look,
+                const std::array<Transform*, 4>& ikPoints) {
+  const Color suit = look.accent, skin = Color::Hex(0x2a2a30), helmet = look.body;
+  GameObject& rider = Node(w, mainBody, "Rider", {0, 0.95f, -0.2f});
+  Part(w, rider.transform(), "Pelvis", Mesh::Box({0.34f, 0.16f, 0.26f}), skin, {0, 0, 0});
+  GameObject& torso = Node(w, rider.transform(), "Torso", {0, 0.08f, 0});
+  Part(w, torso.transform(), "Chest", Mesh::Box({0.38f, 0.5f, 0.24f}), suit, {0, 0.25f, 0});
+  GameObject& head = Node(w, torso.transform(), "Neck", {0, 0.52f, 0});
+  Part(w, head.transform(), "Helmet", Mesh::Sphere(0.15f), helmet, {0, 0.12f, 0.02f});
+  Part(w, head.transform(), "Visor", Mesh::Box({0.2f, 0.07f, 0.05f}), kGlass, {0, 0.13f, 0.14f});
+  auto& animator = rider.AddComponent<RiderAnimator>();
+  animator.torso = Ref<Transform>(&torso.transform());
+  animator.head = Ref<Transform>(&head.transform());
+  struct Limb { const char* name; Transform* parent; Vector3 at; float length; Color c; AvatarIKGoal goal; };
+  const Limb limbs[] = {
+      {"LegL", &rider.transform(), {-0.12f, -0.04f, 0.02f}, 0.8f, skin, AvatarIKGoal::LeftFoot},
+      {"LegR", &rider.transform(), {0.12f, -0.04f, 0.02f}, 0.8f, skin, AvatarIKGoal::RightFoot},
+      {"ArmL", &torso.transform(), {-0.24f, 0.45f, 0}, 0.62f, suit, AvatarIKGoal::LeftHand},
+      {"ArmR", &torso.transform(), {0.24f, 0.45f, 0}, 0.62f, suit, AvatarIKGoal::RightHand},
+  };
+  for (const Limb& l : limbs) {
+    GameObject& joint = Node(w, *l.parent, l.name, l.at);
+    Part(w, joint.transform(), "Segment", Mesh::Box({0.11f, l.length, 0.11f}), l.c, {0, -l.length / 2, 0});
+    // Ragdoll pieces: bodies stay kinematic and colliders off until a crash.
+    auto& rb = joint.AddComponent<Rigidbody>();
+    rb.setMass(8);
+    rb.setIsKinematic(true);
+    auto& col = joint.AddComponent<BoxCollider>();
+    col.setSize({0.11f, l.length, 0.11f});
+    col.setCenter({0, -l.length / 2, 0});
+    col.setEnabled(false);
+    animator.limbs[static_cast<size_t>(l.goal)] = Ref<Transform>(&joint.transform());
+  }
+  auto& trunk = rider.AddComponent<Rigidbody>();
+  trunk.setMass(50);
+  trunk.setIsKinematic(true);
+  auto& trunkCol = rider.AddComponent<BoxCollider>();
+  trunkCol.setSize({0.38f, 0.7f, 0.26f});
+  trunkCol.setCenter({0, 0.3f, 0});
+  trunkCol.setEnabled(false);
+  anim.animator = Ref<RiderAnimator>(&animator);
+  anim.player = Ref<Transform>(&rider.transform());
+  anim.myBike = Ref<Transform>(&bike.transform());
+  anim.IKPoints.leftFoot = Ref<Transform>(ikPoints[0]);
+  anim.IKPoints.rightFoot = Ref<Transform>(ikPoints[1]);
+  anim.IKPoints.leftHand = Ref<Transform>(ikPoints[2]);
+  anim.IKPoints.rightHand = Ref<Transform>(ikPoints[3]);
+  anim.ikActive = true;
+}
+
+}  // namespace
+
+std::string VehicleAssetsDir() {
+  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
+  return KESTREL_SOURCE_ASSETS;
+}
+
+std::vector<BikeLook> LoadBikeLooks(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path + ": cannot open the bike looks file");
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::runtime_error(path + ": not valid JSON: " + e.what());
+  }
+  if (!doc.contains("bikes") || !doc["bikes"].is_array() || doc["bikes"].empty())
+    throw std::runtime_error(path + ": needs a non-empty \"bikes\" list");
+  std::vector<BikeLook> out;
+  int i = 0;
+  for (const auto& b : doc["bikes"]) {
+    const std::string where = path + ": bikes[" + std::to_string(i++) + "]";
+    if (!b.is_object()) throw std::runtime_error(where + ": must be an object");
+    BikeLook l;
+    l.name = b.value("name", "");
+    l.style = b.value("style", "");
+    if (l.name.empty()) throw std::runtime_error(where + ": \"name\" is missing");
+    if (l.style != "sport" && l.style != "naked" && l.style != "cruiser" && l.style != "dirt" && l.style != "scooter")
+      throw std::runtime_error(where + ": unknown \"style\" \"" + l.style + "\"");
+    l.body = ParseColor(b, "body", where);
+    l.accent = ParseColor(b, "accent", where);
+    l.seat = ParseColor(b, "seat", where);
+    l.tankLength = ParseSize(b, "tankLength", 0.2f, 1.0f, where);
+    l.wheelbase = ParseSize(b, "wheelbase", 1.0f, 2.0f, where);
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, float yawDeg) {
+  BuildScope scope(w);
+  GameObject& root = w.CreateGameObject(std::string("Bike_") + look.name);
+  root.transform().setPosition(pos);
+  root.transform().setEulerAngles({0, yawDeg, 0});
+  if (player) root.setTag("Player");
+  // Bike and rider; the mass and the long chassis box give the body enough pitch inertia for
+  // the stiff suspension at the 50 Hz physics step.
+  auto& rb = root.AddComponent<Rigidbody>();
+  rb.setMass(350);
+  auto& chassis = root.AddComponent<BoxCollider>();
+  chassis.setSize({0.4f, 0.5f, look.wheelbase + 0.4f});
+  chassis.setCenter({0, 0.75f, 0});
+
+  const float half = look.wheelbase / 2;
+  const bool dirt = look.style == "dirt", cruiser = look.style == "cruiser", scooter = look.style == "scooter";
+  const float r = 0.3f;
+  const float wheelY = dirt ? 0.42f : 0.38f;
+
+  GameObject& body = Node(w, root.transform(), "MainBody", {0, 0, 0});
+  Transform& bt = body.transform();
+  const float tankY = dirt ? 1.0f : (cruiser ? 0.78f : 0.9f);
+  Part(w, bt, "Engine", Mesh::Box({0.34f, 0.3f, 0.45f}), kChrome, {0, wheelY + 0.12f, -0.02f});
+  if (!scooter) Part(w, bt, "Tank", Mesh::Box({0.34f, 0.22f, look.tankLength}), look.body, {0, tankY, 0.18f});
+  else Part(w, bt, "Floor", Mesh::Box({0.36f, 0.08f, 0.6f}), look.body, {0, wheelY + 0.05f, 0.05f});
+  Part(w, bt, "Seat", Mesh::Box({0.3f, 0.1f, 0.55f}), look.seat, {0, tankY - 0.02f, -0.32f});
+  Part(w, bt, "Tail", Mesh::Box({0.26f, 0.14f, 0.35f}), look.body, {0, tankY + 0.02f, -half + 0.2f}, {-12, 0, 0});
+  if (look.style == "sport") {
+    Part(w, bt, "Fairing", Mesh::Box({0.42f, 0.42f, 0.3f}), look.body, {0, tankY + 0.02f, half - 0.25f}, {-25, 0, 0});
+    Part(w, bt, "Screen", Mesh::Box({0.3f, 0.2f, 0.04f}), kGlass, {0, tankY + 0.28f, half - 0.22f}, {-35, 0, 0});
+  }
+  if (scooter) Part(w, bt, "Apron", Mesh::Box({0.4f, 0.6f, 0.1f}), look.body, {0, tankY - 0.15f, half - 0.35f}, {-15, 0, 0});
+  Part(w, bt, "Stripe", Mesh::Box({0.36f, 0.04f, look.tankLength * 0.8f}), look.accent, {0, tankY + 0.12f, 0.18f});
+  Part(w, bt, "Exhaust", Mesh::Cylinder(0.05f, 0.7f), kChrome, {0.2f, wheelY + 0.05f, -half + 0.45f}, {80, 0, 0});
+  Part(w, bt, "Headlight", Mesh::Sphere(0.08f), Color::Hex(0xfff6d0), {0, tankY + 0.05f, half - 0.08f}, {},
+       Color::Hex(0xfff0b0));
+  GameObject& steer = Node(w, bt, "Handlebar", {0, tankY + 0.22f, half - 0.35f});
+  Part(w, steer.transform(), "Bar", Mesh::Box({0.62f, 0.04f, 0.04f}), kTyre, {0, 0, 0});
+  Part(w, steer.transform(), "Fork", Mesh::Box({0.06f, tankY - wheelY + 0.2f, 0.06f}), kChrome,
+       {0, -(tankY - wheelY + 0.2f) / 2, 0.12f}, {-cruiser * 12.0f - 15, 0, 0});
+  GameObject& tail = Part(w, bt, "BrakeLight", Mesh::Box({0.12f, 0.05f, 0.03f}), Color::Hex(0x7a0000),
+                          {0, tankY + 0.04f, -half + 0.02f}, {}, Color::Hex(0x400000));
+  auto& brakeLight = tail.AddComponent<PointLight>();
+  brakeLight.color = Color::red();
+  brakeLight.range = 3;
+  brakeLight.intensity = 0;
+
+  // Visible wheels: the axle moves as suspension, the wheel pivot spins, the tyre is the mesh.
+  auto wheel = [&](const char* axleName, const char* wheelName, float z) -> std::pair<Transform*, Transform*> {
+    GameObject& axle = Node(w, root.transform(), axleName, {0, wheelY, z});
+    GameObject& pivot = Node(w, axle.transform(), wheelName, {});
+    Part(w, pivot.transform(), "Tyre", Mesh::Cylinder(r, dirt ? 0.14f : 0.12f, 16), kTyre, {}, {0, 0, 90});
+    Part(w, pivot.transform(), "Hub", Mesh::Box({0.13f, 0.3f, 0.06f}), kChrome, {});
+    auto& own = pivot.AddComponent<SphereCollider>();
+    own.setRadius(r);
+    own.setEnabled(false);
+    return {&axle.transform(), &pivot.transform()};
+  };
+  auto [axleF, wheelF] = wheel("AxleFront", "WheelFront", half);
+  auto [axleB, wheelB] = wheel("AxleBack", "WheelBack", -half);
+
+  std::array<Transform*, 4> ik{
+      &Node(w, bt, "IK_LeftFoot", {-0.2f, wheelY + 0.05f, -0.15f}).transform(),
+      &Node(w, bt, "IK_RightFoot", {0.2f, wheelY + 0.05f, -0.15f}).transform(),
+      &Node(w, steer.transform(), "IK_LeftHand", {-0.28f, 0, 0}).transform(),
+      &Node(w, steer.transform(), "IK_RightHand", {0.28f, 0, 0}).transform(),
+  };
+  GameObject& view1 = Node(w, root.transform(), "View1", {0, 2.2f, -4.5f}, {15, 0, 0});
+  GameObject& view2 = Node(w, bt, "View2", {0, tankY + 0.75f, -0.1f}, {8, 0, 0});
+  GameObject& hit = Node(w, root.transform(), "BikeCollider", {0, 0.9f, 0});
+  GameObject& eventPoint = Node(w, bt, "EventPoint", {0, tankY + 0.3f, half + 0.1f});
+
+  BikeModel* model = nullptr;
+  if (player) {
+    auto& c = root.AddComponent<BikeControl>();
+    c.bikeCollider = Ref<GameObject>(&hit);
+    model = &c;
+  } else {
+    model = &root.AddComponent<AIControl>();
+  }
+  model->bikeWheels.wheels = {Ref<Transform>(wheelF), Ref<Transform>(wheelB), Ref<Transform>(axleF), Ref<Transform>(axleB)};
+  model->bikeSetting.MainBody = Ref<Transform>(&bt);
+  model->bikeSetting.bikeSteer = Ref<Transform>(&steer.transform());
+  model->bikeSetting.cameraSwitchView = {Ref<Transform>(&view1.transform()), Ref<Transform>(&view2.transform())};
+  model->bikeLights.brakeLights = {Ref<PointLight>(&brakeLight)};
+  // Wheel dust and skid smoke: a template the wheels copy, and the surfaces it reacts to.
+  GameObject& dust = Node(w, root.transform(), "WheelDustTemplate", {});
+  auto& dustPs = dust.AddComponent<ParticleSystem>();
+  dustPs.emissionRate = 40;
+  dustPs.startSize = 0.35f;
+  dustPs.startLifetime = 0.8f;
+  dustPs.startSpeed = 1.0f;
+  dustPs.shapeAngle = 60;
+  dustPs.playOnAwake = false;
+  dust.SetActive(false);
+  model->bikeParticles.brakeParticleTemplate = Ref<GameObject>(&dust);
+  model->bikeSetting.hitGround = {HitGround{"street", false, Color::Hex(0x9a9a9a)},
+                                  HitGround{"dirt", true, Color::Hex(0x8a6a45)}};
+  for (int side = 0; side < 2; ++side) {
+    GameObject& flame = Node(w, bt, side ? "ShiftParticle2" : "ShiftParticle1",
+                             {side ? -0.2f : 0.2f, wheelY + 0.12f, -half + 0.1f}, {0, 180, 0});
+    auto& ps = flame.AddComponent<ParticleSystem>();
+    ps.emissionRate = 0;
+    ps.startColor = Color::Hex(0x5ab0ff);
+    ps.startSize = 0.18f;
+    ps.startLifetime = 0.25f;
+    ps.startSpeed = 3;
+    ps.shapeAngle = 8;
+    (side ? model->bikeParticles.shiftParticle2 : model->bikeParticles.shiftParticle1) = Ref<ParticleSystem>(&ps);
+  }
+  model->activeControl = true;
+  // Our wheels carry their inertia for real (I = m r^2 / 2): a light wheel, or the front
+  // wheel alone would eat half the thrust.
+  model->bikeWheels.setting.Weight = 20;
+
+  auto& anim = root.AddComponent<BikeAnimation>();
+  anim.eventPoint = Ref<Transform>(&eventPoint.transform());
+  BuildRider(w, bt, root, anim, look, ik);
+  model->bikeSetting.bikerMan = anim.player;
+  return root;
+}
+
+GameObject& BuildWaypointLoop(World& w, const std::string& name, Vector3 centre, float radius, int count) {
+  BuildScope scope(w);
+  GameObject& loop = w.CreateGameObject(name);
+  loop.transform().setPosition(centre);
+  for (int i = 0; i < count; ++i) {
+    const float a = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(count);
+    GameObject& wp = w.CreateGameObject("WP" + std::to_string(i), &loop.transform());
+    wp.setTag("Waypoint");
+    wp.transform().setLocalPosition({std::sin(a) * radius, 0.5f, std::cos(a) * radius});
+  }
+  return loop;
+}
+
+GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDeg, GameObject* waypoints) {
+  BuildScope scope(w);
+  GameObject& root = w.CreateGameObject(police ? "PoliceCar" : "TrafficCar");
+  root.setTag("AI");
+  root.setLayer(MovingAICar::kCarLayer);
+  root.transform().setPosition(pos);
+  root.transform().setEulerAngles({0, yawDeg, 0});
+  auto& rb = root.AddComponent<Rigidbody>();
+  rb.setMass(1200);
+  auto& box = root.AddComponent<BoxCollider>();
+  box.setSize({1.8f, 0.9f, 4.2f});
+  box.setCenter({0, 0.85f, 0});
+  const Color paint = police ? Color::Hex(0xf4f4f4) : body;
+  GameObject& shell = Part(w, root.transform(), "CarBody", Mesh::Box({1.8f, 0.7f, 4.2f}), paint, {0, 0.8f, 0});
+  Part(w, root.transform(), "Cabin", Mesh::Box({1.6f, 0.55f, 2.1f}), police ? Color::Hex(0x1d2a4a) : paint, {0, 1.42f, -0.2f});
+  Part(w, root.transform(), "Windows", Mesh::Box({1.62f, 0.35f, 1.9f}), kGlass, {0, 1.45f, -0.2f});
+  Part(w, root.transform(), "Bumper", Mesh::Box({1.84f, 0.2f, 0.15f}), kTyre, {0, 0.55f, 2.12f});
+  for (float x : {-0.6f, 0.6f})
+    Part(w, root.transform(), "Lamp", Mesh::Box({0.3f, 0.12f, 0.05f}), Color::Hex(0xfff6d0), {x, 0.9f, 2.11f}, {},
+         Color::Hex(0xfff0b0));
+  auto& car = root.AddComponent<MovingAICar>();
+  car.CarBody = Ref<GameObject>(&shell);
+  car.waypointContainer = Ref<GameObject>(waypoints);
+  // Wheels: visible tyres at the ground, physics wheels hanging from a node above them.
+  const float wheelR = MovingAICar::kWheelRadius;
+  struct Corner { const char* name; float x, z; Ref<WheelCollider> MovingAICar::*slot; };
+  const Corner corners[] = {{"FL", -0.85f, 1.35f, &MovingAICar::FrontLeftWheel},
+                            {"FR", 0.85f, 1.35f, &MovingAICar::FrontRightWheel},
+                            {"RL", -0.85f, -1.35f, &MovingAICar::RearLeftWheel},
+                            {"RR", 0.85f, -1.35f, &MovingAICar::RearRightWheel}};
+  for (const Corner& c : corners) {
+    Part(w, root.transform(), "Tyre", Mesh::Cylinder(0.38f, 0.3f, 14), kTyre, {c.x, 0.38f, c.z}, {0, 0, 90});
+    GameObject& node = Node(w, root.transform(), c.name, {c.x, wheelR + 0.25f, c.z});
+    auto& wc = node.AddComponent<WheelCollider>();
+    wc.radius = wheelR;
+    wc.suspensionDistance = 0.3f;
+    wc.mass = 30;
+    car.*(c.slot) = Ref<WheelCollider>(&wc);
+  }
+  car.Raycastobj = Ref<Transform>(&Node(w, root.transform(), "Ray", {0, 0.9f, 2.3f}).transform());
+  car.RaycastobjLeft = Ref<Transform>(&Node(w, root.transform(), "RayLeft", {-0.8f, 0.9f, 2.3f}, {0, -12, 0}).transform());
+  car.RaycastobjRight = Ref<Transform>(&Node(w, root.transform(), "RayRight", {0.8f, 0.9f, 2.3f}, {0, 12, 0}).transform());
+  if (police) {
+    Part(w, root.transform(), "Stripe", Mesh::Box({1.82f, 0.18f, 3.0f}), Color::Hex(0x1d3f8a), {0, 0.85f, 0});
+    GameObject& bar = Part(w, root.transform(), "LightBar", Mesh::Box({1.2f, 0.1f, 0.3f}), kTyre, {0, 1.75f, -0.2f});
+    auto& lights = root.AddComponent<PoliceLights>();
+    for (int side = 0; side < 2; ++side) {
+      const bool red = side == 0;
+      GameObject& lamp = Part(w, bar.transform(), red ? "RedLight" : "BlueLight", Mesh::Box({0.5f, 0.14f, 0.28f}),
+                              red ? Color::Hex(0xff2020) : Color::Hex(0x2050ff), {red ? -0.33f : 0.33f, 0.1f, 0}, {},
+                              red ? Color::Hex(0xff1010) : Color::Hex(0x1030ff));
+      auto& pl = lamp.AddComponent<PointLight>();
+      pl.color = red ? Color::red() : Color::blue();
+      pl.range = 8;
+      pl.intensity = 3;
+      lamp.SetActive(false);
+      (red ? lights.RedLights : lights.BlueLights).emplace_back(&lamp);
+    }
+  }
+  return root;
+}
+
+GameObject& BuildTrain(World& w, Vector3 pos, float yawDeg, int wagons) {
+  BuildScope scope(w);
+  GameObject& root = w.CreateGameObject("Train");
+  root.transform().setPosition(pos);
+  root.transform().setEulerAngles({0, yawDeg, 0});
+  // It drives along its own -Z: the engine leads at the back end of the list.
+  for (int i = 0; i <= wagons; ++i) {
+    const bool engine = i == 0;
+    GameObject& car = Node(w, root.transform(), engine ? "Engine" : "Wagon", {0, 0, static_cast<float>(i) * 13.0f});
+    Part(w, car.transform(), "Body", Mesh::Box({3.0f, engine ? 3.4f : 2.6f, 12.0f}),
+         engine ? Color::Hex(0xc0392b) : Color::Hex(0x5d6d7e), {0, engine ? 2.3f : 1.9f, 0});
+    Part(w, car.transform(), "Roof", Mesh::Box({3.1f, 0.2f, 12.2f}), Color::Hex(0x2c3e50), {0, engine ? 4.1f : 3.3f, 0});
+    for (float z : {-4.0f, 4.0f})
+      Part(w, car.transform(), "Bogie", Mesh::Box({2.6f, 0.6f, 2.4f}), kTyre, {0, 0.3f, z});
+  }
+  auto& box = root.AddComponent<BoxCollider>();
+  box.setIsTrigger(true);
+  box.setSize({3.0f, 3.4f, 12.0f});
+  box.setCenter({0, 2.3f, 0});
+  auto& rb = root.AddComponent<Rigidbody>();
+  rb.setIsKinematic(true);
+  root.AddComponent<TrainController>();
+  return root;
+}
+
+GameObject& BuildHelicopter(World& w, Vector3 pos) {
+  BuildScope scope(w);
+  GameObject& root = w.CreateGameObject("Helicopter");
+  root.transform().setPosition(pos);
+  const Color olive = Color::Hex(0x3d4a2a);
+  Part(w, root.transform(), "Cabin", Mesh::Sphere(1.3f, 14, 10), olive, {0, 0, 0.4f});
+  Part(w, root.transform(), "Canopy", Mesh::Sphere(0.9f, 12, 8), kGlass, {0, 0.2f, 1.2f});
+  Part(w, root.transform(), "TailBoom", Mesh::Box({0.35f, 0.35f, 4.2f}), olive, {0, 0.3f, -2.6f});
+  Part(w, root.transform(), "Fin", Mesh::Box({0.1f, 1.0f, 0.6f}), olive, {0, 0.8f, -4.5f});
+  Part(w, root.transform(), "Mast", Mesh::Cylinder(0.12f, 0.5f), kChrome, {0, 1.4f, 0.3f});
+  Part(w, root.transform(), "Rotor", Mesh::Box({8.0f, 0.05f, 0.3f}), kTyre, {0, 1.65f, 0.3f});
+  Part(w, root.transform(), "Rotor2", Mesh::Box({0.3f, 0.05f, 8.0f}), kTyre, {0, 1.65f, 0.3f});
+  for (float x : {-0.8f, 0.8f}) Part(w, root.transform(), "Skid", Mesh::Box({0.1f, 0.1f, 2.6f}), kTyre, {x, -1.35f, 0.3f});
+  root.AddComponent<HelicopterController>();
+  return root;
+}
+
+GameObject& BuildPlane(World& w, Vector3 triggerPos, Vector3 triggerSize, BezierPath& path) {
+  BuildScope scope(w);
+  GameObject& trigger = w.CreateGameObject("PlaneTrigger");
+  trigger.transform().setPosition(triggerPos);
+  auto& box = trigger.AddComponent<BoxCollider>();
+  box.setIsTrigger(true);
+  box.setSize(triggerSize);
+  trigger.AddComponent<PlaneController>();
+  GameObject& plane = w.CreateGameObject("AiCar", &trigger.transform());
+  plane.transform().setPosition(path.points.empty() ? triggerPos : path.points.front().p1);
+  const Color white = Color::Hex(0xeeeeee), stripe = Color::Hex(0x1f5fa8);
+  Part(w, plane.transform(), "Fuselage", Mesh::Cylinder(0.9f, 11.0f, 14), white, {}, {90, 0, 0});
+  Part(w, plane.transform(), "Nose", Mesh::Sphere(0.9f), white, {0, 0, 5.5f});
+  Part(w, plane.transform(), "Wing", Mesh::Box({14.0f, 0.2f, 2.2f}), white, {0, -0.2f, 0.5f});
+  Part(w, plane.transform(), "Stripe", Mesh::Box({1.85f, 0.25f, 10.0f}), stripe, {0, 0.1f, 0});
+  Part(w, plane.transform(), "Tail", Mesh::Box({4.5f, 0.15f, 1.4f}), white, {0, 0.3f, -5.0f});
+  Part(w, plane.transform(), "Fin", Mesh::Box({0.15f, 2.0f, 1.6f}), stripe, {0, 1.3f, -5.0f});
+  auto& follower = plane.AddComponent<BezierController>();
+  follower.path = Ref<BezierPath>(&path);
+  follower.byDist = true;
+  follower.speed = 40;
+  return trigger;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,73 @@
+#pragma once
+// The player's bike camera and on-screen controls: a chase view with smoothed yaw and line of
+// sight, switchable fixed viewpoints, a look at the rider after a crash, tilt steering while
+// the level runs, and the operations the control buttons call.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+
+namespace kestrel {
+
+class BikeControl;
+class Rigidbody;
+
+class BikeCamera : public Component {
+  KESTREL_COMPONENT(BikeCamera)
+ public:
+  // The gear label as shown (text and colour); the HUD draws it.
+  struct BikeUIClass {
+    std::string GearText;
+    Color GearColor = Color::white();
+  };
+
+  static Ref<BikeCamera> instance;
+
+  Ref<Transform> target;   // the bike
+  Ref<Transform> BikerMan;  // the rider
+  float smooth = 0.3f;      // seconds
+  float distance = 5;       // metres behind the bike
+  float height = 1;         // metres above it
+  float Angle = 20;         // pitch, degrees
+  std::vector<Ref<Transform>> cameraSwitchView;
+  BikeUIClass BikeUI;
+  int lineOfSightMask = 0;  // layers that block the view
+  int Switch = 0;           // 0 chase view, n >= 1 viewpoint n
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void InitBikeDetails();
+  void CameraSwitch();
+  void SteerWithTilt();
+  void ShowBikeUI();
+  void RestBike();
+  void PoliceLightSwitch();
+  float AdjustLineOfSight(Vector3 from, Vector3 direction);
+  // Controls.
+  void BikeAccelForward(float amount);
+  void BikeAccelBack(float amount);
+  void BikeSteer(float amount);
+  void BikeHandBrake(bool HBrakeing);
+  void BikeShift(bool Shifting);
+
+  float yawVelocity() const { return yVelocity; }
+  // Takes the viewpoints and rider of a bike (bike selector, set-up).
+  void TakeBike(Transform& bike);
+
+  static void Reflect(Reflector<BikeCamera>& r);
+
+ private:
+  BikeControl* bikeScript() const;
+  float yVelocity = 0;
+  int gearst = 0;
+  float restTime = 0;
+  Vector3 dir;
+  int PLValue = 0;
+};
+
+}  // namespace kestrel

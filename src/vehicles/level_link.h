@@ -1,0 +1,40 @@
+#pragma once
+// The level controller as the vehicles see it, reached only through Level(). By default
+// Level() finds the live `GameManager` through the field registry (its class-wide `_instance`,
+// fields `startGame`, `isPreLf`, `currentPlayerBike`, `playerHealth`, `extraTextStrip`,
+// `extraText`, operations `BloodFadeIn`, `YouCrashed`, `ShowLevelFailPage`, and
+// `LevelData._instance.startTimer`); a component implementing this interface may register
+// itself instead (tests do). Null when no level runs: callers then skip the step.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace kestrel {
+
+class LevelLink {
+ public:
+  virtual ~LevelLink() = default;
+  virtual bool startGame() const = 0;
+  virtual void setStartGame(bool on) = 0;
+  // The level is in its pre-fail pause (continue offer showing).
+  virtual bool isPreLf() const = 0;
+  // The level objective's countdown runs.
+  virtual bool startTimer() const = 0;
+  virtual GameObject* currentPlayerBike() const = 0;
+  // Shows the extra-message strip with this text.
+  virtual void ShowExtraText(const std::string& text) = 0;
+  // Schedules the level-fail page after `seconds` of game time.
+  virtual void ShowLevelFailPageAfter(double seconds) = 0;
+  // Lowers the health bar's fill by `amount`; returns the fill afterwards.
+  virtual float ReduceHealth(float amount) = 0;
+  virtual void BloodFadeIn() = 0;
+  virtual void YouCrashed() = 0;
+};
+
+// Registers the live level controller (a component that implements LevelLink).
+void SetLevelLink(Component& levelController);
+// The live level controller, or null.
+LevelLink* Level();
+
+}  // namespace kestrel
