@@ -161,40 +161,39 @@ void ForeignSchema(const std::string& path) {
   sqlite3_close(db);
 }
 
-class CorruptStore : public SavedStateTest, public ::testing::WithParamInterface<BadFile> {};
+TEST_F(SavedStateTest, BadFilesAreMovedAsideReportedAndReplaced) {
+  const BadFile kinds[] = {{"garbage", Garbage}, {"damaged header", DamagedHeader}, {"foreign schema", ForeignSchema}};
+  for (const BadFile& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::string path = dir_ + "/" + kind.name + "/saved_state.db";
+    fs::create_directories(fs::path(path).parent_path());
+    kind.make(path);
+    SavedState::Close();
+    std::string before = ReadFile(path);
+    size_t logStart = LogSink::Count();
 
-TEST_P(CorruptStore, IsMovedAsideReportedAndReplaced) {
-  GetParam().make(path_);
-  SavedState::Close();
-  std::string before = ReadFile(path_);
-  size_t logStart = LogSink::Count();
+    ASSERT_TRUE(SavedState::Open(path));
+    EXPECT_TRUE(SavedState::All().empty());
+    SavedState::SetInt("coins", 9);
+    EXPECT_EQ(SavedState::GetInt("coins"), 9);
 
-  ASSERT_TRUE(SavedState::Open(path_));
-  EXPECT_TRUE(SavedState::All().empty());
-  SavedState::SetInt("coins", 9);
-  EXPECT_EQ(SavedState::GetInt("coins"), 9);
+    std::string aside = path + ".corrupt-1";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadFile(aside), before);  // kept byte for byte
+    bool reported = false;
+    for (const LogLine& l : LogSink::Since(logStart))
+      reported |= l.level == LogLevel::Error && l.text.find("is not a valid store") != std::string::npos &&
+                  l.text.find(aside) != std::string::npos;
+    EXPECT_TRUE(reported);
 
-  std::string aside = path_ + ".corrupt-1";
-  ASSERT_TRUE(fs::exists(aside));
-  EXPECT_EQ(ReadFile(aside), before);  // kept byte for byte
-  bool reported = false;
-  for (const LogLine& l : LogSink::Since(logStart))
-    reported |= l.level == LogLevel::Error && l.text.find("is not a valid store") != std::string::npos &&
-                l.text.find(aside) != std::string::npos;
-  EXPECT_TRUE(reported);
-
-  // A second bad file does not replace the first one moved aside.
-  SavedState::Close();
-  Garbage(path_);
-  ASSERT_TRUE(SavedState::Open(path_));
-  EXPECT_TRUE(fs::exists(path_ + ".corrupt-2"));
-  EXPECT_EQ(ReadFile(aside), before);
+    // A second bad file does not replace the first one moved aside.
+    SavedState::Close();
+    Garbage(path);
+    ASSERT_TRUE(SavedState::Open(path));
+    EXPECT_TRUE(fs::exists(path + ".corrupt-2"));
+    EXPECT_EQ(ReadFile(aside), before);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, CorruptStore,
-                         ::testing::Values(BadFile{"Garbage", Garbage}, BadFile{"DamagedHeader", DamagedHeader},
-                                           BadFile{"ForeignSchema", ForeignSchema}),
-                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SavedStateTest, WithoutAFileValuesStayInMemory) {
   SavedState::Close();
