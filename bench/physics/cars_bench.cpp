@@ -3,7 +3,8 @@
 // with 200 static boxes about; every car casts three 5 m rays and one 40 m ray every 0.25 s.
 // Reports microseconds per step per car and the ratio ours / raw.
 //
-// KESTREL_BENCH_SIM_SECONDS shortens the simulated time (default 120 s at 50 Hz).
+// KESTREL_BENCH_SIM_SECONDS shortens the simulated time (default 120 s at 50 Hz);
+// KESTREL_BENCH_ROUNDS sets how many alternating runs of each are made (default 3, best kept).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -44,6 +45,12 @@ double SimSeconds() {
   const char* s = std::getenv("KESTREL_BENCH_SIM_SECONDS");
   double v = s ? std::atof(s) : 120.0;
   return v > 0 ? v : 120.0;
+}
+
+int Rounds() {
+  const char* s = std::getenv("KESTREL_BENCH_ROUNDS");
+  int v = s ? std::atoi(s) : 3;
+  return v > 0 ? v : 3;
 }
 
 Vector3 CellCentre(int i) {
@@ -272,10 +279,17 @@ Result RunRaw(int cars, double seconds) {
 void BM_Cars(benchmark::State& state) {
   const int cars = static_cast<int>(state.range(0));
   const double seconds = SimSeconds();
+  // Alternate the two a few times and keep each one's best, so load from other processes
+  // on the machine does not decide the ratio.
   Result raw, ours;
+  raw.usPerStep = ours.usPerStep = 1e30;
   for (auto _ : state) {
-    raw = RunRaw(cars, seconds);
-    ours = RunOurs(cars, seconds);
+    for (int round = 0; round < Rounds(); ++round) {
+      Result r = RunRaw(cars, seconds);
+      if (r.usPerStep < raw.usPerStep) raw = r;
+      Result o = RunOurs(cars, seconds);
+      if (o.usPerStep < ours.usPerStep) ours = o;
+    }
   }
   state.counters["raw_us_step_car"] = raw.usPerStep / cars;
   state.counters["ours_us_step_car"] = ours.usPerStep / cars;

@@ -25,12 +25,13 @@ void RunAdActions(AdPage page, int levelNo, int score) {
 }
 
 // Sounds go by number to the scene's sound player, when there is one.
-void PlaySound(int index) {
-  if (Component* player = peer::Instance("AudioClipManager")) {
-    peer::Call(player, "Play", Json::array({index}));
-    return;
+void PlaySound(World& world, int index) {
+  Component* player = peer::Instance("AudioClipManager");
+  if (!player) {
+    auto all = peer::FindAll(world, "AudioClipManager");
+    if (!all.empty()) player = all.front();
   }
-  peer::CallStatic("AudioClipManager", "Play", Json::array({index}));
+  peer::Call(player, "Play", Json::array({index}));
 }
 
 void SetShown(const Ref<GameObject>& go, bool on) {
@@ -259,7 +260,7 @@ void GameManager::ResetPlayerAndBike() {
 
 void GameManager::ShowLevelCompletePage() {
   if (GameObject* bg = playBg.get()) peer::Call(peer::Find(bg, "AudioSource"), "Stop");
-  PlaySound(2);
+  PlaySound(world(), 2);
   if (LevelData* level = LevelData::_instance.get()) level->startTimer = false;
   SetShown(levelComplete, true);
   const int i = levelNumber - 1;
@@ -269,7 +270,7 @@ void GameManager::ShowLevelCompletePage() {
 
 void GameManager::ShowLevelFailPage() {
   if (GameObject* bg = playBg.get()) peer::Call(peer::Find(bg, "AudioSource"), "Stop");
-  PlaySound(3);
+  PlaySound(world(), 3);
   RunAdActions(AdPage::LF, 1, 0);
   SetShown(levelFail, true);
 }
@@ -334,10 +335,10 @@ void GameManager::DisableControlsUI() { SetShown(bikeControlUI, false); }
 
 void GameManager::PoliceSound() {
   if (policeSoundIndex == 2) {
-    PlaySound(5);
+    PlaySound(world(), 5);
     policeSoundIndex = 1;
   } else if (policeSoundIndex == 1) {
-    PlaySound(4);
+    PlaySound(world(), 4);
     policeSoundIndex = 2;
   }
 }

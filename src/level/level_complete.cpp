@@ -38,10 +38,12 @@ void LevelComplete::OnEnable() {
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
   UpdateCoinText();
 
-  // The level picked in the menu decides the unlock; a scene opened on its own uses its own.
+  // The level picked in the menu decides the unlock; a scene opened on its own (where the
+  // menu's choice is unset or stale) uses its own level number.
   int played = gm->levelNumber;
-  if (auto picked = peer::GetStatic("LevelSelection", "levelNumber"); picked && picked->is_number_integer())
-    played = picked->get<int>();
+  if (GameManager::cameFromMenu)
+    if (auto picked = peer::GetStatic("LevelSelection", "levelNumber"); picked && picked->is_number_integer())
+      played = picked->get<int>();
   const int unlocked = SavedState::GetInt(GameEnum::levelUnlocked, 1);
   const int next = UnlockedAfterComplete(played, unlocked);
   if (next != unlocked) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -14,6 +13,17 @@ namespace kestrel {
 namespace {
 
 using Json = nlohmann::json;
+
+// "level_NN.json" -> NN; -1 for any other name.
+int LevelFileNumber(const std::string& name) {
+  constexpr std::string_view kPrefix = "level_", kSuffix = ".json";
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+    return -1;
+  const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  return std::stoi(digits);
+}
 
 // Walks a JSON document, remembering where it is for the error text.
 class Reader {
@@ -114,9 +124,9 @@ int LevelSpec::countedTargets() const {
   return static_cast<int>(std::count_if(targets.begin(), targets.end(), [](const TargetSpec& t) { return t.counted; }));
 }
 
-std::string AssetsDir() {
-  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
-  return KESTREL_SOURCE_ASSETS;
+std::string LevelsDir() {
+  const char* env = std::getenv("KESTREL_ASSETS");
+  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/levels";
 }
 
 LevelSpec ParseLevel(const std::string& text, const std::string& source) {
@@ -156,13 +166,9 @@ std::vector<LevelSpec> LoadLevels(const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw ContentError(dir + ": level folder not found");
-  static const std::regex kName(R"(level_(\d+)\.json)");
   std::vector<std::pair<int, fs::path>> files;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    std::smatch m;
-    const std::string name = e.path().filename().string();
-    if (std::regex_match(name, m, kName)) files.emplace_back(std::stoi(m[1]), e.path());
-  }
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (int n = LevelFileNumber(e.path().filename().string()); n >= 0) files.emplace_back(n, e.path());
   std::sort(files.begin(), files.end());
   if (files.empty()) throw ContentError(dir + ": no level_NN.json files");
   std::vector<LevelSpec> out;
@@ -181,7 +187,7 @@ std::vector<LevelSpec> LoadLevels(const std::string& dir) {
 }
 
 const std::vector<LevelSpec>& GameLevels() {
-  static const std::vector<LevelSpec> levels = LoadLevels(AssetsDir() + "/levels");
+  static const std::vector<LevelSpec> levels = LoadLevels(LevelsDir());
   return levels;
 }
 

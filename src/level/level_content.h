@@ -49,14 +49,14 @@ inline const std::vector<std::string>& TargetKinds() {
   return kinds;
 }
 
-// The assets folder: $KESTREL_ASSETS when set, else the source tree's.
-std::string AssetsDir();
+// The level files' folder: $KESTREL_ASSETS/levels when set, else the source tree's.
+std::string LevelsDir();
 
 // One level from JSON text; `source` names it in error messages.
 LevelSpec ParseLevel(const std::string& text, const std::string& source);
 // Every level_NN.json of `dir`, in level order; numbers must run 1, 2, 3, ... without gaps.
 std::vector<LevelSpec> LoadLevels(const std::string& dir);
-// LoadLevels(AssetsDir() + "/levels"), read once per process.
+// LoadLevels(LevelsDir()), read once per process.
 const std::vector<LevelSpec>& GameLevels();
 
 }  // namespace kestrel

@@ -62,20 +62,6 @@ std::optional<Json> GetStatic(std::string_view typeName, std::string_view field)
   return f->get(nullptr);
 }
 
-bool CallStatic(std::string_view typeName, std::string_view method, const Json& args) {
-  TypeInfo* t = TypeRegistry::Find(typeName);
-  if (!t) return false;
-  const MethodInfo* m = t->FindMethod(method);
-  if (!m) return false;
-  try {
-    m->call(nullptr, args);
-  } catch (const FieldError& e) {
-    LogWarning(typeName, ".", method, ": ", e.what());
-    return false;
-  }
-  return true;
-}
-
 Component* Instance(std::string_view typeName, std::string_view field) {
   auto path = GetStatic(typeName, field);
   if (!path || !path->is_string()) return nullptr;

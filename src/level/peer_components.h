@@ -22,8 +22,9 @@ bool Set(Component* c, std::string_view field, const Json& value);
 bool Call(Component* c, std::string_view method, const Json& args = Json::array());
 
 std::optional<Json> GetStatic(std::string_view typeName, std::string_view field);
-bool CallStatic(std::string_view typeName, std::string_view method, const Json& args = Json::array());
 // The live component a class-wide handle (`instance`, `_instance`) points at, if any.
+// (Operations are only ever called on a component: the registry does not say which of a
+// type's operations are class-wide.)
 Component* Instance(std::string_view typeName, std::string_view field = "instance");
 
 }  // namespace kestrel::peer

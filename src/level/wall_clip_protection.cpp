@@ -23,13 +23,14 @@ void WallClipProtection::LateUpdate() {
     }
   }
   cam->transform().setPosition(place);
-  cam->transform().LookAt(from);
+  cam->transform().LookAt(p->transform().TransformPoint(lookAt));
 }
 
 void WallClipProtection::Reflect(Reflector<WallClipProtection>& r) {
   r.Field("pivot", &WallClipProtection::pivot)
       .Field("cameraObject", &WallClipProtection::cameraObject)
       .Field("offset", &WallClipProtection::offset)
+      .Field("lookAt", &WallClipProtection::lookAt)
       .Field("clipMargin", &WallClipProtection::clipMargin)
       .Field("layerMask", &WallClipProtection::layerMask);
 }

@@ -11,7 +11,8 @@ class WallClipProtection : public Component {
  public:
   Ref<GameObject> pivot;
   Ref<GameObject> cameraObject;
-  Vector3 offset{0, 1.6f, -5.5f};  // metres, the camera's place in the pivot's space
+  Vector3 offset{0, 2.4f, -5.5f};  // metres, the camera's place in the pivot's space
+  Vector3 lookAt{0, 1.4f, 6.0f};   // metres, the point it looks at in the pivot's space
   float clipMargin = 0.3f;         // metres kept between the camera and an obstacle
   int layerMask = ~(1 << 2);       // layers that block the view (all but "Ignore Raycast")
 

@@ -115,6 +115,34 @@ TEST_F(LevelFlow, SetUpFromTheScenesOwnValues) {
   EXPECT_EQ(ld->startContainer->transform().parent(), &gm->myLevel->transform());
 }
 
+// The menu's choices: bike and gun 0-based, level 1-based; every other level switched off.
+TEST_F(LevelFlow, SetUpFromTheMenuValues) {
+  const FieldInfo* level = nullptr;
+  const FieldInfo* car = nullptr;
+  const FieldInfo* gun = nullptr;
+  if (TypeInfo* t = TypeRegistry::Find("LevelSelection")) level = t->FindField("levelNumber");
+  if (TypeInfo* t = TypeRegistry::Find("Upgrade")) car = t->FindField("carIndex");
+  if (TypeInfo* t = TypeRegistry::Find("UpgradeGuns")) gun = t->FindField("gunIndex");
+  if (!level || !car || !gun) GTEST_SKIP() << "the menu's hand-over values are not in this build";
+  level->set(nullptr, 3);
+  car->set(nullptr, 2);
+  gun->set(nullptr, 0);
+  GameManager::cameFromMenu = true;
+  world.scenes().LoadSceneNow(kInGameSceneName);
+  gm = GameManager::_instance.get();
+  gm->levels[0]->SetActive(true);  // a level left on in the scene is switched off
+  Run(kFrame);
+  GameManager::cameFromMenu = false;
+  EXPECT_EQ(gm->levelNumber, 3);
+  EXPECT_EQ(gm->bikeNumber, 2);
+  EXPECT_EQ(gm->gunNumber, 0);
+  EXPECT_EQ(gm->myLevel.get(), gm->levels[2].get());
+  EXPECT_FALSE(gm->levels[0]->activeSelf());
+  EXPECT_EQ(gm->currentPlayerBike.get(), gm->playerBikes[2].get());
+  EXPECT_EQ(gm->currentGun.get(), gm->playerGuns[0].get());
+  EXPECT_TRUE(gm->currentPlayerBike->activeSelf());
+}
+
 TEST_F(LevelFlow, LevelOneShowsHelpAndHidesTheTaskBar) {
   Open(1);
   EXPECT_TRUE(gm->helpImg->activeSelf());

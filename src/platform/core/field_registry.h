@@ -260,16 +260,19 @@ class Reflector {
  public:
   explicit Reflector(TypeInfo& info) : info_(info) {}
 
-  template <class V>
-  Reflector& Field(std::string name, V T::*member) {
+  // B is T or a base of T (members declared in a base class have the base's pointer type).
+  template <class V, class B>
+  Reflector& Field(std::string name, V B::*member) {
+    static_assert(std::is_base_of_v<B, T>, "member of an unrelated class");
     FieldInfo f{std::move(name), JsonConv<V>::kType, false, {}, {}};
     f.get = [member](Component* self) { return JsonConv<V>::To(static_cast<T*>(self)->*member); };
     f.set = [member](Component* self, const Json& j) { static_cast<T*>(self)->*member = JsonConv<V>::From(j); };
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  template <class V>
-  Reflector& ReadOnly(std::string name, V T::*member) {
+  template <class V, class B>
+  Reflector& ReadOnly(std::string name, V B::*member) {
+    static_assert(std::is_base_of_v<B, T>, "member of an unrelated class");
     FieldInfo f{std::move(name), JsonConv<V>::kType, false, {}, {}};
     f.get = [member](Component* self) { return JsonConv<V>::To(static_cast<T*>(self)->*member); };
     info_.fields.push_back(std::move(f));
@@ -297,8 +300,9 @@ class Reflector {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  template <class R, class... A>
-  Reflector& Method(std::string name, R (T::*fn)(A...)) {
+  template <class R, class B, class... A>
+  Reflector& Method(std::string name, R (B::*fn)(A...)) {
+    static_assert(std::is_base_of_v<B, T>, "method of an unrelated class");
     MethodInfo m{std::move(name), sizeof...(A), {}};
     m.call = [fn](Component* self, const Json& args) -> Json {
       return CallWith<R, A...>(fn, *static_cast<T*>(self), args, std::index_sequence_for<A...>{});
@@ -306,8 +310,9 @@ class Reflector {
     info_.methods.push_back(std::move(m));
     return *this;
   }
-  template <class R, class... A>
-  Reflector& Method(std::string name, R (T::*fn)(A...) const) {
+  template <class R, class B, class... A>
+  Reflector& Method(std::string name, R (B::*fn)(A...) const) {
+    static_assert(std::is_base_of_v<B, T>, "method of an unrelated class");
     MethodInfo m{std::move(name), sizeof...(A), {}};
     m.call = [fn](Component* self, const Json& args) -> Json {
       return CallWith<R, A...>(fn, *static_cast<T*>(self), args, std::index_sequence_for<A...>{});

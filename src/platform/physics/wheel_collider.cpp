@@ -12,6 +12,9 @@ namespace kestrel {
 KESTREL_REGISTER(WheelCollider)
 
 namespace {
+// m/s below which a tyre without throttle holds like static friction.
+constexpr float kStickySpeed = 0.2f;
+
 template <float WheelFrictionCurve::*Part>
 void CurveField(Reflector<WheelCollider>& r, const std::string& name, WheelFrictionCurve WheelCollider::*curve) {
   r.Property(
@@ -118,9 +121,17 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   const Transform& bodyT = rb->transform();
   const Transform& t = transform();
   const Quaternion bodyRot = FromBt(body.getWorldTransform().getRotation());
-  const Quaternion toBody = Quaternion::Inverse(bodyT.rotation());
-  const Vector3 mount = toBody * (t.TransformPoint(center) - bodyT.position());
-  const Quaternion mountRot = toBody * t.rotation();
+  Vector3 mount;
+  Quaternion mountRot;
+  if (t.parent() == &bodyT) {
+    // The usual case, a wheel right under the body: its local pose is the mount.
+    mountRot = t.localRotation();
+    mount = Vector3::Scale(bodyT.localScale(), t.localPosition() + mountRot * Vector3::Scale(t.localScale(), center));
+  } else {
+    const Quaternion toBody = Quaternion::Inverse(bodyT.rotation());
+    mount = toBody * (t.TransformPoint(center) - bodyT.position());
+    mountRot = toBody * t.rotation();
+  }
   const btTransform& bw = body.getWorldTransform();
   const Vector3 bodyPos = FromBt(bw.getOrigin() - bw.getBasis() * ToBt(rb->rec()->com));
   const Vector3 top = bodyPos + bodyRot * mount;
@@ -150,7 +161,8 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
 
   // Contact frame: n up from the ground, f the steered forward on the ground, s = n x f (right).
   const Vector3 n = rh.normal;
-  const Vector3 wheelFwd = bodyRot * mountRot * Quaternion::Euler(0, steerAngle, 0) * Vector3::forward();
+  const float steerRad = steerAngle * Mathf::Deg2Rad;
+  const Vector3 wheelFwd = bodyRot * (mountRot * Vector3{std::sin(steerRad), 0, std::cos(steerRad)});
   Vector3 f = Vector3::ProjectOnPlane(wheelFwd, n).normalized();
   if (f.sqrMagnitude() == 0) f = Vector3::ProjectOnPlane(bodyRot * Vector3::forward(), n).normalized();
   const Vector3 s = Vector3::Cross(n, f);
@@ -182,17 +194,32 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
     return (body.getInvMass() + rxd.dot(body.getInvInertiaTensorWorld() * rxd)) * wheelsOnBody;
   };
   ++rb->rec()->groundedNext;
+  // Near standstill with no throttle the slip curves cannot hold a car (zero slip, zero
+  // force), so the tyre holds like static friction instead, up to the curve's peak; this
+  // keeps parked cars from creeping down slopes.
+  const bool slow = std::fabs(vLong) < kStickySpeed && std::fabs(vLat) < kStickySpeed && motorTorque == 0;
+  const bool held = slow && brakeTorque > 0 && omegaFree == 0;
+  const Vector3 gravity = FromBt(body.getGravity());
   float fx = 0, fy = 0;
   if (load > 0) {
-    const float dv = wr - vLong;
-    // A wheel the brake holds still cannot take up any of the change; a free one shares it.
-    const float spinShare = omegaFree == 0 ? 0.0f : radius * radius / inertia;
-    const float stopX = std::fabs(dv) / (dt * (spinShare + bodyInvMass(f)));
-    fx = std::copysign(std::min(std::fabs(forwardFriction.Evaluate(slip)) * load, stopX), dv);
-    const float stopY = std::fabs(vLat) / (dt * bodyInvMass(s));
-    fy = -std::copysign(std::min(std::fabs(sidewaysFriction.Evaluate(lateral)) * load, stopY), vLat);
-    const float fxMax = forwardFriction.extremumValue * forwardFriction.stiffness * load;
-    const float fyMax = sidewaysFriction.extremumValue * sidewaysFriction.stiffness * load;
+    const float fxMax = std::fabs(forwardFriction.extremumValue * forwardFriction.stiffness) * load;
+    const float fyMax = std::fabs(sidewaysFriction.extremumValue * sidewaysFriction.stiffness) * load;
+    if (held) {
+      const float hold = std::min(fxMax, brakeTorque / radius);
+      fx = std::clamp(-(vLong + Vector3::Dot(gravity, f) * dt) / (dt * bodyInvMass(f)), -hold, hold);
+    } else {
+      const float dv = wr - vLong;
+      // A wheel the brake holds still cannot take up any of the change; a free one shares it.
+      const float spinShare = omegaFree == 0 ? 0.0f : radius * radius / inertia;
+      const float stopX = std::fabs(dv) / (dt * (spinShare + bodyInvMass(f)));
+      fx = std::copysign(std::min(std::fabs(forwardFriction.Evaluate(slip)) * load, stopX), dv);
+    }
+    if (slow) {
+      fy = std::clamp(-(vLat + Vector3::Dot(gravity, s) * dt) / (dt * bodyInvMass(s)), -fyMax, fyMax);
+    } else {
+      const float stopY = std::fabs(vLat) / (dt * bodyInvMass(s));
+      fy = -std::copysign(std::min(std::fabs(sidewaysFriction.Evaluate(lateral)) * load, stopY), vLat);
+    }
     if (fxMax > 0 && fyMax > 0) {
       const float e = (fx / fxMax) * (fx / fxMax) + (fy / fyMax) * (fy / fyMax);
       if (e > 1) {

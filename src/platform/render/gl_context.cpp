@@ -1,5 +1,7 @@
 #include "platform/render/gl_context.h"
 
+#include <epoxy/gl.h>
+
 namespace kestrel::GlContext {
 
 namespace {
@@ -12,6 +14,10 @@ uint64_t g_counter = 0;
 bool available() { return g_available; }
 bool isGles() { return g_gles; }
 uint64_t generation() { return g_available ? g_generation : 0; }
+
+void Finish() {
+  if (g_available) glFinish();
+}
 
 void OnCreated(bool gles) {
   g_available = true;

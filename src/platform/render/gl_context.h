@@ -12,6 +12,9 @@ bool available();
 bool isGles();
 // Generation of the current context; 0 when none.
 uint64_t generation();
+// Waits until the GPU has finished every command so far (timing loops; swaps of
+// offscreen contexts do not wait).
+void Finish();
 // Called by the context owners.
 void OnCreated(bool gles);
 void OnDestroyed();

@@ -112,13 +112,36 @@ struct RenderSystem::Impl {
     return true;
   }
 
-  void DrawCamera(World& world, Camera& cam, int width, int height);
-  void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel);
+  void DrawCamera(World& world, Camera& cam, int width, int height, bool batching);
+  // `bounds` (world space) picks the point lights that can reach the draw.
+  void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel, const Bounds& bounds);
+  struct Lamp {
+    Vector3 pos;
+    float range;
+    Color color;
+  };
+  std::vector<Lamp> lamps;  // this camera's nearest point lights
 };
 
-void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel) {
+void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel,
+                              const Bounds& bounds) {
   uint32_t count = gldraw::Bind(mesh);
   if (count == 0) return;
+  // Only lamps that reach this draw: each costs a loop step on every pixel it covers.
+  float pp[4 * kMaxPointLights] = {}, pc[4 * kMaxPointLights] = {};
+  int n = 0;
+  if (!(mat && mat->unlit))
+    for (const Lamp& l : lamps) {
+      if (DistanceToBox(l.pos, bounds) >= l.range) continue;
+      pp[n * 4] = l.pos.x, pp[n * 4 + 1] = l.pos.y, pp[n * 4 + 2] = l.pos.z, pp[n * 4 + 3] = l.range;
+      pc[n * 4] = l.color.r, pc[n * 4 + 1] = l.color.g, pc[n * 4 + 2] = l.color.b;
+      ++n;
+    }
+  glUniform1i(u.pointCount, n);
+  if (n > 0) {
+    glUniform4fv(u.pointPos, n, pp);
+    glUniform4fv(u.pointColor, n, pc);
+  }
   glUniformMatrix4fv(u.model, 1, GL_FALSE, model.m);
   float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (!identityModel) NormalMatrix(model, nm);
@@ -143,7 +166,7 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
   stats.triangles += static_cast<int>(count / 3);
 }
 
-void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height) {
+void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
   glViewport(0, 0, width, height);
   if (cam.clearFlags == CameraClearFlags::SolidColor) {
     Color bg = cam.backgroundColor;
@@ -192,16 +215,9 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
     });
     points.resize(kMaxPointLights);
   }
-  float pp[4 * kMaxPointLights] = {}, pc[4 * kMaxPointLights] = {};
-  for (size_t i = 0; i < points.size(); ++i) {
-    Vector3 p = points[i]->transform().position();
-    Color c = points[i]->color * points[i]->intensity;
-    pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z, pp[i * 4 + 3] = points[i]->range;
-    pc[i * 4] = c.r, pc[i * 4 + 1] = c.g, pc[i * 4 + 2] = c.b;
-  }
-  glUniform1i(u.pointCount, static_cast<int>(points.size()));
-  glUniform4fv(u.pointPos, kMaxPointLights, pp);
-  glUniform4fv(u.pointColor, kMaxPointLights, pc);
+  lamps.clear();
+  for (PointLight* p : points)
+    lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -220,33 +236,36 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
     const MeshRenderer* r;  // null for a static batch
     bool unlit;
     float dist;
+    Bounds bounds;
   };
   std::vector<Item> opaque;
   for (const StaticBatch& b : statics.batches()) {
+    if (!batching) break;
     if (!layerShown(b.layer) || culledByDistance(b.layer, DistanceToBox(camPos, b.bounds))) continue;
     if (!BoxVisible(planes, b.bounds)) continue;
-    opaque.push_back({b.mesh.get(), nullptr, b.unlit, (b.bounds.center() - camPos).sqrMagnitude()});
+    opaque.push_back({b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - camPos).sqrMagnitude(), b.bounds});
   }
   struct Later {
     MeshRenderer* r;
     float dist;
+    Bounds bounds;
   };
   std::vector<Later> transparent;
   for (Mesh* m : dynamicBatch) m->Clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
-    if (&r->world() != &world || !r->mesh || StaticBatches::Batchable(*r)) continue;
+    if (&r->world() != &world || !r->mesh || (batching && StaticBatches::Batchable(*r))) continue;
     int layer = r->layer();
     if (!layerShown(layer)) continue;
     Bounds wb = r->worldBounds();
     if (culledByDistance(layer, DistanceToBox(camPos, wb)) || !BoxVisible(planes, wb)) continue;
     float dist = (wb.center() - camPos).sqrMagnitude();
     if (r->material && r->material->transparent) {
-      transparent.push_back({r, dist});
-    } else if (DynamicBatchable(*r)) {
+      transparent.push_back({r, dist, wb});
+    } else if (batching && DynamicBatchable(*r)) {
       AppendTransformed(*dynamicBatch[r->material->unlit ? 1 : 0], *r->mesh, r->transform().localToWorldMatrix(),
                         r->material->color, r->material->emissionColor);
     } else {
-      opaque.push_back({r->mesh.get(), r, false, dist});
+      opaque.push_back({r->mesh.get(), r, false, dist, wb});
     }
   }
   Material batchMaterial;
@@ -254,15 +273,15 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
     if (dynamicBatch[i]->vertices.empty()) continue;
     dynamicBatch[i]->MarkChanged();
     batchMaterial.unlit = i == 1;
-    Draw(*dynamicBatch[i], Matrix4x4::identity(), &batchMaterial, true);
+    Draw(*dynamicBatch[i], Matrix4x4::identity(), &batchMaterial, true, dynamicBatch[i]->bounds());
   }
   std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
   for (const Item& it : opaque) {
     if (it.r) {
-      Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false);
+      Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false, it.bounds);
     } else {
       batchMaterial.unlit = it.unlit;
-      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true);
+      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true, it.bounds);
     }
   }
 
@@ -272,7 +291,7 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   glDepthMask(GL_FALSE);
   std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
   for (const Later& t : transparent)
-    Draw(*t.r->mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false);
+    Draw(*t.r->mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds);
 
   // Particles: one camera-facing quad each, all systems in one draw.
   Vector3 right = cam.transform().right(), up = cam.transform().up();
@@ -314,7 +333,7 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
     pmat.transparent = true;
     pmat.doubleSided = true;
     pmat.mainTexture = softDot;
-    Draw(pm, Matrix4x4::identity(), &pmat, true);
+    Draw(pm, Matrix4x4::identity(), &pmat, true, pm.bounds());
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -343,7 +362,7 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height);
+  for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height, batching);
   glBindVertexArray(0);
   glUseProgram(0);
 

@@ -35,6 +35,10 @@ class RenderSystem : public EngineSystem {
   int AddOverlay(Ref<Object> owner, OverlayFn draw);
   void RemoveOverlay(int id);
 
+  // Merging of static scenery and small moving parts; off draws each renderer alone
+  // (a reference for benchmarks, and a check when a batch looks wrong).
+  bool batching = true;
+
   // Figures of the last frame drawn.
   const Stats& stats() const;
   // Why the renderer cannot draw (shader errors), empty when it can.

@@ -81,19 +81,22 @@ void StaticBatches::Update(const World& world, const std::vector<MeshRenderer*>&
   if (sig == signature_) return;
   signature_ = sig;
 
-  using Key = std::tuple<int, int, int, bool>;  // cell x, cell z, layer, unlit
+  using Key = std::tuple<bool, int, int, int, bool>;  // large, cell x, cell z, layer, unlit
   std::map<Key, StaticBatch> groups;
   for (MeshRenderer* r : mine) {
     Bounds wb = r->worldBounds();
     Vector3 c = wb.center();
-    Key key{static_cast<int>(std::floor(c.x / kCellMetres)), static_cast<int>(std::floor(c.z / kCellMetres)),
-            r->layer(), r->material->unlit};
+    Vector3 size = wb.max - wb.min;
+    bool large = size.x > kCellMetres || size.z > kCellMetres;
+    Key key{large, large ? 0 : static_cast<int>(std::floor(c.x / kCellMetres)),
+            large ? 0 : static_cast<int>(std::floor(c.z / kCellMetres)), r->layer(), r->material->unlit};
     StaticBatch& b = groups[key];
     if (!b.mesh) {
       b.mesh = std::make_shared<Mesh>();
       b.bounds = wb;
       b.layer = r->layer();
       b.unlit = r->material->unlit;
+      b.large = large;
     }
     b.bounds.min = Vector3::Min(b.bounds.min, wb.min);
     b.bounds.max = Vector3::Max(b.bounds.max, wb.max);

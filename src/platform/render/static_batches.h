@@ -19,6 +19,9 @@ struct StaticBatch {
   Bounds bounds;
   int layer = 0;
   bool unlit = false;
+  // Wider than a grid cell (ground, long roads): drawn after the rest so that what stands
+  // on it hides most of it before it is shaded.
+  bool large = false;
 };
 
 // Plain: colour (and emission) only, so it can live in vertex data.

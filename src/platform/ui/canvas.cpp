@@ -7,6 +7,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/ui/event_system.h"
 
 namespace kestrel {
 
@@ -32,6 +33,8 @@ Matrix4x4 Canvas::canvasToWorldMatrix() const {
   float s = scaleFactor();
   return Matrix4x4::TRS({Screen::width() * 0.5f, Screen::height() * 0.5f, 0}, Quaternion::identity(), {s, s, 1});
 }
+
+void Canvas::OnEnable() { EventSystem::Ensure(world()).AttachRenderer(); }
 
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform().parent(); t; t = t->parent())

@@ -41,6 +41,9 @@ class Canvas : public Component {
   Matrix4x4 canvasToWorldMatrix() const;
   bool isRootCanvas() const;
 
+  // Makes sure the world routes pointers to canvases and draws them.
+  void OnEnable() override;
+
   // Active root canvases, in drawing order (world canvases first, then screen canvases by
   // sortingOrder, ties in scene order).
   static std::vector<Canvas*> RootCanvasesInDrawOrder(World& w);

@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <set>
@@ -8,9 +9,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_renderer.h"
 
 namespace kestrel {
 
@@ -57,12 +60,50 @@ GameObject* ExecuteHierarchy(GameObject* go, F fn) {
 EventSystem& EventSystem::Ensure(World& w) {
   if (EventSystem* es = w.GetSystem<EventSystem>()) return *es;
   InputSystem::Ensure(w);  // input first, so fingers are fresh when we read them
-  return w.AddSystem(std::make_unique<EventSystem>(w));
+  EventSystem& es = w.AddSystem(std::make_unique<EventSystem>(w));
+  es.AttachRenderer();
+  return es;
+}
+
+void EventSystem::AttachRenderer() {
+  RenderSystem* rs = world_->GetSystem<RenderSystem>();
+  if (!rs || rs == attachedRenderer_) return;
+  attachedRenderer_ = rs;
+  // Kept until the renderer goes: both belong to the world the lambda draws.
+  World* w = world_;
+  rs->AddOverlay(nullptr, [w](int width, int height) { UiRenderer::Draw(*w, width, height); });
 }
 
 EventSystem* EventSystem::Get() {
   World* w = World::current();
   return w ? w->GetSystem<EventSystem>() : nullptr;
+}
+
+int EventSystem::HeldBy(const GameObject& go) {
+  // A held element that was destroyed lets go of its pointer, with no click.
+  for (size_t i = 0; i < held_.size();) {
+    if (held_[i].first.get()) {
+      ++i;
+      continue;
+    }
+    int id = held_[i].second;
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (auto it = pointers_.find(id); it != pointers_.end()) ProcessPointer(id, TouchPhase::Canceled, it->second.position);
+  }
+  for (const auto& [target, id] : held_)
+    if (target.get() == &go) return id;
+  return 0;
+}
+
+int EventSystem::Hold(GameObject& go) {
+  int id = -1000;
+  while (isPointerDown(id) || std::any_of(held_.begin(), held_.end(), [id](const auto& h) { return h.second == id; })) --id;
+  held_.emplace_back(Ref<GameObject>(go), id);
+  return id;
+}
+
+void EventSystem::Unhold(int pointerId) {
+  std::erase_if(held_, [pointerId](const auto& h) { return h.second == pointerId; });
 }
 
 GameObject* EventSystem::RaycastTopmost(Vector2 screen) const {
@@ -78,6 +119,8 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 }
 
 void EventSystem::BeginFrame() {
+  // The renderer may have been added after us.
+  AttachRenderer();
   InputSystem* input = world_->GetSystem<InputSystem>();
   if (!input) return;
   std::set<int> seen;

@@ -29,9 +29,7 @@ class Graphic : public Component {
  protected:
   template <class T>
   static void ReflectGraphic(Reflector<T>& r) {
-    // Members of a base class: through accessors, since Field wants members of T itself.
-    r.Property("color", [](T& t) { return t.color; }, [](T& t, Color c) { t.color = c; })
-        .Property("raycastTarget", [](T& t) { return t.raycastTarget; }, [](T& t, bool on) { t.raycastTarget = on; });
+    r.Field("color", &T::color).Field("raycastTarget", &T::raycastTarget);
   }
 };
 

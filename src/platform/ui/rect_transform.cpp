@@ -41,12 +41,11 @@ Vector2 RectTransform::AnchorReference() const {
 
 void RectTransform::SyncPosition() const {
   Vector2 ref = AnchorReference();
-  if (anchorRefKnown_ && ref != lastAnchorRef_) {
+  if (ref != lastAnchorRef_) {
     Vector3 p = transform().localPosition();
     transform().setLocalPosition({p.x + ref.x - lastAnchorRef_.x, p.y + ref.y - lastAnchorRef_.y, p.z});
   }
   lastAnchorRef_ = ref;
-  anchorRefKnown_ = true;
 }
 
 Vector2 RectTransform::anchoredPosition() const {

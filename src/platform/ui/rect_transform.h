@@ -4,7 +4,8 @@
 // parent's rect, and `anchoredPosition` is the pivot's offset from the anchor point.
 //
 // When the parent's rect changes (screen resize, new anchors), the local position shifts so
-// that `anchoredPosition` is kept, as UI layouts usually behave.
+// that `anchoredPosition` is kept, as UI layouts usually behave. A new element's local
+// position counts as its anchoredPosition, so it starts at its anchor point.
 #include <array>
 
 #include "platform/core/component.h"
@@ -63,8 +64,8 @@ class RectTransform : public Component {
   // Applies a change of the anchor point to the local position (see the header comment).
   void SyncPosition() const;
 
+  // The anchor point the local position was last measured from.
   mutable Vector2 lastAnchorRef_;
-  mutable bool anchorRefKnown_ = false;
 };
 
 }  // namespace kestrel

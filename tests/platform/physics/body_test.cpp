@@ -217,3 +217,27 @@ TEST(Body, BadMeshIsRefusedWithAnError) {
   mc.SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
   EXPECT_EQ(mc.MeshError(), nullptr);
 }
+
+TEST(Body, InterpolationSmoothsFramesBetweenSteps) {
+  World w;
+  Rigidbody& smooth = Box(w, {0, 10, 0}, {1, 1, 1}, 1, "Smooth");
+  Rigidbody& plain = Box(w, {0, 10, 5}, {1, 1, 1}, 1, "Plain");
+  for (Rigidbody* rb : {&smooth, &plain}) {
+    rb->setUseGravity(false);
+    rb->setAngularDrag(0);
+    rb->setVelocity({1, 0, 0});
+  }
+  smooth.setInterpolation(RigidbodyInterpolation::Interpolate);
+  w.Step(0.02);
+  float lastSmooth = smooth.transform().position().x;
+  for (int frame = 0; frame < 20; ++frame) {
+    w.Step(0.01);  // half a physics step per frame
+    const float x = smooth.transform().position().x;
+    // One step behind the simulation, moving every frame by the frame's share.
+    EXPECT_NEAR(x, static_cast<float>(w.time().time) - 0.02f, 1e-4f) << frame;
+    EXPECT_NEAR(x - lastSmooth, 0.01f, 1e-4f) << frame;
+    lastSmooth = x;
+    EXPECT_NEAR(smooth.position().x, static_cast<float>(w.time().fixedTime), 1e-4f);
+    EXPECT_NEAR(plain.transform().position().x, static_cast<float>(w.time().fixedTime), 1e-4f);
+  }
+}

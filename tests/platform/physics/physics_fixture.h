@@ -51,7 +51,7 @@ inline GameObject& StaticBox(World& w, Vector3 pos, Vector3 size, const char* na
   return go;
 }
 
-struct CarSpec {
+struct CarSettings {
   float mass = 1500;
   Vector3 size{1.8f, 1.0f, 4.2f};
   float wheelX = 0.8f, wheelY = -0.3f, wheelZ = 1.3f;
@@ -73,7 +73,7 @@ struct Car {
   float speed() const { return rb->velocity().magnitude(); }
 };
 
-inline Car BuildCar(World& w, Vector3 pos, const CarSpec& s = {}) {
+inline Car BuildCar(World& w, Vector3 pos, const CarSettings& s = {}) {
   BuildScope b(w);
   Car car;
   car.go = &w.CreateGameObject("Car");

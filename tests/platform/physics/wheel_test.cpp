@@ -15,7 +15,7 @@ constexpr float g = 9.81f;
 struct CarScene {
   World w;
   Car car;
-  explicit CarScene(const CarSpec& s = {}) {
+  explicit CarScene(const CarSettings& s = {}) {
     Ground(w);
     car = BuildCar(w, {0, 0.8f, 0}, s);
     Advance(w, 2.0);
@@ -70,8 +70,42 @@ TEST(Wheel, StaticSagIsWeightOverSpringAboutTheTarget) {
   }
 }
 
+TEST(Wheel, TargetPositionZeroIsFullyExtended) {
+  struct Case {
+    float target;
+    float restCompression;  // t D + m g / k
+  };
+  const float sag = 1500 * g / 4 / 35000;
+  for (Case k : {Case{0, sag}, Case{0.2f, 0.06f + sag}, Case{0.5f, 0.15f + sag}}) {
+    SCOPED_TRACE(k.target);
+    World w;
+    Ground(w);
+    Car car = BuildCar(w, {0, 0.9f, 0});
+    for (auto* wc : car.wheels) wc->targetPosition = k.target;
+    Advance(w, 4.0);
+    EXPECT_NEAR(car.rb->transform().position().y, 1.0f - k.restCompression, 0.005f);
+    WheelHit hit;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    // Contact frame of a car facing +Z: forward along Z, sideways = normal x forward = right.
+    EXPECT_NEAR(hit.forwardDir.z, 1, 1e-3f);
+    EXPECT_NEAR(hit.sidewaysDir.x, 1, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+  }
+}
+
+TEST(Wheel, SideSlideAtOneMetrePerSecondIsPastThePeak) {
+  CarScene sc;
+  sc.car.rb->setVelocity({1, 0, 0});  // sliding to the car's right, no forward speed
+  sc.w.Step(kStep);
+  WheelHit hit;
+  ASSERT_TRUE(sc.car.wheels[0]->GetGroundHit(hit));
+  EXPECT_NEAR(hit.sidewaysSlip, Mathf::PI / 4, 0.02f);  // atan(1 / (0 + 1)), radians, positive to the right
+  // Past the asymptote slip (0.5), so the side force is y_a * stiffness * N: 0.75 g of deceleration.
+  EXPECT_NEAR(1 - sc.car.rb->velocity().x, 0.75f * g * 0.02f, 0.75f * g * 0.02f * 0.15f);
+}
+
 TEST(Wheel, SettlesWithoutOvershootWhenDampedPastCritical) {
-  CarSpec s;
+  CarSettings s;
   s.damper = 2 * std::sqrt(35000.0f * 375.0f) * 1.2f;  // zeta = 1.2
   World w;
   Ground(w);
@@ -126,6 +160,32 @@ TEST(Wheel, LockedWheelsSlideAtTheAsymptoteAndStop) {
   EXPECT_LT(car.speed(), 0.02f);
   Advance(sc.w, 3.0);  // and stays put
   EXPECT_NEAR(car.rb->transform().position().z, stopZ, 0.02f);
+}
+
+TEST(Wheel, ParkedOnASlopeHoldsWithBrakesAndRollsWithout) {
+  struct Case {
+    const char* name;
+    float brake;
+  };
+  for (Case k : {Case{"braked", 3000}, Case{"free", 0}}) {
+    SCOPED_TRACE(k.name);
+    World w;
+    const Quaternion slope = Quaternion::Euler(10, 0, 0);  // falls away towards +Z
+    Ground(w).transform().setRotation(slope);
+    Car car = BuildCar(w, {0, 0.8f, 0});
+    car.go->transform().setRotation(slope);
+    car.Brake(k.brake);
+    Advance(w, 3.0);
+    const Vector3 start = car.rb->transform().position();
+    Advance(w, 3.0);
+    const float moved = Vector3::Distance(car.rb->transform().position(), start);
+    if (k.brake > 0) {
+      EXPECT_LT(moved, 0.01f);
+    } else {
+      EXPECT_GT(moved, 10.0f);  // about g sin(10 deg) = 1.7 m/s^2 less rolling losses
+      EXPECT_GT(car.rb->velocity().z, 3);
+    }
+  }
 }
 
 TEST(Wheel, AirborneSpinFollowsTorqueThenBrakesToZero) {

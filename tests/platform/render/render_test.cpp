@@ -270,3 +270,27 @@ TEST(Particles, EmissionFollowsGameTime) {
   EXPECT_FALSE(once.isPlaying());
   EXPECT_EQ(once.particleCount(), 0);
 }
+
+// Overlays run after the 3D view in the order added; one whose owner is gone is dropped,
+// and a removed one no longer runs.
+TEST_F(Headless, OverlaysRunInOrderWhileOwnerLives) {
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  AddCamera(w, Color(0, 0, 1));
+  auto& owner = w.CreateGameObject("Canvas");
+  std::vector<std::string> calls;
+  rs.AddOverlay(Ref<Object>(&owner), [&](int width, int height) {
+    calls.push_back("ui " + std::to_string(width) + "x" + std::to_string(height));
+  });
+  int ad = rs.AddOverlay(nullptr, [&](int, int) { calls.push_back("ad"); });
+  w.Step(1.0 / 60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"ui 320x180", "ad"}));
+  calls.clear();
+  w.Destroy(owner);
+  w.Step(1.0 / 60);  // destroyed at the end of this frame, before it renders
+  EXPECT_EQ(calls, (std::vector<std::string>{"ad"}));
+  calls.clear();
+  rs.RemoveOverlay(ad);
+  w.Step(1.0 / 60);
+  EXPECT_TRUE(calls.empty());
+}

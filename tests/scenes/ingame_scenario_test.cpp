@@ -1,0 +1,232 @@
+// Plays the first level through the built game's driver to each of its endings. Until the
+// gun and the targets exist, the scenario does what they do through the registered
+// operations: the door shot starts play, a destroyed counted target lowers the count.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kGm = "/GameManager";
+constexpr const char* kLevel = "/Levels/Level_1";
+
+class Game {
+ public:
+  Game(const std::string& binary, const std::string& dir) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      dup2(err, 2);
+      close(in[1]);
+      close(out[0]);
+      setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+      const std::string data = dir + "/data";
+      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", "5", "--data-dir", data.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = fdopen(in[1], "w");
+    from_ = fdopen(out[0], "r");
+  }
+  ~Game() {
+    if (to_) {
+      std::fputs("{\"cmd\":\"quit\"}\n", to_);
+      fclose(to_);
+    }
+    if (from_) fclose(from_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool started() const { return pid_ > 0 && to_ && from_; }
+
+  // One request, one answer line (null when the game gave none).
+  Json Ask(const Json& request) {
+    std::fputs((request.dump() + "\n").c_str(), to_);
+    std::fflush(to_);
+    std::string s;
+    int c;
+    while ((c = std::fgetc(from_)) != EOF && c != '\n') s.push_back(static_cast<char>(c));
+    Json answer = Json::parse(s, nullptr, false);
+    return answer.is_object() ? answer : Json();
+  }
+  Json Send(const Json& request) {
+    Json answer = Ask(request);
+    EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
+    return answer;
+  }
+  Json Get(const std::string& path, const std::string& component, const std::string& field) {
+    return Send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+  }
+  void Set(const std::string& path, const std::string& component, const std::string& field, const Json& v) {
+    Send({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", v}});
+  }
+  Json Call(const std::string& path, const std::string& component, const std::string& method) {
+    return Send({{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", Json::array()}})["value"];
+  }
+  std::string Label(const std::string& path) { return Get(path, "Text", "text").get<std::string>(); }
+  bool Shown(const std::string& path) { return Get(path, "GameObject", "activeSelf").get<bool>(); }
+  void Advance(double s) { Send({{"cmd", "advance"}, {"seconds", s}}); }
+  Json Pref(const std::string& key) { return Send({{"cmd", "prefs_get"}, {"key", key}})["value"]; }
+
+  // Loads the game scene and shoots the door open.
+  void StartLevel() {
+    Send({{"cmd", "load"}, {"scene", "InGame"}});
+    Set(kGm, "GameManager", "startGame", true);
+    Call(kLevel, "LevelData", "StartCountDown");
+    Call(kLevel, "LevelData", "EnableAiCarMovement");
+    Call(kGm, "GameManager", "TaskBarTweenOut");
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+};
+
+class InGameScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* b = std::getenv("KESTREL_BINARY");
+    if (!b || !fs::exists(b)) GTEST_SKIP() << "KESTREL_BINARY not set";
+    dir_ = fs::temp_directory_path() / ("kestrel_ingame_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    game_ = std::make_unique<Game>(b, dir_.string());
+    ASSERT_TRUE(game_->started());
+  }
+  void TearDown() override {
+    game_.reset();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+  std::unique_ptr<Game> game_;
+};
+
+TEST_F(InGameScenario, CompleteTheLevel) {
+  Game& g = *game_;
+  g.StartLevel();
+  EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "3 / 3");
+  EXPECT_EQ(g.Label("/Canvas/HUD/TaskBar/TaskText"), "Shoot open the container door, then destroy the 3 police cars.");
+  g.Advance(1.02);
+  EXPECT_EQ(g.Label("/Canvas/HUD/TimerPanel/Timer"), "1:59");
+  for (const char* target : {"PoliceCar_1", "PoliceCar_2", "PoliceCar_3"}) {
+    g.Set(std::string(kLevel) + "/Targets/" + target, "GameObject", "activeSelf", false);
+    const int left = g.Get(kLevel, "LevelData", "noOfTargets").get<int>() - 1;
+    g.Set(kLevel, "LevelData", "noOfTargets", left);
+    g.Call(kGm, "GameManager", "UpdateTargetCount");
+  }
+  EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "0 / 3");
+  g.Call(kGm, "GameManager", "ShowLevelCompletePage");
+  EXPECT_TRUE(g.Shown("/Canvas/LevelComplete"));
+  EXPECT_EQ(g.Label("/Canvas/LevelComplete/CopsKilled"), " 3");
+  EXPECT_EQ(g.Label("/Canvas/LevelComplete/LevelReward"), "500 ");
+  EXPECT_EQ(g.Label("/Canvas/LevelComplete/KilledBonus"), " 3000");
+  EXPECT_EQ(g.Label("/Canvas/LevelComplete/TotalScore"), " 3500");
+  EXPECT_EQ(g.Pref("totalCoins"), 3500);
+  EXPECT_EQ(g.Pref("levelUnlocked"), 2);
+  g.Call(kGm, "GameManager", "ShowLevelCompletePage");  // a second hand-over pays nothing
+  EXPECT_EQ(g.Pref("totalCoins"), 3500);
+}
+
+TEST_F(InGameScenario, TimeUpThenFail) {
+  Game& g = *game_;
+  g.StartLevel();
+  g.Set(kLevel, "LevelData", "timeToReach", 2);
+  g.Advance(2.02);
+  EXPECT_EQ(g.Label("/Canvas/HUD/MessageStrip/MessageText"), "Time Up !!!");
+  EXPECT_EQ(g.Label("/Canvas/HUD/TimerPanel/Timer"), "0:00");
+  EXPECT_FALSE(g.Get(kGm, "GameManager", "startGame").get<bool>());
+  g.Advance(1.9);
+  EXPECT_FALSE(g.Shown("/Canvas/PreLevelFail"));
+  g.Advance(0.15);
+  EXPECT_TRUE(g.Shown("/Canvas/PreLevelFail"));
+  g.Advance(4.9);
+  EXPECT_FALSE(g.Shown("/Canvas/LevelFail"));
+  g.Advance(0.15);
+  EXPECT_TRUE(g.Shown("/Canvas/LevelFail"));
+  EXPECT_EQ(g.Label("/Canvas/LevelFail/TotalScore"), " 0");
+  EXPECT_TRUE(g.Pref("totalCoins").is_null() || g.Pref("totalCoins") == 0);
+}
+
+TEST_F(InGameScenario, CrashThenFailPaysForTheTargetsDestroyed) {
+  Game& g = *game_;
+  g.StartLevel();
+  g.Set(kLevel, "LevelData", "noOfTargets", 1);  // two of three destroyed
+  g.Call(kGm, "GameManager", "YouCrashed");
+  g.Advance(2.95);
+  EXPECT_FALSE(g.Shown("/Canvas/PreLevelFail"));
+  g.Advance(0.1);
+  EXPECT_TRUE(g.Shown("/Canvas/PreLevelFail"));
+  g.Advance(5.05);
+  EXPECT_TRUE(g.Shown("/Canvas/LevelFail"));
+  EXPECT_EQ(g.Label("/Canvas/LevelFail/CopsKilled"), " 2");
+  EXPECT_EQ(g.Pref("totalCoins"), 2000);
+  EXPECT_TRUE(g.Pref("levelUnlocked").is_null());
+}
+
+TEST_F(InGameScenario, ContinueAfterTimeUpThenPauseAndRestart) {
+  Game& g = *game_;
+  g.StartLevel();
+  g.Set(kLevel, "LevelData", "timeToReach", 1);
+  g.Advance(3.1);
+  EXPECT_TRUE(g.Shown("/Canvas/PreLevelFail"));
+  // No ad scheduler in this build: the watch control does nothing and the offer drains on.
+  g.Call("/Canvas/PreLevelFail/WatchVideoButton", "Button", "Click");
+  EXPECT_TRUE(g.Get(kGm, "GameManager", "isPreLf").get<bool>());
+  // The ad layer's rewarded result.
+  g.Call(kGm, "GameManager", "VideoSuccessEvent");
+  EXPECT_FALSE(g.Shown("/Canvas/PreLevelFail"));
+  EXPECT_FALSE(g.Shown("/Canvas/HUD/MessageStrip"));
+  EXPECT_EQ(g.Get(kLevel, "LevelData", "timeToReach"), 60);
+  g.Advance(1.02);
+  EXPECT_EQ(g.Label("/Canvas/HUD/TimerPanel/Timer"), "0:59");
+
+  g.Call("/Canvas/HUD/PauseButton", "Button", "Click");
+  EXPECT_TRUE(g.Shown("/Canvas/PausePage"));
+  EXPECT_EQ(g.Send({{"cmd", "time"}})["timeScale"], 0);
+  g.Advance(5);
+  EXPECT_EQ(g.Label("/Canvas/HUD/TimerPanel/Timer"), "0:59");
+  g.Call("/Canvas/PausePage/RestartButton", "Button", "Click");
+  g.Advance(0.1);
+  EXPECT_EQ(g.Send({{"cmd", "time"}})["timeScale"], 1);
+  EXPECT_FALSE(g.Get(kGm, "GameManager", "startGame").get<bool>());  // a fresh level
+  EXPECT_EQ(g.Label("/Canvas/HUD/TimerPanel/Timer"), "--:--");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's hand-over values pick the level, bike and gun (bike and gun 0-based).
+TEST_F(InGameScenario, SetUpFromTheMenuValues) {
+  Game& g = *game_;
+  if (!g.Ask({{"cmd", "static_get"}, {"class", "LevelSelection"}, {"field", "levelNumber"}}).value("ok", false))
+    GTEST_SKIP() << "the menu is not in this build";
+  g.Send({{"cmd", "static_set"}, {"class", "LevelSelection"}, {"field", "levelNumber"}, {"value", 3}});
+  g.Send({{"cmd", "static_set"}, {"class", "Upgrade"}, {"field", "carIndex"}, {"value", 4}});
+  g.Send({{"cmd", "static_set"}, {"class", "UpgradeGuns"}, {"field", "gunIndex"}, {"value", 2}});
+  g.Send({{"cmd", "static_set"}, {"class", "GameManager"}, {"field", "cameFromMenu"}, {"value", true}});
+  g.Send({{"cmd", "load"}, {"scene", "InGame"}});
+  EXPECT_EQ(g.Get(kGm, "GameManager", "myLevel"), "/Levels/Level_3");
+  EXPECT_EQ(g.Get(kGm, "GameManager", "currentPlayerBike"), "/PlayerBikes/Bike_4");
+  EXPECT_EQ(g.Get(kGm, "GameManager", "currentGun"), "/Cameras/Pivot/Main Camera/PlayerGuns/Gun_2");
+  EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "4 / 4");
+}
+
+}  // namespace
