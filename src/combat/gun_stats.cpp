@@ -1,5 +1,6 @@
 #include "combat/gun_stats.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -45,9 +46,14 @@ std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& 
   return out;
 }
 
+std::string GunStatsPath() {
+  const char* env = std::getenv("KESTREL_ASSETS");
+  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/combat/guns.json";
+}
+
 const std::vector<GunStats>& GameGunStats() {
   static const std::vector<GunStats> stats = [] {
-    const std::string path = AssetsDir() + "/combat/guns.json";
+    const std::string path = GunStatsPath();
     std::ifstream in(path);
     if (!in) throw ContentError(path + ": cannot be read");
     std::stringstream ss;

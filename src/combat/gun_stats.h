@@ -15,7 +15,9 @@ struct GunStats {
 // Parses the JSON text; throws ContentError (level/level_content.h) naming `source` and the
 // bad entry.
 std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source);
-// AssetsDir() + "/combat/guns.json", read once per process.
+// $KESTREL_ASSETS/combat/guns.json when the variable is set, else the source tree's.
+std::string GunStatsPath();
+// The file at GunStatsPath(), read once per process.
 const std::vector<GunStats>& GameGunStats();
 
 }  // namespace kestrel

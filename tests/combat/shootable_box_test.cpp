@@ -27,6 +27,8 @@ struct KindCase {
   double removedAfter;  // seconds from the fatal hit
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind; }
+
 class TargetKindTest : public TargetTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(TargetKindTest, BarStepsPerHitAndTheFatalHitRemovesTheTargetOnTime) {
@@ -102,6 +104,8 @@ struct NoCompletionCase {
   float timeToReach;
   bool startGame;
 };
+
+void PrintTo(const NoCompletionCase& c, std::ostream* os) { *os << c.name; }
 
 class NoCompletionTest : public TargetTest, public ::testing::WithParamInterface<NoCompletionCase> {};
 
