@@ -66,7 +66,9 @@ void ShootableBox::Restart(GameObject& effect) {
 
 void ShootableBox::Damage(int damageAmount) {
   currentHealth -= damageAmount;
-  if (Image* fill = slider.get()) fill->fillAmount = Mathf::Clamp01(fill->fillAmount - sliderDecreaseAmount);
+  // The bar follows the health: a hit of damage d takes d shares (a share is one point).
+  if (Image* fill = slider.get())
+    fill->fillAmount = Mathf::Clamp01(fill->fillAmount - sliderDecreaseAmount * static_cast<float>(damageAmount));
   if (currentHealth > 0) return;
   Log("current health is 0");
   if (helicoptercontroller) {

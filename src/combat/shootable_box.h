@@ -19,7 +19,7 @@ class ShootableBox : public Component {
   int currentHealth = 3;
   Ref<GameObject> healthBar;  // first child of "HealthBar_Canvas"; faces the camera
   Ref<Image> slider;          // the bar's fill, 1 = full
-  float sliderDecreaseAmount = 0;  // fill removed per hit, whatever the damage
+  float sliderDecreaseAmount = 0;  // fill per point of health: 1 / the health at the first frame
   Ref<GameObject> carBlastEffect;
   Ref<GameObject> helicopterBlastEffect;
   Ref<Rigidbody> myRbg;

@@ -34,6 +34,7 @@ namespace kestrel::ingame {
 namespace {
 
 constexpr int kIgnoreRaycastLayer = 2;
+constexpr Vector3 kShoulder{1.1f, 0.2f, 0};  // metres: where the camera pivot settles on the rig
 constexpr Color kInk = Color::Hex(0xf5f6fa);
 constexpr Color kHintPanel = Color::Hex(0x14202e, 0.85f);
 constexpr Vector2 kCenter{0.5f, 0.5f};
@@ -238,7 +239,7 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   GameObject& hud = hudT->gameObject();
   BuildAimArea(hud);
   BuildCrosshair(hud);
-  GameObject& openText = Hint(hud, "OpenDoorText", kCenter, {0, -150}, {520, 60}, "SHOOT THE DOOR TO START");
+  GameObject& openText = Hint(hud, "OpenDoorText", kCenter, {0, -170}, {520, 60}, "SHOOT THE DOOR TO START");
   GameObject& fps = UiNode(hud, "FPSText", {0, 1}, {90, -84}, {140, 26});
   Paint(fps, Color::Hex(0xffffff, 0.6f));
   GameObject& fpsLabel = UiNode(fps, "Label", kCenter, {0, 0}, {140, 26});
@@ -247,7 +248,8 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   hud.AddComponent<UIInputHandler>();
   BuildHelp(hud, gm);
 
-  if (GameObject* pivot = world.Find("Pivot")) pivot->AddComponent<CameraTouchMovementControl>();
+  // Over the rider's right shoulder, so the crosshair is not on the rider's back.
+  if (GameObject* pivot = world.Find("Pivot")) pivot->AddComponent<CameraTouchMovementControl>().targetPos = kShoulder;
 
   GameObject& hitParticle = world.CreateGameObject("HitParticle");
   auto& sparks = hitParticle.AddComponent<ParticleSystem>();

@@ -58,6 +58,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TargetKindTest,
                          ::testing::Values(KindCase{"car", 2.1}, KindCase{"helicopter", 4.0}, KindCase{"soldier", 4.0}),
                          [](const auto& p) { return std::string(p.param.kind); });
 
+TEST_F(TargetTest, BarFollowsHealthForHeavierGuns) {
+  ShootableBox& t = Target("car", 10);
+  Frame();
+  const float expected[] = {0.6f, 0.2f, 0.0f};
+  for (float e : expected) {
+    t.Damage(4);
+    EXPECT_NEAR(Bar(t), e, 1e-5);
+  }
+  EXPECT_TRUE(t.destroy);
+}
+
 TEST_F(TargetTest, RehittingADyingCarKeepsTheFirstRemovalTimeAndCountsOnce) {
   ShootableBox& t = Target("car", 1);
   level->noOfTargets = 3;
