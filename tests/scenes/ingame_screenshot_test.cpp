@@ -53,5 +53,14 @@ TEST(InGameScene, ScreenshotWithHud) {
       (dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "kestrel_ingame.png";
   std::string err;
   EXPECT_TRUE(Screenshot::Capture(path, &err)) << err;
+
+  // The level-complete page over the scene.
+  gm->ShowLevelCompletePage();
+  w.Step(1.0 / 60.0);
+  rs.DrawFrame(w, kW, kH);
+  UiRenderer::Draw(w, kW, kH);
+  std::filesystem::path page = path;
+  page.replace_filename("kestrel_ingame_complete.png");
+  EXPECT_TRUE(Screenshot::Capture(page, &err)) << err;
   Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
 }
