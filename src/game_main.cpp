@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
@@ -17,6 +18,7 @@
 #include "platform/driver/driver.h"
 #include "platform/store/saved_state.h"
 #include "scenes/ingame_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace kestrel {
@@ -64,6 +66,9 @@ std::string Usage() {
          "  --data-dir DIR     keep the saved state in DIR (else $KESTREL_DATA_DIR, else the XDG data dir)\n"
          "  --scene NAME|INDEX first scene (default: build index 0)\n"
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
+         "  --fps              show the frame rate (window)\n"
+         "  --frames N         window: stop after N frames (smoke runs)\n"
+         "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
          "  --help             show this text\n";
 }
 
@@ -110,6 +115,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
     } else if (arg == "--scene") {
       if (!takeValue()) return ParseResult::error;
       out.scene = value;
+    } else if (arg == "--fps") {
+      out.showFps = true;
+    } else if (arg == "--frames") {
+      if (!takeValue()) return ParseResult::error;
+      if (!ParseIndex(value, out.maxFrames) || out.maxFrames < 0) {
+        error = "--frames needs a non-negative integer, not \"" + value + "\"";
+        return ParseResult::error;
+      }
+    } else if (arg == "--screenshot") {
+      if (!takeValue()) return ParseResult::error;
+      out.screenshot = value;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -126,6 +142,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
 
 void RegisterScenes(World& world) {
   world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
+  world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
   world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
 }
 
@@ -171,7 +188,7 @@ bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& err
 int RunHeadless(World& world, const LaunchOptions& options) {
   int64_t frames = static_cast<int64_t>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
   size_t logStart = LogSink::Count();
-  for (int64_t i = 0; i < frames; ++i) world.Step(kHeadlessFrameSeconds);
+  for (int64_t i = 0; i < frames && !Application::isQuitRequested(); ++i) world.Step(kHeadlessFrameSeconds);
 
   size_t warnings = 0, errors = 0;
   for (const LogLine& l : LogSink::Since(logStart)) {

@@ -16,6 +16,9 @@ struct LaunchOptions {
   std::string dataDir;               // overrides KESTREL_DATA_DIR and the XDG default
   std::string scene;                 // name or build index of the first scene; "" = index 0
   double seconds = 3;                // length of a headless run, in game seconds
+  bool showFps = false;              // frame rate on screen (window only)
+  int maxFrames = 0;                 // window: stop after this many frames (0: until closed)
+  std::string screenshot;            // window: PNG of the last frame of a --frames run
 };
 
 enum class ParseResult { run, help, error };

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "game_main.h"
+#include "platform/app/game_window.h"
+#include "platform/input/input_driver_commands.h"
+#include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -30,9 +33,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (options.driver) return RunDriver(world);
+  if (options.driver) {
+    RegisterUiDriverCommands();
+    RegisterInputDriverCommands();
+    RegisterScreenshotDriverCommand();
+    return RunDriver(world);
+  }
   if (options.headless) return RunHeadless(world, options);
-  // The window front end is wired in here once it exists; until then every run is headless.
-  Log("No window front end in this build yet; running headless");
-  return RunHeadless(world, options);
+  AppOptions window;
+  window.showFps = options.showFps;
+  window.maxFrames = options.maxFrames;
+  window.screenshotAtEnd = options.screenshot;
+  return RunGameWindow(world, window);
 }

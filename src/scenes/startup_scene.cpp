@@ -1,13 +1,15 @@
 #include "scenes/startup_scene.h"
 
+#include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
-#include "scenes/startup_logger.h"
+#include "scenes/menu_scene.h"
 
 namespace kestrel {
 
+// For now the start-up scene only hands over to the menu, at the end of its first frame.
 void BuildStartupScene(World& world) {
-  GameObject& go = world.CreateGameObject("Startup");
-  go.AddComponent<StartupLogger>();
+  world.CreateGameObject("Startup");
+  world.scenes().LoadScene(kMenuSceneName);
 }
 
 }  // namespace kestrel

@@ -99,17 +99,20 @@ TEST_F(RoundTrip, CommandsErrorsQuitAndSavedValuesAcrossRuns) {
     ASSERT_FALSE(tree["objects"].empty());
     EXPECT_EQ(tree["objects"][0]["path"], "/Startup");
 
-    Json loaded = g.Send({{"cmd", "load"}, {"scene", "Startup"}});
-    EXPECT_EQ(loaded["scene"], "Startup");
+    // The start-up scene hands over to the menu at the end of its first frame.
+    Json loaded = g.Send({{"cmd", "load"}, {"scene", "MainMenu"}});
+    EXPECT_EQ(loaded["scene"], "MainMenu");
     Json adv = g.Send({{"cmd", "advance"}, {"seconds", 2}});
     EXPECT_EQ(adv["frames"], 120);
-    EXPECT_EQ(g.Send({{"cmd", "get"}, {"find", "StartupLogger"}, {"component", "StartupLogger"}, {"field", "ticks"}})["value"], 2);  // 1 s and 2 s after its Start
+    Json found = g.Send({{"cmd", "find"}, {"component", "PageHandler"}});
+    ASSERT_EQ(found["ok"], true) << found.dump();
+    EXPECT_EQ(found["paths"].size(), 1u) << found.dump();
 
     // Errors answer on their own line and the game goes on.
     Json bad = Json::parse(g.SendRaw("{\"cmd\":"));
     EXPECT_EQ(bad["ok"], false);
     EXPECT_NE(bad["error"].get<std::string>().find("bad JSON"), std::string::npos);
-    Json unknown = g.Send({{"cmd", "get"}, {"path", "/Startup"}, {"component", "Engine"}, {"field", "rpm"}});
+    Json unknown = g.Send({{"cmd", "get"}, {"find", "PageHandler"}, {"component", "Engine"}, {"field", "rpm"}});
     EXPECT_EQ(unknown["ok"], false);
     EXPECT_EQ(unknown["error"], "get: unknown component \"Engine\"");
     EXPECT_EQ(g.Send({{"cmd", "time"}})["frameCount"], 122);
@@ -117,9 +120,9 @@ TEST_F(RoundTrip, CommandsErrorsQuitAndSavedValuesAcrossRuns) {
     EXPECT_EQ(g.Send({{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", 1234}})["ok"], true);
     EXPECT_EQ(g.Send({{"cmd", "prefs_set"}, {"key", "IsRated"}, {"value", "true"}})["ok"], true);
     Json log = g.Send({{"cmd", "log"}, {"since", 0}});
-    bool sawStart = false;
-    for (const auto& l : log["lines"]) sawStart |= l["text"].get<std::string>().rfind("Startup: first frame", 0) == 0;
-    EXPECT_TRUE(sawStart);
+    bool sawDefaults = false;  // the menu's first-run values, logged as they are written
+    for (const auto& l : log["lines"]) sawDefaults |= l["text"].get<std::string>().rfind("totalLevelsStartSet::", 0) == 0;
+    EXPECT_TRUE(sawDefaults);
     EXPECT_EQ(g.Send({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(g.ReadLine(), "");  // nothing after the quit answer
     EXPECT_EQ(g.Wait(), 0);
@@ -194,11 +197,11 @@ TEST_F(RoundTrip, CommandLine) {
 
   RunResult run = RunGame(binary_, dir_, {"--headless", "--seed=3", "--data-dir", data, "--scene", "0", "--seconds", "1.5"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Kestrel headless run of scene \"Startup\": 90 frames at 1/60 s, 1.500 s of game time"),
+  EXPECT_NE(run.out.find("Kestrel headless run of scene \"MainMenu\": 90 frames at 1/60 s, 1.500 s of game time"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("/Startup [StartupLogger]"), std::string::npos);
-  EXPECT_NE(run.out.find("Saved keys (0) in " + data + "/saved_state.db"), std::string::npos);
+  EXPECT_NE(run.out.find("[PageHandler"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Saved keys (4) in " + data + "/saved_state.db"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir_ + "/state/kestrel/kestrel.log"));
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// Low-poly display models of the shops' bikes and guns, built from boxes and cylinders in
+// the colours of the catalogue.
+#include "menu/shop_catalog.h"
+
+namespace kestrel {
+
+class GameObject;
+class Transform;
+
+// A bike about 2 m long facing +Z, wheels on y = 0, under `parent`.
+GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent);
+// A gun about 1 m long pointing along +Z, centred on its grip, under `parent`.
+GameObject& BuildGunModel(const ShopItem& gun, Transform* parent);
+
+}  // namespace kestrel

@@ -1,0 +1,81 @@
+#include "menu/menu_icons.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kestrel {
+
+namespace {
+constexpr int kSize = 64;
+constexpr float kPi = 3.14159265f;
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+// Samples `shade` at each pixel centre (x right, y down, 0..64).
+Sprite Paint(const std::function<Rgba(float x, float y)>& shade) {
+  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4), 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      Rgba c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      size_t i = static_cast<size_t>((y * kSize + x) * 4);
+      px[i] = c.r;
+      px[i + 1] = c.g;
+      px[i + 2] = c.b;
+      px[i + 3] = c.a;
+    }
+  return Sprite::Whole(Texture::FromPixels(kSize, kSize, std::move(px)));
+}
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kNone{};
+
+float Dist(float x, float y, float cx, float cy) { return std::hypot(x - cx, y - cy); }
+}  // namespace
+
+Sprite SpeakerIcon(bool soundOn) {
+  return Paint([soundOn](float x, float y) {
+    bool box = x >= 10 && x <= 22 && y >= 24 && y <= 40;
+    bool cone = x > 22 && x <= 34 && std::fabs(y - 32) <= 8 + (x - 22);
+    float dx = x - 30, dy = y - 32, r = std::hypot(dx, dy);
+    bool waves = dx > 0 && std::fabs(dy) < dx * 1.1f && ((r > 12 && r < 16) || (r > 21 && r < 25));
+    float cx = x - 48, cy = y - 32;
+    bool cross = std::fabs(cx) <= 10 && std::fabs(cy) <= 10 && (std::fabs(cx - cy) < 3 || std::fabs(cx + cy) < 3);
+    return box || cone || (soundOn ? waves : cross) ? kWhite : kNone;
+  });
+}
+
+Sprite CoinIcon() {
+  return Paint([](float x, float y) {
+    float d = Dist(x, y, 32, 32);
+    if (d > 30) return kNone;
+    if (d > 26) return Rgba{196, 132, 20, 255};
+    bool mark = std::fabs(x - 32) < 4 && std::fabs(y - 32) < 14;
+    return mark ? Rgba{214, 150, 30, 255} : Rgba{255, 204, 51, 255};
+  });
+}
+
+Sprite LockIcon() {
+  return Paint([](float x, float y) {
+    bool body = x >= 14 && x <= 50 && y >= 28 && y <= 56;
+    float d = Dist(x, y, 32, 28);
+    bool shackle = y <= 28 && d >= 10 && d <= 16;
+    bool hole = Dist(x, y, 32, 40) < 4 || (std::fabs(x - 32) < 2 && y > 40 && y < 48);
+    return (body && !hole) || shackle ? kWhite : kNone;
+  });
+}
+
+Sprite SpinnerIcon() {
+  return Paint([](float x, float y) {
+    float d = Dist(x, y, 32, 32);
+    if (d < 20 || d > 29) return kNone;
+    // A ring that fades round from full to clear, so the spin shows.
+    float a = std::atan2(y - 32, x - 32) / (2 * kPi) + 0.5f;
+    return Rgba{255, 255, 255, static_cast<uint8_t>(40 + 215 * a)};
+  });
+}
+
+}  // namespace kestrel

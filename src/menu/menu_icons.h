@@ -1,0 +1,14 @@
+#pragma once
+// Small pictures the menu draws itself (white on transparent, tinted by the image colour,
+// except the coin): the sound switch's speaker, with waves when sound is on and a cross when
+// it is off; the coin; the padlock of locked levels; the loading spinner.
+#include "platform/ui/sprite.h"
+
+namespace kestrel {
+
+Sprite SpeakerIcon(bool soundOn);
+Sprite CoinIcon();
+Sprite LockIcon();
+Sprite SpinnerIcon();
+
+}  // namespace kestrel

@@ -1,0 +1,128 @@
+#include "menu/page_handler.h"
+
+#include "audio/audio_clip_manager.h"
+#include "menu/saved_game.h"
+#include "menu/service_calls.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace kestrel {
+
+namespace {
+// AdManager.PageType values of the pages that report themselves.
+constexpr int kAdPageMenu = 0, kAdPageLvlSelection = 1, kAdPageUpgrade = 2, kAdPageUpgradeGun = 3;
+
+void TellAdLayer(int adPageType) {
+  // Only when the ad scheduler exists (the menu scene may run on its own).
+  service::CallInstance("AdManager", "RunActions", Json::array({adPageType, 1, 0}));
+}
+
+void SetEnabled(const Ref<Camera>& c, bool on) {
+  if (Component* p = c.get()) p->setEnabled(on);
+}
+}  // namespace
+
+void PageHandler::Awake() {
+  SetSavedDefaults();
+  instance = this;
+  Log("CameFromIngame__", isGameManager ? "True" : "False");
+  if (isGameManager)
+    Open_Upgrade();
+  else
+    Open_Menu();
+  // The level set-up then takes the bike, gun and level chosen here.
+  service::SetStatic("GameManager", "cameFromMenu", true);
+  SetEnabled(gunUpgradeCam, false);
+  SetEnabled(mainCam, true);
+}
+
+void PageHandler::Start() {
+  AudioClipManager::Play(0);
+  Log("PageHandlerStart");
+}
+
+void PageHandler::Show(const Ref<GameObject>& page) {
+  if (GameObject* go = page.get()) go->SetActive(true);
+}
+
+void PageHandler::CloseAllPages() {
+  for (const Ref<GameObject>* p :
+       {&menuPage, &upgradePage, &upgradeGunsPage, &levelSelectionPage, &settingsPages, &bikesUpgrade_Set, &gunsUpgrade_Set})
+    if (GameObject* go = p->get()) go->SetActive(false);
+}
+
+void PageHandler::Open_Menu() {
+  AudioClipManager::Play(1);
+  CloseAllPages();
+  Show(menuPage);
+  TellAdLayer(kAdPageMenu);
+}
+
+void PageHandler::Open_Upgrade() {
+  AudioClipManager::Play(1);
+  CloseAllPages();
+  Show(upgradePage);
+  Show(bikesUpgrade_Set);
+  SetEnabled(mainCam, true);
+  SetEnabled(gunUpgradeCam, false);
+  TellAdLayer(kAdPageUpgrade);
+}
+
+void PageHandler::Open_UpgradeGuns() {
+  AudioClipManager::Play(1);
+  CloseAllPages();
+  Show(gunsUpgrade_Set);
+  Show(upgradeGunsPage);
+  SetEnabled(mainCam, false);
+  SetEnabled(gunUpgradeCam, true);
+  TellAdLayer(kAdPageUpgradeGun);
+}
+
+void PageHandler::Open_LevelSelection() {
+  AudioClipManager::Play(1);
+  CloseAllPages();
+  Show(levelSelectionPage);
+  TellAdLayer(kAdPageLvlSelection);
+}
+
+void PageHandler::Open_Settings() {
+  AudioClipManager::Play(1);
+  CloseAllPages();
+  Show(settingsPages);
+}
+
+void PageHandler::Close_Settings() {
+  AudioClipManager::Play(1);
+  CloseAllPages();
+  Show(menuPage);
+}
+
+void PageHandler::RecordPage(pageTypeEnum page) {
+  if (PageHandler* h = instance.get()) h->pageType = page;
+}
+
+void PageHandler::Reflect(Reflector<PageHandler>& r) {
+  r.StaticField("instance", &PageHandler::instance)
+      .StaticField("isGameManager", &PageHandler::isGameManager)
+      .Field("pageType", &PageHandler::pageType)
+      .Field("menuPage", &PageHandler::menuPage)
+      .Field("upgradePage", &PageHandler::upgradePage)
+      .Field("upgradeGunsPage", &PageHandler::upgradeGunsPage)
+      .Field("levelSelectionPage", &PageHandler::levelSelectionPage)
+      .Field("settingsPages", &PageHandler::settingsPages)
+      .Field("bikesUpgrade_Set", &PageHandler::bikesUpgrade_Set)
+      .Field("gunsUpgrade_Set", &PageHandler::gunsUpgrade_Set)
+      .Field("mainCam", &PageHandler::mainCam)
+      .Field("gunUpgradeCam", &PageHandler::gunUpgradeCam)
+      .Method("Open_Menu", &PageHandler::Open_Menu)
+      .Method("Open_Upgrade", &PageHandler::Open_Upgrade)
+      .Method("Open_UpgradeGuns", &PageHandler::Open_UpgradeGuns)
+      .Method("Open_LevelSelection", &PageHandler::Open_LevelSelection)
+      .Method("Open_Settings", &PageHandler::Open_Settings)
+      .Method("Close_Settings", &PageHandler::Close_Settings)
+      .Method("CloseAllPages", &PageHandler::CloseAllPages);
+}
+
+}  // namespace kestrel
+
+KESTREL_REGISTER(kestrel::PageHandler)

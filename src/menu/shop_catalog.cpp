@@ -1,0 +1,102 @@
+#include "menu/shop_catalog.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace kestrel {
+
+namespace {
+using Json = nlohmann::json;
+
+Color ColorFrom(const Json& j, const std::string& where) {
+  if (!j.is_array() || j.size() != 3) throw ContentError(where + ": expected a colour [r, g, b]");
+  for (const auto& c : j)
+    if (!c.is_number() || c.get<double>() < 0 || c.get<double>() > 1)
+      throw ContentError(where + ": colour components must be numbers in 0..1");
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1.0f};
+}
+
+float PositiveFrom(const Json& look, const char* key, const std::string& where) {
+  if (!look.contains(key) || !look[key].is_number() || look[key].get<double>() <= 0)
+    throw ContentError(where + ": \"" + key + "\" must be a positive number");
+  return look[key].get<float>();
+}
+
+std::string TextFrom(const Json& item, const char* key, const std::string& where) {
+  if (!item.contains(key) || !item[key].is_string())
+    throw ContentError(where + ": \"" + key + "\" must be a text");
+  return item[key].get<std::string>();
+}
+}  // namespace
+
+std::vector<int> ShopCatalog::Prices() const {
+  std::vector<int> out;
+  for (const auto& i : items) out.push_back(i.price);
+  return out;
+}
+
+std::vector<std::string> ShopCatalog::Column(std::string ShopItem::*field) const {
+  std::vector<std::string> out;
+  for (const auto& i : items) out.push_back(i.*field);
+  return out;
+}
+
+ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& fileLabel, bool isGun) {
+  Json root;
+  try {
+    root = Json::parse(jsonText);
+  } catch (const Json::parse_error& e) {
+    throw ContentError(fileLabel + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!root.is_object() || !root.contains("items") || !root["items"].is_array())
+    throw ContentError(fileLabel + ": expected an object with an \"items\" list");
+  const Json& list = root["items"];
+  if (list.size() != kItemCount)
+    throw ContentError(fileLabel + ": expected " + std::to_string(kItemCount) + " items, found " +
+                       std::to_string(list.size()));
+  ShopCatalog cat;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& it = list[i];
+    std::string where = fileLabel + " item " + std::to_string(i);
+    if (!it.is_object()) throw ContentError(where + ": expected an object");
+    ShopItem item;
+    item.name = TextFrom(it, "name", where);
+    if (!it.contains("price") || !it["price"].is_number_integer() || it["price"].get<long long>() < 0 ||
+        it["price"].get<long long>() > 2147483647LL)
+      throw ContentError(where + ": \"price\" must be a whole number of coins, 0 or more");
+    item.price = it["price"].get<int>();
+    item.bikeSpeed = TextFrom(it, "bikeSpeed", where);
+    item.bikeGrip = TextFrom(it, "bikeGrip", where);
+    item.bikePower = TextFrom(it, "bikePower", where);
+    item.gunRange = TextFrom(it, "gunRange", where);
+    if (!it.contains("look") || !it["look"].is_object()) throw ContentError(where + ": \"look\" must be an object");
+    const Json& look = it["look"];
+    item.look.body = ColorFrom(look.value("body", Json()), where + " look.body");
+    item.look.accent = ColorFrom(look.value("accent", Json()), where + " look.accent");
+    item.look.sizeA = PositiveFrom(look, isGun ? "barrelLength" : "wheelRadius", where + " look");
+    item.look.sizeB = PositiveFrom(look, isGun ? "bodyLength" : "length", where + " look");
+    cat.items.push_back(std::move(item));
+  }
+  if (cat.items[0].price != 0) throw ContentError(fileLabel + " item 0: the first item is owned from the start and costs 0");
+  return cat;
+}
+
+ShopCatalog ShopCatalog::LoadFile(const std::string& path, bool isGun) {
+  std::ifstream in(path);
+  if (!in) throw ContentError(path + ": cannot be read");
+  std::stringstream s;
+  s << in.rdbuf();
+  return Parse(s.str(), path, isGun);
+}
+
+ShopCatalog ShopCatalog::Bikes() { return LoadFile(AssetsDir() + "/bikes.json", false); }
+ShopCatalog ShopCatalog::Guns() { return LoadFile(AssetsDir() + "/guns.json", true); }
+
+std::string AssetsDir() {
+  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
+  return KESTREL_SOURCE_ASSETS;
+}
+
+}  // namespace kestrel
