@@ -101,6 +101,7 @@ struct RenderSystem::Impl {
   bool Ready() {
     if (builtFor == GlContext::generation()) return !broken;
     builtFor = GlContext::generation();
+    GlContext::DriverAllocations driverCache;
     broken = !lit.Build(gldraw::kLitVertex, gldraw::kLitFragment);
     if (broken) {
       error = lit.error();
@@ -362,7 +363,10 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height, batching);
+  {
+    GlContext::DriverAllocations driverCache;
+    for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height, batching);
+  }
   glBindVertexArray(0);
   glUseProgram(0);
 
