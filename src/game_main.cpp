@@ -68,6 +68,7 @@ std::string Usage() {
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
          "  --fps              show the frame rate (window)\n"
          "  --frames N         window: stop after N frames (smoke runs)\n"
+         "  --render-scale S   window: draw the 3D view at S (0.25..1) of the size, for slow software GL\n"
          "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
          "  --help             show this text\n";
 }
@@ -123,6 +124,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         error = "--frames needs a non-negative integer, not \"" + value + "\"";
         return ParseResult::error;
       }
+    } else if (arg == "--render-scale") {
+      double scale = 0;
+      if (!takeValue()) return ParseResult::error;
+      if (!ParseSeconds(value, scale) || scale < 0.25 || scale > 1) {
+        error = "--render-scale needs a number from 0.25 to 1, not \"" + value + "\"";
+        return ParseResult::error;
+      }
+      out.renderScale = static_cast<float>(scale);
     } else if (arg == "--screenshot") {
       if (!takeValue()) return ParseResult::error;
       out.screenshot = value;

@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::string scene;                 // name or build index of the first scene; "" = index 0
   double seconds = 3;                // length of a headless run, in game seconds
   bool showFps = false;              // frame rate on screen (window only)
+  float renderScale = 1;             // window: 3D view drawn at this fraction of the size
   int maxFrames = 0;                 // window: stop after this many frames (0: until closed)
   std::string screenshot;            // window: PNG of the last frame of a --frames run
 };

@@ -1,12 +1,14 @@
 // The game binary: parse the command line, set the run up, build the first scene, then hand
 // over to the driver, the headless run or the window.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "game_main.h"
 #include "level/desktop_controls.h"
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return RunHeadless(world, options);
   DesktopControls::hintEnabled = true;
+  world.AddSystem(std::make_unique<RenderSystem>()).renderScale = options.renderScale;
   AppOptions window;
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;

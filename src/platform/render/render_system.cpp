@@ -74,6 +74,13 @@ struct RenderSystem::Impl {
   gldraw::LitUniforms u{};
   uint64_t builtFor = 0;
   bool broken = false;
+  // Off-screen target of a scaled 3D view.
+  struct ScaledTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+    uint64_t generation = 0;
+  } scaled;
+  bool BindScaledTarget(int w, int h);
   std::string error;
   StaticBatches statics;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
@@ -342,6 +349,43 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   glDisable(GL_BLEND);
 }
 
+bool RenderSystem::Impl::BindScaledTarget(int w, int h) {
+  ScaledTarget& t = scaled;
+  if (t.generation != GlContext::generation()) t = {};  // objects of a dead context are gone
+  if (t.fbo == 0 || t.w != w || t.h != h) {
+    if (t.fbo != 0) {
+      glDeleteFramebuffers(1, &t.fbo);
+      glDeleteRenderbuffers(1, &t.color);
+      glDeleteRenderbuffers(1, &t.depth);
+    }
+    t.generation = GlContext::generation();
+    t.w = w;
+    t.h = h;
+    glGenFramebuffers(1, &t.fbo);
+    glGenRenderbuffers(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      LogError("renderer: the scaled view target is incomplete; drawing at full size");
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &t.fbo);
+      glDeleteRenderbuffers(1, &t.color);
+      glDeleteRenderbuffers(1, &t.depth);
+      t = {};
+      t.generation = GlContext::generation();
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  return true;
+}
+
 RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
 RenderSystem::~RenderSystem() = default;
 
@@ -365,9 +409,20 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+  const int viewW = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+  const int viewH = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+  const bool scaled = scale < 0.999f && impl_->BindScaledTarget(viewW, viewH);
   {
     GlContext::DriverAllocations driverCache;
-    for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height, batching);
+    for (Camera* c : cams)
+      impl_->DrawCamera(world, *c, scaled ? viewW : width, scaled ? viewH : height, batching);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->scaled.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glBindVertexArray(0);
   glUseProgram(0);

@@ -38,6 +38,9 @@ class RenderSystem : public EngineSystem {
   // Merging of static scenery and small moving parts; off draws each renderer alone
   // (a reference for benchmarks, and a check when a batch looks wrong).
   bool batching = true;
+  // The 3D view is drawn at this fraction of the screen's size and scaled up (the UI stays
+  // sharp): software rendering on few cores trades sharpness for frame rate. 1 = off.
+  float renderScale = 1;
 
   // Figures of the last frame drawn.
   const Stats& stats() const;

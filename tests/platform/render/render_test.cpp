@@ -59,13 +59,20 @@ Camera& AddCamera(World& w, Color bg) {
 }  // namespace
 
 // A red box 3 m ahead on blue: red in the middle (so faces are not culled the wrong way),
-// blue at the corners, for each way of drawing a box (alone or merged into a static batch)
-// and turned so three faces show.
+// blue at the corners, for each way of drawing a box (alone or merged into a static batch,
+// at full size or through the scaled-down view) and turned so three faces show.
 TEST_F(Headless, ScreenshotShowsBoxOnClearColour) {
-  for (bool isStatic : {false, true}) {
-    SCOPED_TRACE(isStatic ? "static batch" : "single draw");
+  struct Case {
+    const char* what;
+    bool isStatic;
+    float renderScale;
+  } cases[] = {{"single draw", false, 1}, {"static batch", true, 1}, {"scaled view", false, 0.5f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const bool isStatic = k.isStatic;
     World w;
     RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+    rs.renderScale = k.renderScale;
     AddCamera(w, Color(0, 0, 1));
     auto& sun = w.CreateGameObject("Sun");
     sun.transform().setEulerAngles({50, 30, 0});
