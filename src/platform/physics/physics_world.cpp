@@ -1,6 +1,8 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -478,6 +480,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
     if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
     body.activate(true);
   }
+  SetContinuous(b);
   body.updateInertiaTensor();
   int c = rb.constraints_;
   using namespace RigidbodyConstraints;
@@ -485,6 +488,30 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
   body.setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
   body.setGravity(rb.useGravity_ ? gravity : btVector3(0, 0, 0));
   body.setDamping(0, 0);  // our own drag, in the engine's form
+}
+
+namespace {
+// Half of the smallest extent of a shape's local bounds.
+float SmallestHalfExtent(const btCollisionShape& shape) {
+  btVector3 lo, hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  return std::min({half.x(), half.y(), half.z()});
+}
+}  // namespace
+
+void PhysicsWorld::SetContinuous(BodyRec& b) {
+  // A dynamic body that moves more than half its thinnest part in one step is swept, so fast
+  // bodies cannot pass through thin ground or walls between two steps.
+  float half = 0;
+  if (!b.rb->isKinematic_ && !b.solids.empty()) {
+    half = std::numeric_limits<float>::max();
+    for (const ColliderRec* r : b.solids) half = std::min(half, SmallestHalfExtent(*r->shape));
+    if (!(half > 0.001f)) half = 0;
+  }
+  b.body->setCcdMotionThreshold(half);
+  // The swept sphere sits inside the thinnest part, so it never touches what the body rests on.
+  b.body->setCcdSweptSphereRadius(half * 0.8f);
 }
 
 void PhysicsWorld::AddToWorld(BodyRec& b) {
@@ -615,6 +642,43 @@ void PhysicsWorld::ApplyDrag(float dt) {
   }
 }
 
+namespace {
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+}  // namespace
+
+void PhysicsWorld::CheckFinite() {
+  // A non-finite state must never reach the broadphase (it corrupts the tree for everyone), so
+  // a body that got one is stopped where it last was sane, and reported once.
+  for (auto& bp : bodies) {
+    BodyRec& b = *bp;
+    if (!b.inWorld || b.rb->isKinematic_) continue;
+    btRigidBody& body = *b.body;
+    const btTransform& tr = body.getWorldTransform();
+    const bool poseOk = Finite(tr.getOrigin()) && Finite(tr.getBasis()[0]) && Finite(tr.getBasis()[1]) &&
+                        Finite(tr.getBasis()[2]);
+    if (poseOk && Finite(body.getLinearVelocity()) && Finite(body.getAngularVelocity()) &&
+        Finite(body.getTotalForce()) && Finite(body.getTotalTorque()))
+      continue;
+    if (!b.reportedNonFinite) {
+      b.reportedNonFinite = true;
+      LogError("Rigidbody on \"" + b.rb->gameObject().name() +
+               "\": its motion became non-finite; velocities reset" + (poseOk ? "" : " and pose restored"));
+    }
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    b.preLinear = b.preAngular = btVector3(0, 0, 0);
+    if (!poseOk) {
+      btTransform pose(ToBt(b.cur.q), ToBt(b.cur.p));
+      pose.setOrigin(pose(ToBt(b.com)));
+      body.setWorldTransform(pose);
+      body.setInterpolationWorldTransform(pose);
+    }
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  }
+}
+
 void PhysicsWorld::PullTransforms() {
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
@@ -654,7 +718,9 @@ void PhysicsWorld::Step(float dt) {
   PushTransforms();
   ApplyDrag(dt);
   for (size_t i = 0; i < wheels.size(); ++i) wheels[i]->Simulate(*this, dt);
+  CheckFinite();
   dynamics->stepSimulation(dt, 0, dt);
+  CheckFinite();
   PullTransforms();
   GatherContacts();
   Deliver();
@@ -838,7 +904,11 @@ bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, int ma
   if (hit) {
     ColliderRec* c = Resolve(cb.m_collisionObject, cb.childIndex);
     hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
+    // A ray that starts inside a shape can come back without a usable normal: take the one
+    // facing back along the ray instead of dividing by almost nothing.
+    const btVector3 rn = cb.m_hitNormalWorld;
+    const bool normalOk = Finite(rn) && rn.length2() > 1e-12f;
+    hit->normal = FromBt(normalOk ? rn.normalized() : (from - to).normalized());
     hit->distance = (to - from).length() * cb.m_closestHitFraction;
     hit->collider = c ? c->c : nullptr;
     hit->rigidbody = c && c->owner ? c->owner->rb : nullptr;

@@ -70,6 +70,7 @@ struct BodyRec {
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before this step's solve
   int groundedWheels = 0;  // wheels on the ground in the last step
   int groundedNext = 0;    // counted during this step
+  bool reportedNonFinite = false;  // one error per body, not one per step
   size_t index = 0;  // in PhysicsWorld::bodies
 };
 
@@ -103,6 +104,8 @@ struct PhysicsWorld {
   void SetIgnore(int a, int b, bool ignore);
   void SetGravity(const btVector3& g);
   void ApplyBodySettings(BodyRec& b);
+  // Continuous collision detection sized from the body's thinnest collider.
+  void SetContinuous(BodyRec& b);
 
   World& world;
   std::array<unsigned, 32> matrix{};  // bit j of matrix[i]: layers i and j collide
@@ -158,6 +161,8 @@ struct PhysicsWorld {
   void PushTransforms();
   void ApplyDrag(float dt);
   void PullTransforms();
+  // Stops and reports any body whose pose, velocity or force is no longer finite.
+  void CheckFinite();
   void GatherContacts();
   void FillCollision(Collision& out, const Touch* first, size_t count, bool forA);
   void Deliver();

@@ -30,6 +30,10 @@ void Curve(Reflector<WheelCollider>& r, const std::string& prefix, WheelFriction
   CurveField<&WheelFrictionCurve::stiffness>(r, prefix + ".stiffness", curve);
 }
 
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float GravityOf(const btRigidBody& body) { return body.getGravity().length(); }
+
 // The brake holds the spin towards zero and never reverses it.
 float Brake(float omega, float brakeStep) {
   if (std::fabs(omega) <= brakeStep) return 0;
@@ -105,7 +109,7 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
     rb = GetComponentInParent<Rigidbody>();
     body_ = rb;
   }
-  if (!rb || !rb->rec() || rb->isKinematic()) {
+  if (!rb || !rb->rec() || rb->isKinematic() || !(rb->rec()->body->getInvMass() > 0)) {
     ClearContact();
     return;
   }
@@ -151,16 +155,21 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
     rpm_ = omega_ * 60.0f / (2 * Mathf::PI);
     return;
   }
+  const Vector3 n = rh.normal;
+  // A ray that starts inside something (the chassis has gone into a wall or the ground) finds no
+  // tyre contact: the chassis collider takes that blow. A broken body gets nothing; the world
+  // resets it.
+  const bool startsInside = rh.distance <= 1e-5f;
+  if (startsInside || !Finite(n) || !Finite(rh.point) || !std::isfinite(rh.distance)) {
+    ClearContact();
+    omega_ = Brake((omega_ + dt / inertia * motorTorque) / spinDamp, brakeStep);
+    if (!std::isfinite(omega_)) omega_ = 0;
+    rpm_ = omega_ * 60.0f / (2 * Mathf::PI);
+    return;
+  }
   if (motorTorque != 0) body.activate();
 
-  // Suspension: a spring about the target compression, plus the damper.
-  const float x = std::clamp(reach - rh.distance, 0.0f, travel);
-  const float xDot = wasGrounded_ ? (x - prevCompression_) / dt : 0.0f;
-  const float xTarget = std::clamp(targetPosition, 0.0f, 1.0f) * travel;
-  const float load = std::max(0.0f, suspensionSpring * (x - xTarget) + suspensionDamper * xDot);
-
   // Contact frame: n up from the ground, f the steered forward on the ground, s = n x f (right).
-  const Vector3 n = rh.normal;
   const float steerRad = steerAngle * Mathf::Deg2Rad;
   const Vector3 wheelFwd = bodyRot * (mountRot * Vector3{std::sin(steerRad), 0, std::cos(steerRad)});
   Vector3 f = Vector3::ProjectOnPlane(wheelFwd, n).normalized();
@@ -174,6 +183,27 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   if (groundMoves) vc -= FromBt(groundBody->getVelocityInLocalPoint(ToBt(rh.point) - groundBody->getCenterOfMassPosition()));
   const float vLong = Vector3::Dot(vc, f);
   const float vLat = Vector3::Dot(vc, s);
+  const float vNormal = Vector3::Dot(vc, n);
+
+  // The body's response at the contact (mass and inertia), shared by every grounded wheel on it.
+  const btVector3 arm = ToBt(rh.point) - comPos;
+  const float wheelsOnBody = static_cast<float>(std::max(1, rb->rec()->groundedWheels));
+  auto bodyInvMass = [&](Vector3 dir) {
+    const btVector3 rxd = arm.cross(ToBt(dir));
+    return std::max((body.getInvMass() + rxd.dot(body.getInvInertiaTensorWorld() * rxd)) * wheelsOnBody, 1e-9f);
+  };
+
+  // Suspension: a spring about the target compression, plus the damper. The compression speed
+  // cannot exceed the whole travel in one step (a wheel that lands, or a ray that starts in the
+  // ground, jumps from extended to bottomed out), and the load never exceeds what stops the
+  // body's approach and lifts it by the travel within the step; past that the chassis collider
+  // takes the blow, as it does at full compression.
+  const float x = std::clamp(reach - rh.distance, 0.0f, travel);
+  const float xDotMax = travel / dt;
+  const float xDot = wasGrounded_ ? std::clamp((x - prevCompression_) / dt, -xDotMax, xDotMax) : 0.0f;
+  const float xTarget = std::clamp(targetPosition, 0.0f, 1.0f) * travel;
+  const float loadMax = (std::max(0.0f, -vNormal) + xDotMax + GravityOf(body) * dt) / (dt * bodyInvMass(n));
+  const float load = std::clamp(suspensionSpring * (x - xTarget) + suspensionDamper * xDot, 0.0f, loadMax);
 
   // Slip against the spin this step would reach without tyre force, so the tyre force and
   // the spin agree within the step.
@@ -185,14 +215,7 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   const float slip = (wr == 0 && vLong == 0) ? 0.0f : (wr - vLong) / den;
   const float lateral = std::atan(vLat / (std::fabs(vLong) + 1.0f));
 
-  // Tyre forces, with the clamps that stop them overshooting within one step. The body's
-  // response at the contact (mass and inertia) is shared by every grounded wheel on it.
-  const btVector3 arm = ToBt(rh.point) - comPos;
-  const float wheelsOnBody = static_cast<float>(std::max(1, rb->rec()->groundedWheels));
-  auto bodyInvMass = [&](Vector3 dir) {
-    const btVector3 rxd = arm.cross(ToBt(dir));
-    return (body.getInvMass() + rxd.dot(body.getInvInertiaTensorWorld() * rxd)) * wheelsOnBody;
-  };
+  // Tyre forces, with the clamps that stop them overshooting within one step.
   ++rb->rec()->groundedNext;
   // Near standstill with no throttle the slip curves cannot hold a car (zero slip, zero
   // force), so the tyre holds like static friction instead, up to the curve's peak; this
@@ -231,12 +254,17 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   }
 
   omega_ = Brake((omega_ + dt / inertia * (motorTorque - fx * radius)) / spinDamp, brakeStep);
+  if (!std::isfinite(omega_)) omega_ = 0;
   spinAngle_ = std::fmod(spinAngle_ + omega_ * dt, 2 * Mathf::PI);
   rpm_ = omega_ * 60.0f / (2 * Mathf::PI);
 
   // All forces act at the wheel base at rest, raised by forceAppPointDistance.
   const Vector3 at = top - up * (travel - xTarget + radius) + up * forceAppPointDistance;
   const Vector3 force = n * load + f * fx + s * fy;
+  if (!Finite(force) || !Finite(at)) {  // never hand Bullet a broken force
+    ClearContact();
+    return;
+  }
   body.applyForce(ToBt(force), ToBt(at) - comPos);
   if (groundMoves && !groundBody->isKinematicObject()) {
     auto* g = const_cast<btRigidBody*>(groundBody);
