@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content_error.h"
 #include "platform/core/math.h"
 
 namespace kestrel {
-
-struct ContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct Pose {
   Vector3 position;

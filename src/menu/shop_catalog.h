@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content_error.h"
 #include "platform/core/math.h"
 
 namespace kestrel {
-
-// A content file that is missing or malformed; what() names the file and the entry.
-struct ContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct ShopItemLook {
   Color body;
