@@ -1,5 +1,6 @@
 #include "combat/gun_stats.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,18 @@ float Number(const nlohmann::json& e, const char* key, float min, const std::str
 
 }  // namespace
 
+GunStats ParseGunStatsEntry(const nlohmann::json& e, const std::string& where) {
+  if (!e.is_object()) throw ContentError(where + ": not an object");
+  if (!e.contains("gunDamage") || !e["gunDamage"].is_number_integer() || e["gunDamage"].get<int>() < 1)
+    throw ContentError(where + ".gunDamage: must be a whole number of at least 1");
+  GunStats s;
+  s.gunDamage = e["gunDamage"].get<int>();
+  s.fireRate = Number(e, "fireRate", 0.001f, where);
+  s.weaponRange = Number(e, "weaponRange", 0.1f, where);
+  s.hitForce = Number(e, "hitForce", 0, where);
+  return s;
+}
+
 std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source) {
   nlohmann::json doc;
   try {
@@ -27,28 +40,21 @@ std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& 
   } catch (const nlohmann::json::exception& e) {
     throw ContentError(source + ": not valid JSON (" + e.what() + ")");
   }
-  if (!doc.is_object() || !doc.contains("guns") || !doc["guns"].is_array() || doc["guns"].empty())
-    throw ContentError(source + ": needs a non-empty \"guns\" list");
+  if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array() || doc["items"].empty())
+    throw ContentError(source + ": needs a non-empty \"items\" list");
   std::vector<GunStats> out;
-  for (size_t i = 0; i < doc["guns"].size(); ++i) {
-    const auto& e = doc["guns"][i];
-    const std::string where = source + ".guns[" + std::to_string(i) + "]";
-    if (!e.is_object()) throw ContentError(where + ": not an object");
-    if (!e.contains("gunDamage") || !e["gunDamage"].is_number_integer() || e["gunDamage"].get<int>() < 1)
-      throw ContentError(where + ".gunDamage: must be a whole number of at least 1");
-    GunStats s;
-    s.gunDamage = e["gunDamage"].get<int>();
-    s.fireRate = Number(e, "fireRate", 0, where);
-    s.weaponRange = Number(e, "weaponRange", 0.1f, where);
-    s.hitForce = Number(e, "hitForce", 0, where);
-    out.push_back(s);
+  for (size_t i = 0; i < doc["items"].size(); ++i) {
+    const auto& item = doc["items"][i];
+    const std::string where = source + ".items[" + std::to_string(i) + "].combat";
+    if (!item.is_object() || !item.contains("combat")) throw ContentError(where + ": missing");
+    out.push_back(ParseGunStatsEntry(item["combat"], where));
   }
   return out;
 }
 
 std::string GunStatsPath() {
   const char* env = std::getenv("KESTREL_ASSETS");
-  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/combat/guns.json";
+  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/guns.json";
 }
 
 const std::vector<GunStats>& GameGunStats() {
@@ -62,5 +68,14 @@ const std::vector<GunStats>& GameGunStats() {
   }();
   return stats;
 }
+
+std::string FireRateText(const GunStats& g) {
+  return "FIRE RATE " + std::to_string(std::lround(1.0f / g.fireRate)) + "/S";
+}
+std::string DamageText(const GunStats& g) { return "DAMAGE " + std::to_string(g.gunDamage); }
+std::string PowerText(const GunStats& g) {
+  return "POWER " + std::to_string(std::lround(static_cast<float>(g.gunDamage) / g.fireRate));
+}
+std::string RangeText(const GunStats& g) { return std::to_string(std::lround(g.weaponRange)) + " M"; }
 
 }  // namespace kestrel

@@ -1,5 +1,7 @@
 #pragma once
-// The guns' combat stats, from assets/combat/guns.json (one entry per gun shop index).
+// The guns' combat numbers: the "combat" entry of each item of assets/guns.json (gun shop
+// order). The shop's stat texts are made from the same numbers, so each is written once.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,19 @@ struct GunStats {
   float hitForce = 100;      // newtons
 };
 
-// Parses the JSON text; throws ContentError (level/level_content.h) naming `source` and the
-// bad entry.
+// One "combat" object; throws ContentError naming `where` and the bad key.
+GunStats ParseGunStatsEntry(const nlohmann::json& combat, const std::string& where);
+// The whole guns file's text; throws ContentError naming `source` and the bad entry.
 std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source);
-// $KESTREL_ASSETS/combat/guns.json when the variable is set, else the source tree's.
+// $KESTREL_ASSETS/guns.json when the variable is set, else the source tree's.
 std::string GunStatsPath();
 // The file at GunStatsPath(), read once per process.
 const std::vector<GunStats>& GameGunStats();
+
+// The shop's stat texts of a gun.
+std::string FireRateText(const GunStats& g);   // "FIRE RATE 3/S"
+std::string DamageText(const GunStats& g);     // "DAMAGE 10"
+std::string PowerText(const GunStats& g);      // damage per second, "POWER 30"
+std::string RangeText(const GunStats& g);      // "60 M"
 
 }  // namespace kestrel

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "combat/gun_stats.h"
+
 namespace kestrel {
 
 namespace {
@@ -67,10 +69,23 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
         it["price"].get<long long>() > 2147483647LL)
       throw ContentError(where + ": \"price\" must be a whole number of coins, 0 or more");
     item.price = it["price"].get<int>();
-    item.bikeSpeed = TextFrom(it, "bikeSpeed", where);
-    item.bikeGrip = TextFrom(it, "bikeGrip", where);
-    item.bikePower = TextFrom(it, "bikePower", where);
-    item.gunRange = TextFrom(it, "gunRange", where);
+    if (isGun) {
+      // A gun's stat texts come from its combat numbers, which the game plays with.
+      if (!it.contains("combat")) throw ContentError(where + ": \"combat\" is missing");
+      for (const char* text : {"bikeSpeed", "bikeGrip", "bikePower", "gunRange"})
+        if (it.contains(text))
+          throw ContentError(where + ": \"" + std::string(text) + "\" is made from \"combat\"; remove it");
+      GunStats g = ParseGunStatsEntry(it["combat"], where + " combat");
+      item.bikeSpeed = FireRateText(g);
+      item.bikeGrip = DamageText(g);
+      item.bikePower = PowerText(g);
+      item.gunRange = RangeText(g);
+    } else {
+      item.bikeSpeed = TextFrom(it, "bikeSpeed", where);
+      item.bikeGrip = TextFrom(it, "bikeGrip", where);
+      item.bikePower = TextFrom(it, "bikePower", where);
+      item.gunRange = TextFrom(it, "gunRange", where);
+    }
     if (!it.contains("look") || !it["look"].is_object()) throw ContentError(where + ": \"look\" must be an object");
     const Json& look = it["look"];
     item.look.body = ColorFrom(look.value("body", Json()), where + " look.body");

@@ -7,6 +7,15 @@
 namespace kestrel {
 namespace {
 
+// The shop shows what the gun does: its texts are made from the same numbers.
+TEST(GunStats, ShopTextsComeFromTheCombatNumbers) {
+  GunStats pistol{10, 1.0f / 3, 60, 100};
+  EXPECT_EQ(FireRateText(pistol), "FIRE RATE 3/S");
+  EXPECT_EQ(DamageText(pistol), "DAMAGE 10");
+  EXPECT_EQ(PowerText(pistol), "POWER 30");
+  EXPECT_EQ(RangeText(pistol), "60 M");
+}
+
 TEST(GunStats, ShippedFileHasTenUsableGuns) {
   const auto& guns = GameGunStats();
   ASSERT_EQ(guns.size(), 10u);
@@ -22,10 +31,15 @@ TEST(GunStats, BadFilesNameWhatIsWrong) {
     const char* expected;
   } cases[] = {
       {"{", "not valid JSON"},
-      {R"({"guns": []})", "non-empty \"guns\" list"},
-      {R"({"guns": [{"gunDamage": 0, "fireRate": 0.2, "weaponRange": 100, "hitForce": 1}]})", "guns[0].gunDamage"},
-      {R"({"guns": [{"gunDamage": 2, "fireRate": 0.2, "hitForce": 1}]})", "guns[0].weaponRange"},
-      {R"({"guns": [{"gunDamage": 2, "fireRate": "fast", "weaponRange": 100, "hitForce": 1}]})", "guns[0].fireRate"},
+      {R"({"items": []})", "non-empty \"items\" list"},
+      {R"({"items": [{"name": "A"}]})", "items[0].combat: missing"},
+      {R"({"items": [{"combat": {"gunDamage": 0, "fireRate": 0.2, "weaponRange": 100, "hitForce": 1}}]})",
+       "items[0].combat.gunDamage"},
+      {R"({"items": [{"combat": {"gunDamage": 2, "fireRate": 0.2, "hitForce": 1}}]})", "items[0].combat.weaponRange"},
+      {R"({"items": [{"combat": {"gunDamage": 2, "fireRate": "fast", "weaponRange": 100, "hitForce": 1}}]})",
+       "items[0].combat.fireRate"},
+      {R"({"items": [{"combat": {"gunDamage": 2, "fireRate": 0, "weaponRange": 100, "hitForce": 1}}]})",
+       "items[0].combat.fireRate"},
   };
   for (const auto& c : cases) {
     try {

@@ -13,6 +13,7 @@ TEST(ShopCatalog, ShippedFilesHoldTenItemsWithTheFirstFree) {
     for (size_t i = 1; i < c.items.size(); ++i) EXPECT_GT(c.items[i].price, 0);
   }
   EXPECT_EQ(ShopCatalog::Bikes().Column(&ShopItem::bikePower)[8], "680 HP");
+  EXPECT_EQ(ShopCatalog::Guns().items[0].bikeGrip, "DAMAGE 10");  // made from the pistol's combat numbers
 }
 
 std::string Items(int n, const std::string& first) {
@@ -23,14 +24,15 @@ std::string Items(int n, const std::string& first) {
   return s + "]}";
 }
 
+struct Case {
+  std::string text;
+  std::string message;
+};
+
 TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
   const std::string free =
       R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":2}})";
   EXPECT_NO_THROW(ShopCatalog::Parse(Items(10, free), "bikes.json", false));
-  struct Case {
-    std::string text;
-    std::string message;
-  };
   const Case cases[] = {
       {"{", "bikes.json: not valid JSON"},
       {R"({"things":[]})", "bikes.json: expected an object with an \"items\" list"},
@@ -54,6 +56,36 @@ TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
     }
   }
   EXPECT_THROW(ShopCatalog::LoadFile("/nonexistent/guns.json", true), ContentError);
+}
+
+// A gun's stat texts are made from its combat numbers; a file may not state them twice.
+TEST(ShopCatalog, GunTextsComeFromCombatNumbers) {
+  const std::string look = R"("look":{"body":[1,0,0],"accent":[0,0,0],"barrelLength":0.3,"bodyLength":0.5})";
+  const std::string combat = R"("combat":{"gunDamage":20,"fireRate":0.25,"weaponRange":80,"hitForce":100})";
+  auto guns = [&](const std::string& first) {
+    std::string s = R"({"items":[)" + first;
+    for (int i = 1; i < 10; ++i) s += R"(,{"name":"G","price":5,)" + combat + "," + look + "}";
+    return s + "]}";
+  };
+  ShopCatalog c = ShopCatalog::Parse(guns(R"({"name":"A","price":0,)" + combat + "," + look + "}"), "guns.json", true);
+  EXPECT_EQ(c.items[0].bikeSpeed, "FIRE RATE 4/S");
+  EXPECT_EQ(c.items[0].bikeGrip, "DAMAGE 20");
+  EXPECT_EQ(c.items[0].bikePower, "POWER 80");
+  EXPECT_EQ(c.items[0].gunRange, "80 M");
+  const Case cases[] = {
+      {guns(R"({"name":"A","price":0,)" + look + "}"), "guns.json item 0: \"combat\" is missing"},
+      {guns(R"({"name":"A","price":0,"bikeGrip":"DAMAGE 99",)" + combat + "," + look + "}"),
+       "guns.json item 0: \"bikeGrip\" is made from \"combat\""},
+      {guns(R"({"name":"A","price":0,"combat":{"gunDamage":0},)" + look + "}"), "guns.json item 0 combat.gunDamage"},
+  };
+  for (const Case& k : cases) {
+    try {
+      ShopCatalog::Parse(k.text, "guns.json", true);
+      ADD_FAILURE() << "accepted: " << k.text;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(k.message, 0), 0u) << e.what();
+    }
+  }
 }
 
 }  // namespace
