@@ -70,11 +70,11 @@ const std::vector<GunStats>& GameGunStats() {
 }
 
 std::string FireRateText(const GunStats& g) {
-  return "FIRE RATE " + std::to_string(std::lround(1.0f / g.fireRate)) + "/S";
+  return std::to_string(std::lround(1.0f / g.fireRate)) + " / S";
 }
-std::string DamageText(const GunStats& g) { return "DAMAGE " + std::to_string(g.gunDamage); }
+std::string DamageText(const GunStats& g) { return std::to_string(g.gunDamage); }
 std::string PowerText(const GunStats& g) {
-  return "POWER " + std::to_string(std::lround(static_cast<float>(g.gunDamage) / g.fireRate));
+  return std::to_string(std::lround(static_cast<float>(g.gunDamage) / g.fireRate)) + " / S";
 }
 std::string RangeText(const GunStats& g) { return std::to_string(std::lround(g.weaponRange)) + " M"; }
 

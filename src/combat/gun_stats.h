@@ -23,10 +23,10 @@ std::string GunStatsPath();
 // The file at GunStatsPath(), read once per process.
 const std::vector<GunStats>& GameGunStats();
 
-// The shop's stat texts of a gun.
-std::string FireRateText(const GunStats& g);   // "FIRE RATE 3/S"
-std::string DamageText(const GunStats& g);     // "DAMAGE 10"
-std::string PowerText(const GunStats& g);      // damage per second, "POWER 30"
+// The shop's stat values of a gun (the page shows the captions).
+std::string FireRateText(const GunStats& g);   // shots per second, "3 / S"
+std::string DamageText(const GunStats& g);     // per hit, "10"
+std::string PowerText(const GunStats& g);      // damage per second, "30 / S"
 std::string RangeText(const GunStats& g);      // "60 M"
 
 }  // namespace kestrel

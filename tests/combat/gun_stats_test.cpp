@@ -10,9 +10,9 @@ namespace {
 // The shop shows what the gun does: its texts are made from the same numbers.
 TEST(GunStats, ShopTextsComeFromTheCombatNumbers) {
   GunStats pistol{10, 1.0f / 3, 60, 100};
-  EXPECT_EQ(FireRateText(pistol), "FIRE RATE 3/S");
-  EXPECT_EQ(DamageText(pistol), "DAMAGE 10");
-  EXPECT_EQ(PowerText(pistol), "POWER 30");
+  EXPECT_EQ(FireRateText(pistol), "3 / S");
+  EXPECT_EQ(DamageText(pistol), "10");
+  EXPECT_EQ(PowerText(pistol), "30 / S");
   EXPECT_EQ(RangeText(pistol), "60 M");
 }
 

@@ -13,7 +13,7 @@ TEST(ShopCatalog, ShippedFilesHoldTenItemsWithTheFirstFree) {
     for (size_t i = 1; i < c.items.size(); ++i) EXPECT_GT(c.items[i].price, 0);
   }
   EXPECT_EQ(ShopCatalog::Bikes().Column(&ShopItem::bikePower)[8], "680 HP");
-  EXPECT_EQ(ShopCatalog::Guns().items[0].bikeGrip, "DAMAGE 10");  // made from the pistol's combat numbers
+  EXPECT_EQ(ShopCatalog::Guns().items[0].bikeGrip, "10");  // made from the pistol's combat numbers
 }
 
 std::string Items(int n, const std::string& first) {
@@ -68,9 +68,9 @@ TEST(ShopCatalog, GunTextsComeFromCombatNumbers) {
     return s + "]}";
   };
   ShopCatalog c = ShopCatalog::Parse(guns(R"({"name":"A","price":0,)" + combat + "," + look + "}"), "guns.json", true);
-  EXPECT_EQ(c.items[0].bikeSpeed, "FIRE RATE 4/S");
-  EXPECT_EQ(c.items[0].bikeGrip, "DAMAGE 20");
-  EXPECT_EQ(c.items[0].bikePower, "POWER 80");
+  EXPECT_EQ(c.items[0].bikeSpeed, "4 / S");
+  EXPECT_EQ(c.items[0].bikeGrip, "20");
+  EXPECT_EQ(c.items[0].bikePower, "80 / S");
   EXPECT_EQ(c.items[0].gunRange, "80 M");
   const Case cases[] = {
       {guns(R"({"name":"A","price":0,)" + look + "}"), "guns.json item 0: \"combat\" is missing"},
