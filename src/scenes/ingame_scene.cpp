@@ -10,6 +10,7 @@
 #include "level/wall_clip_protection.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "scenes/ingame_combat.h"
 #include "scenes/ingame_scene_parts.h"
 
 namespace kestrel {
@@ -122,6 +123,7 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
 
   BuildHud(world, gm);
   BuildPages(world, gm);
+  AddCombat(world, gm, levels);
 }
 
 }  // namespace kestrel
