@@ -25,10 +25,16 @@ int main(int argc, char** argv) {
       break;
   }
 
-  SetUpRun(options);
+  const uint64_t seed = SetUpRun(options);
   World world;
   RegisterScenes(world);
-  if (!LoadFirstScene(world, options, error)) {
+  if (!options.autoplay.empty() && !options.driver) {
+    if (!StartAutoplay(world, options, seed, error)) {
+      LogError("kestrel: ", error);
+      return 2;
+    }
+    if (options.headless) return RunAutoplayHeadless(world, options);
+  } else if (!LoadFirstScene(world, options, error)) {
     LogError("kestrel: ", error);
     return 2;
   }
@@ -40,7 +46,7 @@ int main(int argc, char** argv) {
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);
-  AppOptions window;
+  AppOptions window;  // with --autoplay the bot plays in the window and quits after its levels
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;
   window.screenshotAtEnd = options.screenshot;

@@ -138,7 +138,7 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   }
   Reader r(doc, source);
   r.OnlyKeys({"level", "reward", "time", "playerDamageAmount", "aiShootDelay", "task", "startPoint", "container",
-              "lateCarsEnabled", "firstCarEnableTime", "targets"});
+              "lateCarsEnabled", "firstCarEnableTime", "targets", "bike", "gun"});
   LevelSpec l;
   l.number = r.At("level").Int(1, 999);
   l.reward = r.At("reward").Int(0, 100000000);
@@ -146,6 +146,8 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   l.playerDamageAmount = static_cast<float>(r.At("playerDamageAmount").Number(0, 1e6));
   if (r.Has("aiShootDelay")) l.aiShootDelay = static_cast<float>(r.At("aiShootDelay").Number(0.1, 600));
   l.task = r.At("task").String();
+  if (r.Has("bike")) l.bike = r.At("bike").Int(0, 9);
+  if (r.Has("gun")) l.gun = r.At("gun").Int(0, 9);
   l.startPoint = r.At("startPoint").ReadPose();
   l.container = r.At("container").ReadPose();
   if (r.Has("firstCarEnableTime")) l.firstCarEnableTime = static_cast<float>(r.At("firstCarEnableTime").Number(0, 3600));

@@ -36,6 +36,8 @@ struct LevelSpec {
   float playerDamageAmount = 0;     // enemy fire strength
   float aiShootDelay = 3;           // seconds between enemy bursts
   std::string task;                 // the task description
+  int bike = 0;                     // the intended tier: bike shop index the level is made for
+  int gun = 0;                      // and gun shop index
   Pose startPoint;
   Pose container;                   // the start container the bike waits in
   bool lateCarsEnabled = false;

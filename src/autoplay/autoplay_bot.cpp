@@ -1,0 +1,280 @@
+#include "autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/camera_touch_movement_control.h"
+#include "combat/gun.h"
+#include "combat/shootable_box.h"
+#include "combat/touch_region.h"
+#include "level/game_manager.h"
+#include "level/level_data.h"
+#include "platform/input/input_feed.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui.h"
+
+namespace kestrel {
+
+namespace {
+
+// The finger the bot aims with; 0 is the mouse's, so it stays clear of a real mouse.
+constexpr int kAimFinger = 7;
+// Pixels the finger may wander from where it went down before it is lifted and put back.
+constexpr float kMaxDrift = 220;
+// Below this many pixels a move keeps the aim's previous speed (the camera control's rule),
+// so every move the bot makes is at least this big.
+constexpr float kMinMove = 0.02f;
+// One frame of finger motion of k degrees per pixel turns the pivot by (0.95 + 0.95^2) k in
+// yaw and (0.9 + 0.9^2) k in pitch: the camera control damps and applies the offsets twice.
+constexpr float kYawPerFrame = 0.95f + 0.95f * 0.95f;
+constexpr float kPitchPerFrame = 0.9f + 0.9f * 0.9f;
+
+bool Shown(const Ref<GameObject>& r) {
+  GameObject* go = r.get();
+  return go && go->activeInHierarchy();
+}
+
+float AwayFromZero(float v) {
+  if (std::fabs(v) >= kMinMove) return v;
+  return v < 0 ? -kMinMove : kMinMove;
+}
+
+// Where a shot at `go` should land: the middle of its collider.
+Vector3 AimPointOf(GameObject& go) {
+  if (auto* c = go.GetComponent<Collider>()) return go.transform().TransformPoint(c->center());
+  return go.transform().position();
+}
+
+GameObject* HudChild(World& world, const char* name) {
+  GameObject* canvas = world.Find("Canvas");
+  Transform* hud = canvas ? canvas->transform().Find("HUD") : nullptr;
+  Transform* t = hud ? hud->Find(name) : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void AutoplayBot::Start() {
+  shootButton_ = HudChild(world(), "ShootButton");
+  brakeButton_ = HudChild(world(), "BrakeButton");
+}
+
+ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
+  ShootableBox* best = nullptr;
+  float bestDistance = 0;
+  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+    if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy) continue;
+    if (!box->gameObject().activeInHierarchy() || !box->enabled()) continue;
+    const float d = Vector3::Distance(from, box->transform().position());
+    if (!best || d < bestDistance) {
+      best = box;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool AutoplayBot::FindAimAnchor() {
+  EventSystem& es = EventSystem::Ensure(world());
+  // Right of the crosshair first, where no control of the HUD sits.
+  static constexpr Vector2 kCandidates[] = {{900, 420}, {640, 470}, {400, 420}, {900, 300}, {640, 300}};
+  for (Vector2 p : kCandidates) {
+    GameObject* hit = es.RaycastTopmost(p);
+    if (hit && hit->GetComponent<TouchRegion>()) {
+      anchor_ = p;
+      anchorFound_ = true;
+      return true;
+    }
+  }
+  anchorFound_ = false;
+  return false;
+}
+
+void AutoplayBot::Aim(const Camera& cam, Vector3 point, float& yawError, float& pitchError) {
+  yawError = pitchError = 0;
+  CameraTouchMovementControl* aim = CameraTouchMovementControl::Instance.get();
+  if (!aim) return;
+  Transform& pivot = aim->transform();
+  Vector3 dir = point - cam.transform().position();
+  if (Transform* parent = pivot.parent()) dir = parent->InverseTransformDirection(dir);
+  const float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+  const float wantYaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
+  const float wantPitch = -std::atan2(dir.y, flat) * Mathf::Rad2Deg;
+  const Vector3 now = pivot.localEulerAngles();
+  yawError = Mathf::DeltaAngle(now.y, wantYaw);
+  pitchError = Mathf::DeltaAngle(now.x, wantPitch);
+}
+
+void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
+  CameraTouchMovementControl* aim = CameraTouchMovementControl::Instance.get();
+  if (!aim || aim->response <= 0) return;
+  if (!fingerDown_) {
+    if (!FindAimAnchor()) return;
+    finger_ = anchor_;
+    InputFeed::Touch(kAimFinger, TouchPhase::Began, finger_.x, finger_.y);
+    fingerDown_ = true;
+    return;
+  }
+  if (Vector2::Distance(finger_, anchor_) > kMaxDrift) {
+    // The last move was the smallest one, so letting go now leaves no spin behind.
+    LiftFinger();
+    return;
+  }
+  const bool settleFirst = Vector2::Distance(finger_, anchor_) > kMaxDrift - 20;
+  const float dx = settleFirst ? kMinMove : AwayFromZero(yawDeg / (kYawPerFrame * aim->response));
+  // Pitch goes down as the finger goes up.
+  const float dy = settleFirst ? kMinMove : AwayFromZero(-pitchDeg / (kPitchPerFrame * aim->response));
+  finger_ = finger_ + Vector2{dx, dy};
+  InputFeed::Touch(kAimFinger, TouchPhase::Moved, finger_.x, finger_.y);
+}
+
+void AutoplayBot::LiftFinger() {
+  if (!fingerDown_) return;
+  InputFeed::Touch(kAimFinger, TouchPhase::Ended, finger_.x, finger_.y);
+  fingerDown_ = false;
+}
+
+void AutoplayBot::PressFire() {
+  ++shotsFired;
+  if (GameObject* button = shootButton_.get(); button && !usedKeyFallback && UI::Press(*button)) {
+    fireHeld_ = true;
+    return;
+  }
+  // No FIRE button to press (hidden, covered or missing): the gun's own key does the same.
+  usedKeyFallback = true;
+  InputFeed::Key(KeyCode::F, true);
+  fireKeyHeld_ = true;
+}
+
+void AutoplayBot::ReleaseFire() {
+  if (fireHeld_) {
+    if (GameObject* button = shootButton_.get()) UI::Release(*button);
+    fireHeld_ = false;
+  }
+  if (fireKeyHeld_) {
+    InputFeed::Key(KeyCode::F, false);
+    fireKeyHeld_ = false;
+  }
+}
+
+void AutoplayBot::Ride(GameObject* target) {
+  GameManager* gm = GameManager::_instance.get();
+  GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
+  if (!gm || !gm->startGame || !bike || !target) {
+    if (tilting_) InputFeed::ClearTilt();
+    tilting_ = false;
+    return;
+  }
+  const Vector3 to = target->transform().position() - bike->transform().position();
+  const Vector3 fwd = bike->transform().forward();
+  const float error = Mathf::DeltaAngle(std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg, std::atan2(to.x, to.z) * Mathf::Rad2Deg);
+  // Leaning the phone right (x > 0) steers right; upright is (0, -1, 0).
+  const float lean = Mathf::Clamp(error * steerGain, -0.7f, 0.7f);
+  InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
+  tilting_ = true;
+
+  const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  GameObject* brake = brakeButton_.get();
+  if (!brake) return;
+  if (!braking_ && flat < brakeDistance) braking_ = UI::Press(*brake);
+  if (braking_ && flat > brakeDistance + 4) {
+    UI::Release(*brake);
+    braking_ = false;
+  }
+}
+
+bool AutoplayBot::RayHits(const Camera& cam, const GameObject& target, float range) const {
+  const Ray ray = cam.ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
+  RaycastHit hit;
+  const int mask = gun_ ? gun_->igray : Physics::DefaultRaycastLayers;
+  if (!Physics::Raycast(ray.origin, cam.transform().forward(), hit, range, mask)) return false;
+  GameObject* go = hit.gameObject();
+  return go && (go == &target || go->transform().IsChildOf(&target.transform()));
+}
+
+void AutoplayBot::LetGoOfAll() {
+  ReleaseFire();
+  LiftFinger();
+  if (braking_)
+    if (GameObject* brake = brakeButton_.get()) UI::Release(*brake);
+  braking_ = false;
+  if (tilting_) InputFeed::ClearTilt();
+  tilting_ = false;
+}
+
+void AutoplayBot::LateUpdate() {
+  GameManager* gm = GameManager::_instance.get();
+  LevelData* level = LevelData::_instance.get();
+  Camera* cam = Camera::main();
+  // A press is held for one frame: the game saw it in this frame's update.
+  ReleaseFire();
+  if (!gm || !level || !cam || gm->isPreLf || Shown(gm->levelComplete) || Shown(gm->levelFail) ||
+      Shown(gm->preLevelFail) || Shown(gm->PausePage)) {
+    LetGoOfAll();
+    return;
+  }
+  if (!gun_ || !gun_->gameObject().activeInHierarchy())
+    gun_ = gm->currentGun ? gm->currentGun->GetComponent<Gun>() : nullptr;
+  Gun* gun = gun_.get();
+  if (!gun) return;
+
+  GameObject* target = nullptr;
+  Vector3 point;
+  if (!gun->doorsOpen) {
+    GameObject* container = level->startContainer.get();
+    Transform* marker = container ? container->transform().Find("Door/AimMarker") : nullptr;
+    Transform* door = container ? container->transform().Find("Door") : nullptr;
+    if (door) {
+      target = &door->gameObject();
+      point = marker ? marker->position() : door->position();
+    }
+  } else {
+    if (doorsOpenedAt < 0) doorsOpenedAt = Time::time();
+    if (ShootableBox* box = NearestTarget(cam->transform().position())) {
+      target = &box->gameObject();
+      point = AimPointOf(*target);
+    }
+  }
+  currentTarget = target;
+  if (!target) {
+    LiftFinger();
+    Ride(nullptr);
+    return;
+  }
+
+  float yawError = 0, pitchError = 0;
+  Aim(*cam, point, yawError, pitchError);
+  const float yawStep = Mathf::Clamp(yawError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
+  const float pitchStep = Mathf::Clamp(pitchError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
+  Drag(yawStep, pitchStep);
+  Ride(gun->doorsOpen ? target : nullptr);
+
+  const bool aimed = std::fabs(yawError) < fireToleranceDeg * 4 && std::fabs(pitchError) < fireToleranceDeg * 4;
+  if (shootEnabled && aimed && Time::time() >= nextShotAt_ && RayHits(*cam, *target, gun->weaponRange)) {
+    PressFire();
+    // A player taps no faster than the gun's rate, and each tap takes two frames.
+    nextShotAt_ = Time::time() + std::max(static_cast<double>(gun->fireRate), 2.5 * Time::deltaTime());
+  }
+}
+
+void AutoplayBot::OnDisable() { LetGoOfAll(); }
+
+void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
+  r.Field("shootEnabled", &AutoplayBot::shootEnabled)
+      .Field("aimGain", &AutoplayBot::aimGain)
+      .Field("maxTurnPerFrame", &AutoplayBot::maxTurnPerFrame)
+      .Field("fireToleranceDeg", &AutoplayBot::fireToleranceDeg)
+      .Field("steerGain", &AutoplayBot::steerGain)
+      .Field("brakeDistance", &AutoplayBot::brakeDistance)
+      .ReadOnly("usedKeyFallback", &AutoplayBot::usedKeyFallback)
+      .ReadOnly("shotsFired", &AutoplayBot::shotsFired)
+      .ReadOnly("doorsOpenedAt", &AutoplayBot::doorsOpenedAt)
+      .ReadOnly("currentTarget", &AutoplayBot::currentTarget);
+}
+
+KESTREL_REGISTER(AutoplayBot)
+
+}  // namespace kestrel
