@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include "platform/core/log.h"
 
 #include "combat/camera_touch_movement_control.h"
 #include "combat/gun.h"
@@ -63,15 +65,22 @@ void AutoplayBot::Start() {
 }
 
 ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
+  // Nearest first, but one in plain view beats a nearer one behind a car or a wall.
   ShootableBox* best = nullptr;
-  float bestDistance = 0;
+  float bestScore = 0;
   for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
     if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy) continue;
     if (!box->gameObject().activeInHierarchy() || !box->enabled()) continue;
-    const float d = Vector3::Distance(from, box->transform().position());
-    if (!best || d < bestDistance) {
+    const Vector3 to = AimPointOf(box->gameObject()) - from;
+    const float d = to.magnitude();
+    RaycastHit hit;
+    const bool seen = d > 0 && Physics::Raycast(from, to / d, hit, d + 5, Physics::DefaultRaycastLayers) &&
+                      hit.gameObject() &&
+                      (hit.gameObject() == &box->gameObject() || hit.gameObject()->transform().IsChildOf(&box->transform()));
+    const float score = d + (seen ? 0 : 1000);
+    if (!best || score < bestScore) {
       best = box;
-      bestDistance = d;
+      bestScore = score;
     }
   }
   return best;
@@ -98,14 +107,19 @@ void AutoplayBot::Aim(const Camera& cam, Vector3 point, float& yawError, float& 
   CameraTouchMovementControl* aim = CameraTouchMovementControl::Instance.get();
   if (!aim) return;
   Transform& pivot = aim->transform();
-  Vector3 dir = point - cam.transform().position();
-  if (Transform* parent = pivot.parent()) dir = parent->InverseTransformDirection(dir);
-  const float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-  const float wantYaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
-  const float wantPitch = -std::atan2(dir.y, flat) * Mathf::Rad2Deg;
-  const Vector3 now = pivot.localEulerAngles();
-  yawError = Mathf::DeltaAngle(now.y, wantYaw);
-  pitchError = Mathf::DeltaAngle(now.x, wantPitch);
+  Transform* parent = pivot.parent();
+  // Both directions in the rig's space: the pivot turns within it, and the camera's own tilt
+  // (shake, wall clip) is part of what the finger has to correct.
+  Vector3 want = point - cam.transform().position();
+  Vector3 look = cam.transform().forward();
+  if (parent) {
+    want = parent->InverseTransformDirection(want);
+    look = parent->InverseTransformDirection(look);
+  }
+  auto yawOf = [](Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; };
+  auto pitchOf = [](Vector3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; };
+  yawError = Mathf::DeltaAngle(yawOf(look), yawOf(want));
+  pitchError = Mathf::DeltaAngle(pitchOf(look), pitchOf(want));
 }
 
 void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
@@ -252,8 +266,13 @@ void AutoplayBot::LateUpdate() {
   Drag(yawStep, pitchStep);
   Ride(gun->doorsOpen ? target : nullptr);
 
+  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 30 == 0) {
+    RaycastHit dbg; const Ray ray = cam->ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
+    bool h = Physics::Raycast(ray.origin, cam->transform().forward(), dbg, 500, gun->igray);
+    Log("TRACE t=", Time::time(), " target=", target->name(), " err=", yawError, ",", pitchError, " hit=", h && dbg.gameObject() ? world().PathOf(*dbg.gameObject()) : std::string("-"), " d=", dbg.distance, " pos=", target->transform().position().x, ",", target->transform().position().y, ",", target->transform().position().z, " aimy=", point.y);
+  }
   const bool aimed = std::fabs(yawError) < fireToleranceDeg * 4 && std::fabs(pitchError) < fireToleranceDeg * 4;
-  if (shootEnabled && aimed && Time::time() >= nextShotAt_ && RayHits(*cam, *target, gun->weaponRange)) {
+  if ((shootEnabled || !gun->doorsOpen) && aimed && Time::time() >= nextShotAt_ && RayHits(*cam, *target, gun->weaponRange)) {
     PressFire();
     // A player taps no faster than the gun's rate, and each tap takes two frames.
     nextShotAt_ = Time::time() + std::max(static_cast<double>(gun->fireRate), 2.5 * Time::deltaTime());

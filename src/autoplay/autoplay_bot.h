@@ -16,7 +16,7 @@ class ShootableBox;
 class AutoplayBot : public Component {
   KESTREL_COMPONENT(AutoplayBot)
  public:
-  bool shootEnabled = true;     // false: aims and rides but never fires (for a forced time-up)
+  bool shootEnabled = true;     // false: opens the door, then aims and rides but never fires
   float aimGain = 0.35f;        // share of the aiming error turned away per frame
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
   float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "autoplay/autoplay_bot.h"
+#include "combat/shootable_box.h"
 #include "level/game_manager.h"
 #include "level/level_content.h"
 #include "level/level_data.h"
@@ -142,6 +143,12 @@ LevelReport AutoplayDirector::Measure(const char* outcome, const char* reason) c
     r.shots = bot->shotsFired;
     r.fireInput = bot->usedKeyFallback ? "key" : "button";
   }
+  // A counted target without a destruction motion (no car, helicopter or soldier part) can be
+  // shot to zero health but never leaves: such a level cannot be won in this scene.
+  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>())
+    if (box->vehiclebehaviour == ShootableBox::VehicleBehaviour::ai && !box->isDestroy && !box->helicoptercontroller &&
+        !box->aicarcontroller && !box->aiSoldier)
+      ++r.indestructible;
   r.coins = SavedState::GetInt(GameEnum::totalCoins, 0) - coinsBefore_;
   return r;
 }
@@ -163,7 +170,8 @@ void AutoplayDirector::Update() {
     Finish(Measure("fail", reason));
     return;
   }
-  const double limit = (level ? level->timeToReach : 0) + stuckMarginSeconds;
+  const LevelSpec* spec = SpecOf(plan.levels[static_cast<size_t>(current)]);
+  const double limit = (spec ? spec->timeToReach : 0) + stuckMarginSeconds;
   AutoplayBot* bot = bot_.get();
   const double since = bot && bot->doorsOpenedAt >= 0 ? Time::time() - bot->doorsOpenedAt : Time::time() - loadedAt_;
   // The countdown only runs once the door is open; before that the door shot itself is stuck.

@@ -24,6 +24,7 @@ std::string ToJsonLine(const LevelReport& r) {
   j["targets"] = r.targets;
   j["destroyed"] = r.destroyed;
   j["shots"] = r.shots;
+  j["indestructible"] = r.indestructible;
   j["fireInput"] = r.fireInput;
   return j.dump();
 }

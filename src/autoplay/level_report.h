@@ -16,6 +16,7 @@ struct LevelReport {
   int targets = 0;           // counted targets at the start
   int destroyed = 0;         // counted targets removed
   int shots = 0;
+  int indestructible = 0;     // counted targets left that nothing in this scene can destroy
   std::string fireInput;     // "button" (the FIRE button) or "key" (the gun's F key, a fall-back)
 };
 
