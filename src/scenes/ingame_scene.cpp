@@ -10,6 +10,7 @@
 #include "level/wall_clip_protection.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "scenes/ingame_combat.h"
 #include "scenes/ingame_scene_parts.h"
 #include "scenes/ingame_vehicles.h"
 
@@ -110,6 +111,7 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
 
   BuildHud(world, gm);
   BuildPages(world, gm);
+  AddCombat(world, gm, levels);
 }
 
 }  // namespace kestrel

@@ -9,7 +9,6 @@ namespace kestrel {
 
 struct OffscreenContext::Impl {
   detail::SdlGlWindow gl;
-  bool ownsVideo = false;
 };
 
 OffscreenContext::OffscreenContext() : impl_(std::make_unique<Impl>()) {}
@@ -18,19 +17,17 @@ OffscreenContext::~OffscreenContext() { Destroy(); }
 bool OffscreenContext::Create(int w, int h) {
   Destroy();
   error_.clear();
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    // SDL_VIDEODRIVER picks the driver: "offscreen" needs no display, Xvfb works too.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("SDL video init failed: ") + SDL_GetError();
-      return false;
-    }
-    impl_->ownsVideo = true;
+  // Video stays initialised for the rest of the process: unloading the GL driver and
+  // loading it again for every context is slow, and its teardown leaks inside the driver.
+  // SDL_VIDEODRIVER picks the driver: "offscreen" needs no display, Xvfb works too.
+  GlContext::DriverAllocations driverInit;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("SDL video init failed: ") + SDL_GetError();
+    return false;
   }
   if (!detail::CreateGlWindow("kestrel offscreen", w, h, SDL_WINDOW_HIDDEN, impl_->gl, error_)) {
     error_ = std::string("no GL context (video driver ") +
              (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "): " + error_;
-    if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    impl_->ownsVideo = false;
     return false;
   }
   Screen::SetSize(w, h);
@@ -40,8 +37,6 @@ bool OffscreenContext::Create(int w, int h) {
 void OffscreenContext::Destroy() {
   if (!impl_) return;
   detail::DestroyGlWindow(impl_->gl);
-  if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  impl_->ownsVideo = false;
 }
 
 bool OffscreenContext::valid() const { return impl_->gl.context != nullptr; }

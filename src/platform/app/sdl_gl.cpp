@@ -39,6 +39,7 @@ bool TryCreate(const char* title, int w, int h, Uint32 flags, bool gles, SdlGlWi
 }  // namespace
 
 bool CreateGlWindow(const char* title, int w, int h, Uint32 flags, SdlGlWindow& out, std::string& error) {
+  GlContext::DriverAllocations driverInit;
   // KESTREL_FORCE_GLES=1 skips desktop GL, to try the phone path on a desktop.
   const char* forceGles = SDL_getenv("KESTREL_FORCE_GLES");
   bool skipCore = forceGles && forceGles[0] == '1';

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/render/gl_context.h"
+
 namespace kestrel::detail {
 
 struct SdlGlWindow {

@@ -249,10 +249,19 @@ void PhysicsWorld::DetachCollider(ColliderRec& r) {
   if (r.owner) {
     std::erase(r.owner->solids, &r);
     std::erase(r.owner->triggers, &r);
+    // The collider's shape may be freed before the body is rebuilt.
+    ReleaseShape(*r.owner);
     QueueBody(*r.owner);
     r.owner = nullptr;
     r.ref.body = nullptr;
   }
+}
+
+void PhysicsWorld::ReleaseShape(BodyRec& b) {
+  // Out of the world first, so Bullet drops the pairs and algorithms made for the old shape.
+  RemoveFromWorld(b);
+  b.body->setCollisionShape(b.placeholder.get());
+  b.compound.reset();
 }
 
 // ------------------------------------------------------------------ building
@@ -389,7 +398,7 @@ void PhysicsWorld::RemoveFromWorld(ColliderRec& r) {
 
 void PhysicsWorld::RebuildBody(BodyRec& b) {
   b.dirty = false;
-  RemoveFromWorld(b);
+  ReleaseShape(b);
   Rigidbody& rb = *b.rb;
   const Transform& t = rb.transform();
   Quaternion inv = Quaternion::Inverse(t.rotation());
@@ -415,7 +424,6 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
   b.com = com;
 
   btCollisionShape* shape = b.placeholder.get();
-  b.compound.reset();
   const bool single = parts.size() == 1 && (parts[0].pos - com).sqrMagnitude() < 1e-10f &&
                       std::fabs(std::fabs(parts[0].rot.w) - 1) < 1e-6f;
   if (single) {
@@ -447,6 +455,8 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
 }
 
 void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
+  // A rebuild is pending: its shape is not final yet, and the rebuild applies every setting.
+  if (b.dirty) return;
   Rigidbody& rb = *b.rb;
   btRigidBody& body = *b.body;
   int flags = body.getCollisionFlags();

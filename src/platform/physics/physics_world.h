@@ -30,8 +30,8 @@ struct ColliderRec {
   BodyRec* owner = nullptr;
   bool trigger = false;  // as built
   float volume = 0;      // m^3 of the built shape, weights the automatic centre of mass
+  std::unique_ptr<btTriangleMesh> mesh;  // before the shape that reads it
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
   ObjRef ref;
   uint64_t version = ~0ull;  // transform version of the own object's last pose
@@ -49,9 +49,11 @@ struct Pose {
 
 struct BodyRec {
   Rigidbody* rb = nullptr;
-  std::unique_ptr<btRigidBody> body;
+  // Shapes before the body, so the body is destroyed first. While a rebuild is pending the body
+  // holds only the placeholder (see PhysicsWorld::ReleaseShape).
   std::unique_ptr<btCompoundShape> compound;  // when the shape is not a single collider's
   std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
+  std::unique_ptr<btRigidBody> body;
   std::vector<ColliderRec*> solids;  // compound children in order
   std::vector<ColliderRec*> triggers;
   ObjRef ref;
@@ -113,8 +115,9 @@ struct PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;
 
-  std::vector<std::unique_ptr<BodyRec>> bodies;
+  // Colliders before bodies: bodies use collider shapes, so they are destroyed first.
   std::vector<std::unique_ptr<ColliderRec>> colliders;
+  std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<WheelCollider*> wheels;
   std::vector<ColliderRec*> dirtyColliders;
   std::vector<BodyRec*> dirtyBodies;
@@ -144,6 +147,8 @@ struct PhysicsWorld {
   void RebuildCollider(ColliderRec& r);
   void DetachCollider(ColliderRec& r);
   void RebuildBody(BodyRec& b);
+  // Leaves the body out of the world on its placeholder shape, holding no collider's shape.
+  void ReleaseShape(BodyRec& b);
   void AddToWorld(BodyRec& b);
   void RemoveFromWorld(BodyRec& b);
   void AddToWorld(ColliderRec& r);

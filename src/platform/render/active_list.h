@@ -1,6 +1,7 @@
 #pragma once
-// The enabled, active instances of a component type, kept by OnEnable/OnDisable so the
-// renderer never walks the whole scene to find what to draw.
+// The enabled, active instances of a component type, kept by OnEnable/OnDisable (and the
+// destructor, for objects torn down without hooks) so the renderer never walks the whole
+// scene to find what to draw.
 #include <algorithm>
 #include <vector>
 
@@ -18,8 +19,10 @@ class ActiveList {
   }
   // In enable order; filter by world when several are alive.
   static std::vector<T*>& items() {
-    static std::vector<T*> v;
-    return v;
+    // Never freed: components of a world that lives in static storage may be destroyed
+    // after this list would be.
+    static auto* v = new std::vector<T*>();
+    return *v;
   }
 };
 

@@ -8,7 +8,7 @@ namespace kestrel {
 
 void Camera::OnEnable() { ActiveList<Camera>::Add(this); }
 void Camera::OnDisable() { ActiveList<Camera>::Remove(this); }
-void Camera::OnDestroy() { ActiveList<Camera>::Remove(this); }
+Camera::~Camera() { ActiveList<Camera>::Remove(this); }
 
 const std::vector<Camera*>& Camera::allCameras() { return ActiveList<Camera>::items(); }
 

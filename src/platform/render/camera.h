@@ -14,6 +14,7 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 class Camera : public Component {
   KESTREL_COMPONENT(Camera)
  public:
+  ~Camera() override;
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
@@ -28,7 +29,6 @@ class Camera : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   // The enabled camera on an object tagged "MainCamera", else the first enabled camera.
   static Camera* main();

@@ -2,6 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KESTREL_LSAN 1
+#endif
+
 namespace kestrel::GlContext {
 
 namespace {
@@ -14,6 +19,14 @@ uint64_t g_counter = 0;
 bool available() { return g_available; }
 bool isGles() { return g_gles; }
 uint64_t generation() { return g_available ? g_generation : 0; }
+
+#ifdef KESTREL_LSAN
+DriverAllocations::DriverAllocations() { __lsan_disable(); }
+DriverAllocations::~DriverAllocations() { __lsan_enable(); }
+#else
+DriverAllocations::DriverAllocations() = default;
+DriverAllocations::~DriverAllocations() = default;
+#endif
 
 void Finish() {
   if (g_available) glFinish();

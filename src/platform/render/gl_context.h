@@ -15,6 +15,18 @@ uint64_t generation();
 // Waits until the GPU has finished every command so far (timing loops; swaps of
 // offscreen contexts do not wait).
 void Finish();
+// The GL drivers keep some allocations (start-up, shader compiles at first draw) for the
+// life of the process; the sanitizer build would report them as leaks. Allocations made
+// on this thread while one of these is alive are left out of the leak check (a no-op in
+// other builds).
+class DriverAllocations {
+ public:
+  DriverAllocations();
+  ~DriverAllocations();
+  DriverAllocations(const DriverAllocations&) = delete;
+  DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
 // Called by the context owners.
 void OnCreated(bool gles);
 void OnDestroyed();

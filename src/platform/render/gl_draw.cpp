@@ -160,6 +160,41 @@ void main() {
 }
 )";
 
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vWorld = aPos;
+  vUV = aUV * 2.0 - 1.0;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec3 vWorld;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec4 outColor;
+void main() {
+  float a = clamp(1.0 - dot(vUV, vUV), 0.0, 1.0);
+  vec3 rgb = vColor.rgb;
+  if (uFog.z > 0.5) {
+    float dist = length(vWorld - uCamPos);
+    rgb = mix(uFogColor, rgb, clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0));
+  }
+  outColor = vec4(rgb, vColor.a * a);
+}
+)";
+
 void LitUniforms::Find(const Shader& s) {
   model = s.Uniform("uModel");
   normalMat = s.Uniform("uNormalMat");

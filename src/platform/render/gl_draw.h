@@ -15,6 +15,11 @@ uint32_t Bind(Mesh& mesh);
 extern const char* kLitVertex;
 extern const char* kLitFragment;
 
+// Particles: unlit soft discs worked out from the uv (cheaper than a texture fetch under
+// software rendering), fogged like everything else.
+extern const char* kParticleVertex;
+extern const char* kParticleFragment;
+
 struct LitUniforms {
   int model, normalMat, viewProj, color, emission, tex, useTex, unlit, twoSided;
   int sunDir, sunColor, ambient, pointCount, pointPos, pointColor, camPos, fog, fogColor;

@@ -7,7 +7,7 @@ namespace kestrel {
 
 void Light::OnEnable() { ActiveList<Light>::Add(this); }
 void Light::OnDisable() { ActiveList<Light>::Remove(this); }
-void Light::OnDestroy() { ActiveList<Light>::Remove(this); }
+Light::~Light() { ActiveList<Light>::Remove(this); }
 
 Light* Light::sun() {
   for (Light* l : ActiveList<Light>::items())

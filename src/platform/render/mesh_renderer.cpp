@@ -7,7 +7,7 @@ namespace kestrel {
 
 void MeshRenderer::OnEnable() { ActiveList<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable() { ActiveList<MeshRenderer>::Remove(this); }
-void MeshRenderer::OnDestroy() { ActiveList<MeshRenderer>::Remove(this); }
+MeshRenderer::~MeshRenderer() { ActiveList<MeshRenderer>::Remove(this); }
 
 int MeshRenderer::layer() const { return gameObject().layer(); }
 

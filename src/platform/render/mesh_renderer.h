@@ -11,6 +11,7 @@ namespace kestrel {
 class MeshRenderer : public Component {
   KESTREL_COMPONENT(MeshRenderer)
  public:
+  ~MeshRenderer() override;
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material;
   // Scenery that never moves: merged with other static renderers into a few big draws.
@@ -19,7 +20,6 @@ class MeshRenderer : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
   int layer() const;
   // World-space bounds of the mesh at the current pose.
   Bounds worldBounds() const;

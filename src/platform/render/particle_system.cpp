@@ -22,7 +22,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() { ActiveList<ParticleSystem>::Remove(this); }
-void ParticleSystem::OnDestroy() { ActiveList<ParticleSystem>::Remove(this); }
+ParticleSystem::~ParticleSystem() { ActiveList<ParticleSystem>::Remove(this); }
 
 void ParticleSystem::Play() {
   if (!playing_) {

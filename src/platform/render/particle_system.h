@@ -21,6 +21,7 @@ struct Particle {
 class ParticleSystem : public Component {
   KESTREL_COMPONENT(ParticleSystem)
  public:
+  ~ParticleSystem() override;
   float emissionRate = 10;  // particles a second while playing
   bool enableEmission = true;
   Color startColor = Color::white();
@@ -38,7 +39,6 @@ class ParticleSystem : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
   void Update() override;
 
   void Play();

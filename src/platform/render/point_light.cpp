@@ -7,7 +7,7 @@ namespace kestrel {
 
 void PointLight::OnEnable() { ActiveList<PointLight>::Add(this); }
 void PointLight::OnDisable() { ActiveList<PointLight>::Remove(this); }
-void PointLight::OnDestroy() { ActiveList<PointLight>::Remove(this); }
+PointLight::~PointLight() { ActiveList<PointLight>::Remove(this); }
 
 void PointLight::Reflect(Reflector<PointLight>& r) {
   r.Field("color", &PointLight::color).Field("range", &PointLight::range).Field("intensity", &PointLight::intensity);

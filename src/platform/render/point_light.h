@@ -9,13 +9,13 @@ namespace kestrel {
 class PointLight : public Component {
   KESTREL_COMPONENT(PointLight)
  public:
+  ~PointLight() override;
   Color color = Color::red();
   float range = 6.0f;
   float intensity = 1.0f;
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
   static void Reflect(Reflector<PointLight>& r);
 };
 

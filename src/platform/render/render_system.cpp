@@ -61,19 +61,6 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.at(c, r);
 }
 
-std::shared_ptr<Texture> MakeSoftDot() {
-  const int n = 32;
-  std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
-      float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
-      uint8_t* p = &px[static_cast<size_t>(y * n + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(std::pow(a, 0.8f) * 255.0f);
-    }
-  return Texture::FromPixels(n, n, std::move(px));
-}
 }  // namespace
 
 struct RenderSystem::Impl {
@@ -93,7 +80,8 @@ struct RenderSystem::Impl {
   // Moving plain parts merged each frame: lit, unlit.
   std::array<std::unique_ptr<Mesh>, 2> dynamicStore{std::make_unique<Mesh>(), std::make_unique<Mesh>()};
   std::array<Mesh*, 2> dynamicBatch{dynamicStore[0].get(), dynamicStore[1].get()};
-  std::shared_ptr<Texture> softDot;
+  Shader particles;
+  int pViewProj = -1, pCamPos = -1, pFog = -1, pFogColor = -1;
   std::vector<Overlay> overlays;
   int nextOverlay = 1;
   Stats stats;
@@ -101,6 +89,7 @@ struct RenderSystem::Impl {
   bool Ready() {
     if (builtFor == GlContext::generation()) return !broken;
     builtFor = GlContext::generation();
+    GlContext::DriverAllocations driverCache;
     broken = !lit.Build(gldraw::kLitVertex, gldraw::kLitFragment);
     if (broken) {
       error = lit.error();
@@ -108,7 +97,16 @@ struct RenderSystem::Impl {
       return false;
     }
     u.Find(lit);
-    if (!softDot) softDot = MakeSoftDot();
+    if (!particles.Build(gldraw::kParticleVertex, gldraw::kParticleFragment)) {
+      broken = true;
+      error = particles.error();
+      LogError("renderer: ", error);
+      return false;
+    }
+    pViewProj = particles.Uniform("uViewProj");
+    pCamPos = particles.Uniform("uCamPos");
+    pFog = particles.Uniform("uFog");
+    pFogColor = particles.Uniform("uFogColor");
     return true;
   }
 
@@ -328,12 +326,17 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   stats.particles += static_cast<int>(parts.size());
   if (!parts.empty()) {
     pm.MarkChanged();
-    Material pmat;
-    pmat.unlit = true;
-    pmat.transparent = true;
-    pmat.doubleSided = true;
-    pmat.mainTexture = softDot;
-    Draw(pm, Matrix4x4::identity(), &pmat, true, pm.bounds());
+    uint32_t count = gldraw::Bind(pm);
+    glUseProgram(particles.program());
+    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, vp.m);
+    glUniform3f(pCamPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(pFog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+    glUniform3f(pFogColor, fc.r, fc.g, fc.b);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(count / 3);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -362,7 +365,10 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height, batching);
+  {
+    GlContext::DriverAllocations driverCache;
+    for (Camera* c : cams) impl_->DrawCamera(world, *c, width, height, batching);
+  }
   glBindVertexArray(0);
   glUseProgram(0);
 

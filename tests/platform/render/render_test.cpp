@@ -294,3 +294,20 @@ TEST_F(Headless, OverlaysRunInOrderWhileOwnerLives) {
   w.Step(1.0 / 60);
   EXPECT_TRUE(calls.empty());
 }
+
+// Bad images give a clear error and no texture; good pixels make one.
+TEST(Textures, BadInputIsRefusedClearly) {
+  std::string err;
+  EXPECT_EQ(Texture::FromFile("/nonexistent/skin.png", &err), nullptr);
+  EXPECT_NE(err.find("/nonexistent/skin.png"), std::string::npos);
+  std::string notImage = (std::filesystem::temp_directory_path() / "kestrel_not_an_image.png").string();
+  { std::FILE* f = std::fopen(notImage.c_str(), "w"); std::fputs("hello", f); std::fclose(f); }
+  err.clear();
+  EXPECT_EQ(Texture::FromFile(notImage, &err), nullptr);
+  EXPECT_FALSE(err.empty());
+  std::remove(notImage.c_str());
+  EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<uint8_t>(15)), nullptr);
+  auto ok = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->width(), 2);
+}

@@ -1,0 +1,45 @@
+#include "combat/container_doors.h"
+
+#include "level/game_manager.h"
+#include "level/help_manager.h"
+#include "level/level_data.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/tween.h"
+
+namespace kestrel {
+
+void ContainerDoors::OpenDoors() {
+  Log("doors open game start");
+  opened_ = true;
+  if (GameObject* door = container.get()) {
+    // A roller door: it rises out of the way and stops blocking the bike.
+    for (Collider* c : door->GetComponents<Collider>()) c->setEnabled(false);
+    Tween::MoveLocalY(*door, door->transform().localPosition().y + openLift, openSeconds).setEase(Ease::easeOutSine);
+  }
+  GameManager* gm = GameManager::_instance.get();
+  if (gm) gm->startGame = true;
+  if (GameObject* t = openText.get()) t->SetActive(false);
+  if (GameObject* a = aimObj.get()) a->SetActive(false);
+  if (LevelData* level = LevelData::_instance.get()) {
+    level->EnableAiCarMovement();
+    level->StartCountDown();
+  }
+  if (!gm) return;
+  gm->TaskBarTweenOut();
+  if (gm->levelNumber == 1)
+    if (HelpManager* help = HelpManager::_instance.get()) help->Invoke("ShowTiltHelp", 2.0);
+}
+
+void ContainerDoors::Reflect(Reflector<ContainerDoors>& r) {
+  r.Field("container", &ContainerDoors::container)
+      .Field("openText", &ContainerDoors::openText)
+      .Field("aimObj", &ContainerDoors::aimObj)
+      .Field("openLift", &ContainerDoors::openLift)
+      .Field("openSeconds", &ContainerDoors::openSeconds)
+      .Method("OpenDoors", &ContainerDoors::OpenDoors);
+}
+
+KESTREL_REGISTER(ContainerDoors)
+
+}  // namespace kestrel

@@ -1,0 +1,90 @@
+#include "combat/enemy_gun.h"
+
+#include "level/game_manager.h"
+#include "level/level_data.h"
+#include "level/peer_components.h"
+#include "platform/ui/image.h"
+
+namespace kestrel {
+
+void EnemyGun::Awake() { Invoke("AutoShootTrue", kFirstBurstSeconds); }
+
+void EnemyGun::Start() {
+  if (LevelData* level = LevelData::_instance.get()) {
+    shootDelay = level->aiShootDelay;
+    playerDamageAmount = level->playerDamageAmount / 10000.0f;
+  }
+  if (GameManager* gm = GameManager::_instance.get()) {
+    playerBloodEff = gm->bloodEffect;
+    if (GameObject* bar = gm->playerHealth.get()) playerHealthBar = bar->GetComponent<Image>();
+  }
+  Invoke("GetCurrentPlayer", 0.3);
+}
+
+void EnemyGun::GetCurrentPlayer() {
+  GameManager* gm = GameManager::_instance.get();
+  GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
+  if (!bike) return;
+  // The bike controller lives in the vehicles subsystem; without one, aim at the bike itself.
+  currentPlayerCollider = bike;
+  if (Component* control = peer::Find(bike, "BikeControl"))
+    if (auto path = peer::Get(control, "bikeCollider"))
+      if (GameObject* collider = ObjectFromPathJson(*path)) currentPlayerCollider = collider;
+}
+
+void EnemyGun::AutoShootTrue() {
+  shoot = true;
+  Invoke("AutoShootFalse", kBurstSeconds);
+  if (GameObject* flash = muzzleFlash.get()) flash->SetActive(true);
+}
+
+void EnemyGun::AutoShootFalse() {
+  shoot = false;
+  if (GameObject* flash = muzzleFlash.get()) flash->SetActive(false);
+  Invoke("AutoShootTrue", shootDelay);
+}
+
+void EnemyGun::Update() {
+  GameManager* gm = GameManager::_instance.get();
+  if (!gm || !gm->startGame || !shoot) return;
+  GameObject* muzzle = gunEndPoint.get();
+  if (GameObject* target = currentPlayerCollider.get()) {
+    const Vector3 at = target->transform().position();
+    for (GameObject* part : {topPivote.get(), muzzle}) {
+      if (!part) continue;
+      const Vector3 to = at - part->transform().position();
+      if (to.sqrMagnitude() > 1e-8f) part->transform().setRotation(Quaternion::LookRotation(to));
+    }
+  }
+  if (!muzzle) return;
+  RaycastHit hit;
+  if (!Physics::Raycast(muzzle->transform().position(), muzzle->transform().forward(), hit, shootRange, igray)) return;
+  GameObject* victim = hit.gameObject();
+  if (!victim || !victim->CompareTag("Player")) return;
+  if (GameObject* blood = playerBloodEff.get()) blood->SetActive(true);
+  Image* bar = playerHealthBar.get();
+  if (bar) bar->fillAmount = Mathf::Clamp01(bar->fillAmount - playerDamageAmount);
+  gm->BloodFadeIn();
+  if (bar && bar->fillAmount <= 0) gm->YouCrashed();
+}
+
+void EnemyGun::Reflect(Reflector<EnemyGun>& r) {
+  r.Field("gunEndPoint", &EnemyGun::gunEndPoint)
+      .Field("muzzleFlash", &EnemyGun::muzzleFlash)
+      .Field("shoot", &EnemyGun::shoot)
+      .Field("shootDelay", &EnemyGun::shootDelay)
+      .Field("igray", &EnemyGun::igray)
+      .Field("playerBloodEff", &EnemyGun::playerBloodEff)
+      .Field("playerHealthBar", &EnemyGun::playerHealthBar)
+      .Field("playerDamageAmount", &EnemyGun::playerDamageAmount)
+      .Field("currentPlayerCollider", &EnemyGun::currentPlayerCollider)
+      .Field("shootRange", &EnemyGun::shootRange)
+      .Field("topPivote", &EnemyGun::topPivote)
+      .Method("GetCurrentPlayer", &EnemyGun::GetCurrentPlayer)
+      .Method("AutoShootTrue", &EnemyGun::AutoShootTrue)
+      .Method("AutoShootFalse", &EnemyGun::AutoShootFalse);
+}
+
+KESTREL_REGISTER(EnemyGun)
+
+}  // namespace kestrel

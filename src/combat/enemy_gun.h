@@ -1,0 +1,41 @@
+#pragma once
+// An enemy's gun: bursts on a fixed timer from creation (first at 10 s, 1 s long, then
+// `shootDelay` apart); while a burst is on and play runs it turns towards the player's bike
+// and every frame its ray reaches the player drains health.
+#include "platform/core/field_registry.h"
+#include "platform/physics/physics.h"
+
+namespace kestrel {
+
+class Image;
+
+class EnemyGun : public Component {
+  KESTREL_COMPONENT(EnemyGun)
+ public:
+  Ref<GameObject> gunEndPoint;  // the muzzle; the ray starts here along its forward
+  Ref<GameObject> muzzleFlash;  // shown while a burst is on
+  bool shoot = false;           // a burst is on
+  float shootDelay = 3;         // seconds between bursts; the level's value at the first frame
+  int igray = Physics::DefaultRaycastLayers;
+  Ref<GameObject> playerBloodEff;
+  Ref<Image> playerHealthBar;
+  float playerDamageAmount = 0;  // health lost per frame of hit
+  Ref<GameObject> currentPlayerCollider;  // what the gun aims at
+  float shootRange = 50;         // metres
+  Ref<GameObject> topPivote;     // the turret
+
+  static constexpr double kFirstBurstSeconds = 10;
+  static constexpr double kBurstSeconds = 1;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void GetCurrentPlayer();
+  void AutoShootTrue();
+  void AutoShootFalse();
+
+  static void Reflect(Reflector<EnemyGun>& r);
+};
+
+}  // namespace kestrel

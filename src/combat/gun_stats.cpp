@@ -1,0 +1,66 @@
+#include "combat/gun_stats.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "level/level_content.h"
+
+namespace kestrel {
+
+namespace {
+
+float Number(const nlohmann::json& e, const char* key, float min, const std::string& where) {
+  if (!e.contains(key) || !e[key].is_number()) throw ContentError(where + "." + key + ": missing or not a number");
+  const float v = e[key].get<float>();
+  if (!(v >= min)) throw ContentError(where + "." + key + ": must be at least " + std::to_string(min));
+  return v;
+}
+
+}  // namespace
+
+std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(source + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!doc.is_object() || !doc.contains("guns") || !doc["guns"].is_array() || doc["guns"].empty())
+    throw ContentError(source + ": needs a non-empty \"guns\" list");
+  std::vector<GunStats> out;
+  for (size_t i = 0; i < doc["guns"].size(); ++i) {
+    const auto& e = doc["guns"][i];
+    const std::string where = source + ".guns[" + std::to_string(i) + "]";
+    if (!e.is_object()) throw ContentError(where + ": not an object");
+    if (!e.contains("gunDamage") || !e["gunDamage"].is_number_integer() || e["gunDamage"].get<int>() < 1)
+      throw ContentError(where + ".gunDamage: must be a whole number of at least 1");
+    GunStats s;
+    s.gunDamage = e["gunDamage"].get<int>();
+    s.fireRate = Number(e, "fireRate", 0, where);
+    s.weaponRange = Number(e, "weaponRange", 0.1f, where);
+    s.hitForce = Number(e, "hitForce", 0, where);
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::string GunStatsPath() {
+  const char* env = std::getenv("KESTREL_ASSETS");
+  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/combat/guns.json";
+}
+
+const std::vector<GunStats>& GameGunStats() {
+  static const std::vector<GunStats> stats = [] {
+    const std::string path = GunStatsPath();
+    std::ifstream in(path);
+    if (!in) throw ContentError(path + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseGunStats(ss.str(), path);
+  }();
+  return stats;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,165 @@
+#include "combat/shootable_box.h"
+
+#include "combat/soldier.h"
+#include "level/game_manager.h"
+#include "level/level_data.h"
+#include "level/peer_components.h"
+#include "level/widgets.h"
+#include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/image.h"
+
+namespace kestrel {
+
+namespace {
+
+// The object a kind marker sits on, for the registry (null when absent).
+Ref<GameObject> OwnerOf(const Ref<Component>& c) {
+  Component* p = c.get();
+  return p ? Ref<GameObject>(&p->gameObject()) : Ref<GameObject>();
+}
+
+Component* FindInSelfOrParents(GameObject& go, std::string_view typeName) {
+  for (Transform* t = &go.transform(); t; t = t->parent())
+    if (Component* c = peer::Find(&t->gameObject(), typeName)) return c;
+  return nullptr;
+}
+
+// Takes the first cop off the train's list: the train only needs to know how many are left.
+void TakeCopOffTrain(Component* train) {
+  auto cops = peer::Get(train, "copsOnTrain");
+  if (!cops || !cops->is_array() || cops->empty()) return;
+  cops->erase(cops->begin());
+  peer::Set(train, "copsOnTrain", *cops);
+}
+
+}  // namespace
+
+void ShootableBox::Start() {
+  if (Transform* canvas = transform().Find("HealthBar_Canvas"); canvas && canvas->childCount() > 0) {
+    healthBar = &canvas->GetChild(0)->gameObject();
+    if (healthBar->transform().childCount() > 0) slider = healthBar->transform().GetChild(0)->gameObject().GetComponent<Image>();
+  }
+  if (currentHealth != 0) sliderDecreaseAmount = 1.0f / static_cast<float>(currentHealth);
+  if (GameManager* gm = GameManager::_instance.get()) {
+    carBlastEffect = gm->aiCarBlastEff;
+    helicopterBlastEffect = gm->helicopterBlastEffect;
+  }
+  myRbg = GetComponent<Rigidbody>();
+  helicoptercontroller = FindInSelfOrParents(gameObject(), "HelicopterController");
+  aicarcontroller = peer::Find(&gameObject(), "MovingAICar");
+  aiSoldier = GetComponent<Soldier>();
+}
+
+void ShootableBox::Update() {
+  if (GameObject* bar = healthBar.get())
+    if (Camera* cam = Camera::main()) bar->transform().setRotation(cam->transform().rotation());
+}
+
+void ShootableBox::Restart(GameObject& effect) {
+  effect.SetActive(false);
+  effect.SetActive(true);
+  if (auto* fx = effect.GetComponent<ParticleSystem>()) fx->Play();
+}
+
+void ShootableBox::Damage(int damageAmount) {
+  currentHealth -= damageAmount;
+  // The bar follows the health: a hit of damage d takes d shares (a share is one point).
+  if (Image* fill = slider.get())
+    fill->fillAmount = Mathf::Clamp01(fill->fillAmount - sliderDecreaseAmount * static_cast<float>(damageAmount));
+  if (currentHealth > 0) return;
+  Log("current health is 0");
+  if (helicoptercontroller) {
+    destroy = true;
+    if (Rigidbody* body = myRbg.get()) body->setUseGravity(true);
+    // The controller flies it; switched off, the helicopter stops its flight and falls.
+    helicoptercontroller->setEnabled(false);
+    if (GameObject* fx = helicopterBlastEffect.get()) {
+      fx->transform().SetParent(&transform());
+      fx->transform().setPosition(transform().position() + Vector3{0, 3, 0});
+      Restart(*fx);
+    }
+  } else if (aicarcontroller) {
+    destroy = true;
+    if (GameObject* fx = carBlastEffect.get()) {
+      fx->transform().setPosition(transform().position());
+      Restart(*fx);
+    }
+  } else if (aiSoldier) {
+    destroy = true;
+  }
+}
+
+void ShootableBox::FixedUpdate() {
+  if (!destroy) return;
+  Rigidbody* body = myRbg.get();
+  if (helicoptercontroller) {
+    Invoke("StopDestroy", 2.0);
+  } else if (aicarcontroller) {
+    Invoke("StopDestroy", 0.1);
+    if (body) {
+      body->setMass(10);
+      body->setAngularDrag(0.05f);
+      body->AddForce(transform().up() * 500.0f);
+    }
+  } else if (aiSoldier) {
+    Invoke("StopDestroy", 2.0);
+    if (body) {
+      body->setMass(10);
+      body->setAngularDrag(0.05f);
+      body->AddRelativeForce({40, -40, 40});
+    }
+  }
+}
+
+void ShootableBox::StopDestroy() {
+  destroy = false;
+  Invoke("DestroyObj", 2.0);
+}
+
+void ShootableBox::DestroyObj() {
+  if (isDestroy) return;
+  isDestroy = true;
+  gameObject().SetActive(false);
+  LevelData* level = LevelData::_instance.get();
+  GameManager* gm = GameManager::_instance.get();
+  if (vehiclebehaviour == VehicleBehaviour::ai) {
+    if (level) level->noOfTargets -= 1;
+    if (gm) gm->UpdateTargetCount();
+    if (Transform* parent = transform().parent(); parent && parent->parent())
+      if (Component* train = peer::Find(&parent->parent()->gameObject(), "TrainController")) TakeCopOffTrain(train);
+  }
+  if (!level || !gm) return;
+  const float health = widgets::GetFill(gm->playerHealth.get()).value_or(0);
+  if (level->noOfTargets <= 0 && level->timeToReach >= 0 && gm->startGame && health > 0) {
+    Log("Task Complete");
+    if (GameObject* strip = gm->extraTextStrip.get()) strip->SetActive(true);
+    widgets::SetText(gm->extraText.get(), "TASK COMPLETED.");
+    gm->Invoke("ShowLevelCompletePage", 1.0);
+  }
+}
+
+void ShootableBox::Reflect(Reflector<ShootableBox>& r) {
+  r.Field("currentHealth", &ShootableBox::currentHealth)
+      .Field("healthBar", &ShootableBox::healthBar)
+      .Field("slider", &ShootableBox::slider)
+      .Field("sliderDecreaseAmount", &ShootableBox::sliderDecreaseAmount)
+      .Field("carBlastEffect", &ShootableBox::carBlastEffect)
+      .Field("helicopterBlastEffect", &ShootableBox::helicopterBlastEffect)
+      .Field("myRbg", &ShootableBox::myRbg)
+      .Field("destroy", &ShootableBox::destroy)
+      .Field("vehiclebehaviour", &ShootableBox::vehiclebehaviour)
+      .Property("helicoptercontroller", [](ShootableBox& b) { return OwnerOf(b.helicoptercontroller); })
+      .Property("aicarcontroller", [](ShootableBox& b) { return OwnerOf(b.aicarcontroller); })
+      .Field("aiSoldier", &ShootableBox::aiSoldier)
+      .Field("isDestroy", &ShootableBox::isDestroy)
+      .Method("Damage", &ShootableBox::Damage)
+      .Method("StopDestroy", &ShootableBox::StopDestroy)
+      .Method("DestroyObj", &ShootableBox::DestroyObj);
+}
+
+KESTREL_REGISTER(ShootableBox)
+
+}  // namespace kestrel

@@ -1,0 +1,5 @@
+#include "combat/soldier.h"
+
+namespace kestrel {
+KESTREL_REGISTER(Soldier)
+}  // namespace kestrel

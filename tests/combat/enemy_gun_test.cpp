@@ -1,0 +1,81 @@
+// Enemy fire: the burst timer, per-frame damage, the clamp and the single crash, blocked rays.
+#include "combat/enemy_gun.h"
+#include "combat_fixture.h"
+
+namespace kestrel::test {
+namespace {
+
+class EnemyGunTest : public CombatFixture {
+ protected:
+  // An enemy at `at` whose turret and muzzle turn towards the bike.
+  EnemyGun& Enemy(Vector3 at) {
+    BuildScope scope(world);
+    GameObject& go = world.CreateGameObject("Enemy");
+    go.transform().setPosition(at);
+    GameObject& turret = world.CreateGameObject("Turret", &go.transform());
+    GameObject& muzzle = world.CreateGameObject("Muzzle", &turret.transform());
+    muzzle.transform().setLocalPosition({0, 0, 0.5f});
+    GameObject& flash = world.CreateGameObject("Flash", &muzzle.transform());
+    flash.SetActive(false);  // shown only during bursts
+    auto& gun = go.AddComponent<EnemyGun>();
+    gun.topPivote = &turret;
+    gun.gunEndPoint = &muzzle;
+    gun.muzzleFlash = &flash;
+    return gun;
+  }
+};
+
+TEST_F(EnemyGunTest, BurstsRunTenToElevenThenEveryFourSecondsWithDelayThree) {
+  EnemyGun& gun = Enemy({0, 1, 30});
+  const double created = Time::time();
+  // Sample in the middle of every half second: on exactly in [10, 11), [14, 15), [18, 19).
+  for (double t = 0.25; t < 20; t += 0.5) {
+    while (Time::time() - created < t) Frame();
+    const double local = std::fmod(t - 10, 4);
+    const bool expected = t >= 10 && local < 1;
+    EXPECT_EQ(gun.shoot, expected) << "at " << t << " s";
+    EXPECT_EQ(gun.muzzleFlash->activeSelf(), expected) << "at " << t << " s";
+  }
+  EXPECT_FLOAT_EQ(gun.shootDelay, 3);
+}
+
+TEST_F(EnemyGunTest, EachFrameOfHitCostsTheDamageAndZeroHealthCrashesOnce) {
+  EnemyGun& gun = Enemy({20, 1, 30});  // 30 m in front of the bike
+  Frame();
+  gm->startGame = true;
+  Run(0.5);
+  EXPECT_FLOAT_EQ(gun.playerDamageAmount, 0.01f);
+  EXPECT_EQ(gun.currentPlayerCollider.get(), bike) << "no bike controller: aims at the bike itself";
+  EXPECT_FLOAT_EQ(Health(), 1) << "no burst yet";
+
+  gun.AutoShootTrue();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NEAR(Health(), 0.9f, 1e-4);
+  EXPECT_TRUE(gm->bloodEffect->activeSelf());
+
+  MarkLog();
+  SetHealth(0.005f);
+  Run(0.3);
+  EXPECT_FLOAT_EQ(Health(), 0) << "clamped at 0";
+  EXPECT_FALSE(gm->startGame);
+  EXPECT_EQ(LogCount("You Totally Crashed"), 1);
+}
+
+TEST_F(EnemyGunTest, NoHarmBeforePlayStartsOrThroughAnObstacle) {
+  EnemyGun& gun = Enemy({20, 1, 30});
+  Frame();
+  gun.AutoShootTrue();
+  Run(0.5);
+  EXPECT_FLOAT_EQ(Health(), 1) << "the level has not started";
+
+  Body("Wall", {20, 1, 15}, {6, 6, 0.5f});  // not tagged "Player"
+  gm->startGame = true;
+  gun.CancelInvoke();
+  gun.AutoShootTrue();
+  Run(0.9);
+  EXPECT_TRUE(gun.shoot);
+  EXPECT_FLOAT_EQ(Health(), 1);
+}
+
+}  // namespace
+}  // namespace kestrel::test
