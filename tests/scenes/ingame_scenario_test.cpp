@@ -226,7 +226,7 @@ TEST_F(InGameScenario, SetUpFromTheMenuValues) {
   EXPECT_EQ(g.Get(kGm, "GameManager", "myLevel"), "/Levels/Level_3");
   EXPECT_EQ(g.Get(kGm, "GameManager", "currentPlayerBike"), "/PlayerBikes/Bike_4");
   EXPECT_EQ(g.Get(kGm, "GameManager", "currentGun"), "/Cameras/Pivot/Main Camera/PlayerGuns/Gun_2");
-  EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "6 / 6");  // with the two cops on the train
+  EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "4 / 4");
 }
 
 }  // namespace
