@@ -21,7 +21,7 @@ class AutoplayBot : public Component {
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
   float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check
   float steerGain = 1.0f / 40;  // tilt per degree of heading error
-  float brakeDistance = 14;     // metres: closer than this to the target the bot brakes
+  float brakeDistance = 45;     // metres: closer than this to the target the bot brakes
   bool usedKeyFallback = false; // the FIRE button could not be pressed; the F key was used
   int shotsFired = 0;
   double doorsOpenedAt = -1;    // game time the door opened, -1 before
