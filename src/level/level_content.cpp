@@ -193,6 +193,8 @@ int LevelSpec::countedTargets() const {
 }
 
 std::string LevelsDir() {
+  // KESTREL_LEVELS swaps only the levels (test fixtures) and keeps the rest of the assets.
+  if (const char* levels = std::getenv("KESTREL_LEVELS"); levels && *levels) return levels;
   const char* env = std::getenv("KESTREL_ASSETS");
   return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/levels";
 }

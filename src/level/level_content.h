@@ -84,7 +84,8 @@ inline const std::vector<std::string>& TargetKinds() {
   return kinds;
 }
 
-// The level files' folder: $KESTREL_ASSETS/levels when set, else the source tree's.
+// The level files' folder: $KESTREL_LEVELS when set, else $KESTREL_ASSETS/levels, else the
+// source tree's.
 std::string LevelsDir();
 
 // One level from JSON text; `source` names it in error messages.

@@ -8,6 +8,7 @@
 #include "combat/gun.h"
 #include "combat/shootable_box.h"
 #include "level/game_manager.h"
+#include "level/level_content.h"
 #include "level/level_data.h"
 #include "platform/app/offscreen_context.h"
 #include "platform/core/scene_manager.h"
@@ -24,6 +25,13 @@
 
 namespace kestrel {
 namespace {
+
+// The fixture levels (tests/fixtures/levels), so the shipped content can change freely.
+const std::vector<LevelSpec>& FixtureLevels() {
+  static const std::vector<LevelSpec> levels =
+      LoadLevels((std::filesystem::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").string());
+  return levels;
+}
 
 // Turns the pivot so the camera looks at `target`.
 void AimAt(World& w, Vector3 target) {
@@ -43,7 +51,7 @@ TEST(CombatScene, ScreenshotWithCrosshairAndTargetHealthBar) {
   GameManager::cameFromMenu = false;
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world, FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);
@@ -115,7 +123,7 @@ TEST(CombatScene, ScreenshotOfTheFirstLevelsHints) {
   GameManager::cameFromMenu = false;
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world, FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);

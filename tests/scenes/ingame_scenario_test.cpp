@@ -1,4 +1,5 @@
-// Plays the first level through the built game's driver to each of its endings. Until the
+// Plays the first level through the built game's driver to each of its endings, on the
+// fixture levels of tests/fixtures/levels so the shipped content can change freely. Until the
 // gun and the targets exist, the scenario does what they do through the registered
 // operations: the door shot starts play, a destroyed counted target lowers the count.
 #include <fcntl.h>
@@ -20,6 +21,10 @@ namespace {
 constexpr const char* kGm = "/GameManager";
 constexpr const char* kLevel = "/Levels/Level_1";
 
+std::string FixtureLevels() {
+  return (fs::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").string();
+}
+
 class Game {
  public:
   Game(const std::string& binary, const std::string& dir) {
@@ -34,6 +39,7 @@ class Game {
       close(in[1]);
       close(out[0]);
       setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+      setenv("KESTREL_LEVELS", FixtureLevels().c_str(), 1);
       const std::string data = dir + "/data";
       execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", "5", "--data-dir", data.c_str(),
             static_cast<char*>(nullptr));
