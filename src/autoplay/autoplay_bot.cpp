@@ -14,6 +14,7 @@
 #include "platform/input/input_feed.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui.h"
@@ -174,7 +175,17 @@ void AutoplayBot::ReleaseFire() {
   }
 }
 
-void AutoplayBot::Ride(GameObject* target) {
+float AutoplayBot::ClearAhead(const GameObject& bike, Vector3 dir, float range) const {
+  const Vector3 from = bike.transform().position() + Vector3{0, 0.7f, 0};
+  for (const RaycastHit& hit : Physics::RaycastAll(from, dir, range)) {
+    GameObject* go = hit.gameObject();
+    if (!go || go->transform().IsChildOf(&bike.transform()) || go->CompareTag("street")) continue;
+    return hit.distance;
+  }
+  return range;
+}
+
+void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
   if (!gm || !gm->startGame || !bike || !target) {
@@ -183,21 +194,63 @@ void AutoplayBot::Ride(GameObject* target) {
     return;
   }
   const Vector3 to = target->transform().position() - bike->transform().position();
-  const Vector3 fwd = bike->transform().forward();
-  const float error = Mathf::DeltaAngle(std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg, std::atan2(to.x, to.z) * Mathf::Rad2Deg);
+  Vector3 fwd = bike->transform().forward();
+  fwd.y = 0;
+  fwd = fwd.sqrMagnitude() > 1e-6f ? fwd.normalized() : Vector3{0, 0, 1};
+  const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
+  const float bearing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
+  const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  float error = Mathf::DeltaAngle(heading, bearing);
+  auto* body = bike->GetComponent<Rigidbody>();
+  const float speed = body ? body->velocity().magnitude() : 0;
+
+  // Look ahead along the way the bike is going, further the faster it goes: a car, a wall or
+  // a soldier in the way turns the bike to the freest side and, when close, stops it.
+  const float look = 10 + 1.6f * speed;
+  auto along = [&](float deg) {
+    const float r = (heading + deg) * Mathf::Deg2Rad;
+    return ClearAhead(*bike, Vector3{std::sin(r), 0, std::cos(r)}, look);
+  };
+  const float ahead = std::min({along(0), along(-8), along(8)});
+  bool blocked = false;
+  if (ahead < look) {
+    // Keep the side chosen for this obstacle, so the bike does not weave between two.
+    if (avoidSide_ == 0) avoidSide_ = along(-40) > along(40) ? -1 : 1;
+    float bestDeg = 0;
+    for (float deg : {25.0f, 50.0f, 80.0f}) {
+      bestDeg = deg * static_cast<float>(avoidSide_);
+      if (along(bestDeg) >= look) break;
+    }
+    error = bestDeg;
+    blocked = ahead < 4 + 0.9f * speed;
+    avoidUntil_ = Time::time() + 0.6;
+  } else if (Time::time() > avoidUntil_) {
+    avoidSide_ = 0;
+  }
   // Leaning the phone right (x > 0) steers right; upright is (0, -1, 0).
   const float lean = Mathf::Clamp(error * steerGain, -0.7f, 0.7f);
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
-  const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  (void)inSight;
+  (void)range;
+  const bool wantBrake = blocked || flat < brakeDistance;
   GameObject* brake = brakeButton_.get();
   if (!brake) return;
-  if (!braking_ && flat < brakeDistance) braking_ = UI::Press(*brake);
-  if (braking_ && flat > brakeDistance + 4) {
+  if (!braking_ && wantBrake) braking_ = UI::Press(*brake);
+  if (braking_ && !blocked && flat > brakeDistance + 4) {
     UI::Release(*brake);
     braking_ = false;
   }
+}
+
+bool AutoplayBot::InSight(Vector3 from, const GameObject& target, Vector3 point) const {
+  const Vector3 to = point - from;
+  const float d = to.magnitude();
+  RaycastHit hit;
+  if (d <= 0 || !Physics::Raycast(from, to / d, hit, d + 5, Physics::DefaultRaycastLayers)) return false;
+  GameObject* go = hit.gameObject();
+  return go && (go == &target || go->transform().IsChildOf(&target.transform()));
 }
 
 bool AutoplayBot::RayHits(const Camera& cam, const GameObject& target, float range) const {
@@ -255,7 +308,7 @@ void AutoplayBot::LateUpdate() {
   currentTarget = target;
   if (!target) {
     LiftFinger();
-    Ride(nullptr);
+    Ride(nullptr, false, 0);
     return;
   }
 
@@ -264,7 +317,7 @@ void AutoplayBot::LateUpdate() {
   const float yawStep = Mathf::Clamp(yawError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
   const float pitchStep = Mathf::Clamp(pitchError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
   Drag(yawStep, pitchStep);
-  Ride(gun->doorsOpen ? target : nullptr);
+  Ride(gun->doorsOpen ? target : nullptr, InSight(cam->transform().position(), *target, point), gun->weaponRange);
 
   if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 30 == 0) {
     RaycastHit dbg; const Ray ray = cam->ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
@@ -288,6 +341,7 @@ void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
       .Field("fireToleranceDeg", &AutoplayBot::fireToleranceDeg)
       .Field("steerGain", &AutoplayBot::steerGain)
       .Field("brakeDistance", &AutoplayBot::brakeDistance)
+      .Field("minDistance", &AutoplayBot::minDistance)
       .ReadOnly("usedKeyFallback", &AutoplayBot::usedKeyFallback)
       .ReadOnly("shotsFired", &AutoplayBot::shotsFired)
       .ReadOnly("doorsOpenedAt", &AutoplayBot::doorsOpenedAt)

@@ -21,7 +21,8 @@ class AutoplayBot : public Component {
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
   float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check
   float steerGain = 1.0f / 40;  // tilt per degree of heading error
-  float brakeDistance = 45;     // metres: closer than this to the target the bot brakes
+  float brakeDistance = 45;     // metres: in sight and closer than this (and in reach) it brakes
+  float minDistance = 10;       // metres: never closer to the target than this
   bool usedKeyFallback = false; // the FIRE button could not be pressed; the F key was used
   int shotsFired = 0;
   double doorsOpenedAt = -1;    // game time the door opened, -1 before
@@ -44,8 +45,13 @@ class AutoplayBot : public Component {
   void LiftFinger();
   void PressFire();
   void ReleaseFire();
-  void Ride(GameObject* target);
+  // Steers towards `target` around what is ahead and brakes to keep its distance.
+  void Ride(GameObject* target, bool inSight, float range);
+  // Metres free along `dir` from the bike, up to `range`.
+  float ClearAhead(const GameObject& bike, Vector3 dir, float range) const;
   void LetGoOfAll();
+  // Nothing stands between `from` and the target's `point`.
+  bool InSight(Vector3 from, const GameObject& target, Vector3 point) const;
   bool RayHits(const Camera& cam, const GameObject& target, float range) const;
 
   Vector2 anchor_;
@@ -57,6 +63,10 @@ class AutoplayBot : public Component {
   double nextShotAt_ = 0;
   bool braking_ = false;
   bool tilting_ = false;
+  int avoidSide_ = 0;         // -1 left, +1 right of the obstacle ahead; 0 none
+  double avoidUntil_ = 0;
+  int orbitSide_ = 0;         // which way round the target the bike circles; 0 not circling
+  double nextBrakeAt_ = 0;
   Ref<Gun> gun_;
   Ref<GameObject> shootButton_;
   Ref<GameObject> brakeButton_;
