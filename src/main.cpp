@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_main.h"
+#include "level/desktop_controls.h"
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);
+  DesktopControls::hintEnabled = true;
   AppOptions window;  // with --autoplay the bot plays in the window and quits after its levels
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "scenes/ingame_combat.h"
+#include "scenes/ingame_desktop.h"
 #include "scenes/ingame_scene_parts.h"
 #include "scenes/ingame_vehicles.h"
 
@@ -112,6 +113,7 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
   BuildHud(world, gm);
   BuildPages(world, gm);
   AddCombat(world, gm, levels);
+  AddDesktopControls(world, gm);
 }
 
 }  // namespace kestrel

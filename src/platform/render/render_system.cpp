@@ -382,6 +382,8 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   // A copy: an overlay may add or remove overlays while drawing.
   auto run = ov;
+  // Overlays build their own shaders and textures on first draw: the same driver caches.
+  GlContext::DriverAllocations driverCache;
   for (auto& o : run)
     if (!o.owned || o.owner) o.draw(width, height);
 }

@@ -1,0 +1,57 @@
+#include "level/desktop_controls.h"
+
+#include "level/game_manager.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+
+namespace kestrel {
+
+void DesktopControls::Start() {
+  bool show = hintEnabled && !shownThisRun_ && hint;
+  if (hint) hint->SetActive(show);
+  if (show) {
+    shownThisRun_ = true;
+    hintUntil_ = Time::unscaledTime() + hintSeconds;
+  }
+}
+
+void DesktopControls::HideHint() {
+  if (hint) hint->SetActive(false);
+}
+
+void DesktopControls::Update() {
+  if (hint && hint->activeSelf() &&
+      (Time::unscaledTime() >= hintUntil_ || Input::anyKeyDown() || Input::GetMouseButtonDown(0)))
+    HideHint();
+
+  GameManager* gm = GameManager::_instance.get();
+  if (!gm) return;
+  bool resultShown = (gm->levelComplete && gm->levelComplete->activeSelf()) ||
+                     (gm->levelFail && gm->levelFail->activeSelf());
+  if (Input::GetKeyDown(KeyCode::Escape) && !resultShown) {
+    if (gm->PausePage && gm->PausePage->activeSelf())
+      gm->ResumeGame();
+    else
+      gm->PauseGame();
+  }
+  if (Input::GetKeyDown(KeyCode::Space)) gm->OnShootDown();
+  bool brake = Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow);
+  if (brake != braking_) {
+    braking_ = brake;
+    if (brake)
+      gm->BikeBrakeDown();
+    else
+      gm->BikeBrakeUp();
+  }
+}
+
+void DesktopControls::Reflect(Reflector<DesktopControls>& r) {
+  r.StaticField("hintEnabled", &DesktopControls::hintEnabled)
+      .Field("hintSeconds", &DesktopControls::hintSeconds)
+      .Field("hint", &DesktopControls::hint)
+      .Method("HideHint", &DesktopControls::HideHint);
+}
+
+}  // namespace kestrel
+
+KESTREL_REGISTER(kestrel::DesktopControls)

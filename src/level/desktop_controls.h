@@ -1,0 +1,30 @@
+#pragma once
+// Keyboard stand-ins for the game scene's on-screen controls on a desktop: Space fires like
+// the FIRE button, S or Down holds the brake, Escape pauses and resumes. It also shows the
+// desktop controls once per run, when the first level of the run starts in a window.
+#include "platform/core/field_registry.h"
+
+namespace kestrel {
+
+class DesktopControls : public Component {
+  KESTREL_COMPONENT(DesktopControls)
+ public:
+  // Set by the window front end; headless runs never show the hint.
+  static inline bool hintEnabled = false;
+  // Seconds of real time the hint stays up (any key or touch hides it sooner).
+  float hintSeconds = 10;
+  Ref<GameObject> hint;
+
+  void Start() override;
+  void Update() override;
+  void HideHint();
+
+  static void Reflect(Reflector<DesktopControls>& r);
+
+ private:
+  static inline bool shownThisRun_ = false;
+  double hintUntil_ = 0;
+  bool braking_ = false;
+};
+
+}  // namespace kestrel
