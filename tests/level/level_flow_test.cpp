@@ -7,6 +7,9 @@
 #include "level/level_fail.h"
 #include "level/widgets.h"
 #include "menu/game_enum.h"
+#include "menu/level_selection.h"
+#include "menu/upgrade.h"
+#include "menu/upgrade_guns.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
@@ -117,16 +120,9 @@ TEST_F(LevelFlow, SetUpFromTheScenesOwnValues) {
 
 // The menu's choices: bike and gun 0-based, level 1-based; every other level switched off.
 TEST_F(LevelFlow, SetUpFromTheMenuValues) {
-  const FieldInfo* level = nullptr;
-  const FieldInfo* car = nullptr;
-  const FieldInfo* gun = nullptr;
-  if (TypeInfo* t = TypeRegistry::Find("LevelSelection")) level = t->FindField("levelNumber");
-  if (TypeInfo* t = TypeRegistry::Find("Upgrade")) car = t->FindField("carIndex");
-  if (TypeInfo* t = TypeRegistry::Find("UpgradeGuns")) gun = t->FindField("gunIndex");
-  if (!level || !car || !gun) GTEST_SKIP() << "the menu's hand-over values are not in this build";
-  level->set(nullptr, 3);
-  car->set(nullptr, 2);
-  gun->set(nullptr, 0);
+  LevelSelection::levelNumber = 3;
+  Upgrade::carIndex = 2;
+  UpgradeGuns::gunIndex = 0;
   GameManager::cameFromMenu = true;
   world.scenes().LoadSceneNow(kInGameSceneName);
   gm = GameManager::_instance.get();
