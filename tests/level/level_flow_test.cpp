@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
 #include "scenes/ingame_scene.h"
+#include "vehicles/level_link.h"
 
 using namespace kestrel;
 
@@ -137,6 +138,34 @@ TEST_F(LevelFlow, SetUpFromTheMenuValues) {
   EXPECT_EQ(gm->currentPlayerBike.get(), gm->playerBikes[2].get());
   EXPECT_EQ(gm->currentGun.get(), gm->playerGuns[0].get());
   EXPECT_TRUE(gm->currentPlayerBike->activeSelf());
+}
+
+// The vehicles see the running level's controller and objective through Level().
+TEST_F(LevelFlow, VehiclesReachTheRunningLevel) {
+  EXPECT_EQ(Level(), nullptr) << "no level before the scene is open";
+  Open(2);
+  LevelLink* level = Level();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->currentPlayerBike(), gm->currentPlayerBike.get());
+  EXPECT_FALSE(level->startGame());
+  EXPECT_FALSE(level->startTimer());
+  OpenDoors();
+  EXPECT_TRUE(level->startGame());
+  EXPECT_TRUE(level->startTimer());
+  level->setStartGame(false);
+  EXPECT_FALSE(gm->startGame);
+
+  EXPECT_FLOAT_EQ(level->ReduceHealth(0.25f), 0.75f);
+  EXPECT_FLOAT_EQ(widgets::GetFill(gm->playerHealth.get()).value_or(-1), 0.75f);
+  level->ShowExtraText("Busted");
+  EXPECT_TRUE(gm->extraTextStrip->activeSelf());
+  EXPECT_EQ(Label(gm->extraText), "Busted");
+
+  level->ShowLevelFailPageAfter(1);
+  Run(0.5);
+  EXPECT_FALSE(gm->levelFail->activeSelf());
+  Run(0.6);
+  EXPECT_TRUE(gm->levelFail->activeSelf());
 }
 
 TEST_F(LevelFlow, LevelOneShowsHelpAndHidesTheTaskBar) {
