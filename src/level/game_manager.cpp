@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "level/level_data.h"
 #include "audio/audio_clip_manager.h"
+#include "level/level_data.h"
 #include "level/wall_clip_protection.h"
 #include "level/widgets.h"
 #include "menu/cross_fade.h"
@@ -43,7 +43,7 @@ GameObject* At(const std::vector<Ref<GameObject>>& list, int index, const char* 
   return list[static_cast<size_t>(index)].get();
 }
 
-// The music player keeps its own clip: the source's clip is not settable by name.
+// The music player plays the clip it was set up with (`playBgSound` does not pick it).
 void StartMusicOn(GameObject* player) {
   if (AudioSource* source = player ? player->GetComponent<AudioSource>() : nullptr) source->Play();
 }
