@@ -131,14 +131,24 @@ void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
     finger_ = anchor_;
     InputFeed::Touch(kAimFinger, TouchPhase::Began, finger_.x, finger_.y);
     fingerDown_ = true;
+    unheldFrames_ = 0;
     return;
   }
-  if (Vector2::Distance(finger_, anchor_) > kMaxDrift) {
-    // The last move was the smallest one, so letting go now leaves no spin behind.
+  // A finger the aiming control did not take as its aiming finger (it went down before the
+  // region saw the press) turns nothing: lift it and put it down again.
+  if (aim->rotationFingerId != kAimFinger && ++unheldFrames_ > 2) {
+    unheldFrames_ = 0;
     LiftFinger();
     return;
   }
-  const bool settleFirst = Vector2::Distance(finger_, anchor_) > kMaxDrift - 20;
+  if (settled_) {
+    // The last move was the smallest one, so letting go now leaves no spin behind.
+    settled_ = false;
+    LiftFinger();
+    return;
+  }
+  const bool settleFirst = Vector2::Distance(finger_, anchor_) > kMaxDrift;
+  settled_ = settleFirst;
   const float dx = settleFirst ? kMinMove : AwayFromZero(yawDeg / (kYawPerFrame * aim->response));
   // Pitch goes down as the finger goes up.
   const float dy = settleFirst ? kMinMove : AwayFromZero(-pitchDeg / (kPitchPerFrame * aim->response));
@@ -200,7 +210,17 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
   const float bearing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
   const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  // Within shooting reach the bike circles the target instead of riding into it, and turns
+  // away when it got too close.
+  const float standoff = std::min(brakeDistance, 0.6f * range);
   float error = Mathf::DeltaAngle(heading, bearing);
+  if (inSight && flat < standoff) {
+    if (orbitSide_ == 0) orbitSide_ = error > 0 ? -1 : 1;
+    const float across = flat < minDistance ? 135.0f : 90.0f;
+    error = Mathf::DeltaAngle(heading, bearing + across * static_cast<float>(orbitSide_));
+  } else if (flat > standoff + 8) {
+    orbitSide_ = 0;
+  }
   auto* body = bike->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0;
 
@@ -232,13 +252,16 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
-  (void)inSight;
-  (void)range;
-  const bool wantBrake = blocked || flat < brakeDistance;
+  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0)
+    Log("RIDE t=", Time::time(), " bike=", bike->transform().position().x, ",", bike->transform().position().z,
+        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " tgt=", target->name());
+  // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
+  // lets go by itself below that; so it is held from too fast down to a slow ride.
   GameObject* brake = brakeButton_.get();
   if (!brake) return;
-  if (!braking_ && wantBrake) braking_ = UI::Press(*brake);
-  if (braking_ && !blocked && flat > brakeDistance + 4) {
+  const bool tooFast = speed > maxSpeed || (blocked && speed > 5.5f);
+  if (!braking_ && tooFast) braking_ = UI::Press(*brake);
+  if (braking_ && speed < 5.5f) {
     UI::Release(*brake);
     braking_ = false;
   }

@@ -41,10 +41,10 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
   return run;
 }
 
-// The levels the bot wins today. The rest end in a crash: the bike cannot stop (the brake
-// only slows it to its crawl) and rides into parked cars and soldiers, or enemy fire wears
-// it down; with the fixed bike ride these should join.
-const std::set<int> kWonByTheBot = {3, 6, 7, 8, 13};
+// The levels the bot wins today; every other level must still end in a proper fail. The
+// rest are lost to enemy fire: from level 5 on the enemies' damage wears the bike down
+// before the bot has shot them all.
+const std::set<int> kWonByTheBot = {1, 2, 3, 4, 7, 9, 11};
 
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   const auto& specs = GameLevels();
