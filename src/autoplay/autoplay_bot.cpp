@@ -34,6 +34,8 @@ constexpr float kMinMove = 0.02f;
 // yaw and (0.9 + 0.9^2) k in pitch: the camera control damps and applies the offsets twice.
 constexpr float kYawPerFrame = 0.95f + 0.95f * 0.95f;
 constexpr float kPitchPerFrame = 0.9f + 0.9f * 0.9f;
+// Metres the enemies' guns reach (EnemyGun::shootRange).
+constexpr float kSafeRange = 50;
 
 bool Shown(const Ref<GameObject>& r) {
   GameObject* go = r.get();
@@ -210,13 +212,14 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
   const float bearing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
   const float flat = std::sqrt(to.x * to.x + to.z * to.z);
-  // Within shooting reach the bike circles the target instead of riding into it, and turns
-  // away when it got too close.
-  const float standoff = std::min(brakeDistance, 0.6f * range);
+  // Within shooting reach the bike circles the target instead of riding into it. A gun that
+  // reaches further than the enemies' (EnemyGun::shootRange) lets it circle outside their
+  // fire; closer in than its circle it turns away.
+  const float standoff = range >= kSafeRange + 15 ? std::min(0.85f * range, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
   float error = Mathf::DeltaAngle(heading, bearing);
   if (inSight && flat < standoff) {
     if (orbitSide_ == 0) orbitSide_ = error > 0 ? -1 : 1;
-    const float across = flat < minDistance ? 135.0f : 90.0f;
+    const float across = flat < std::max(minDistance, standoff - 10) ? 135.0f : 90.0f;
     error = Mathf::DeltaAngle(heading, bearing + across * static_cast<float>(orbitSide_));
   } else if (flat > standoff + 8) {
     orbitSide_ = 0;

@@ -44,7 +44,7 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
 // The levels the bot wins today; every other level must still end in a proper fail. The
 // rest are lost to enemy fire: from level 5 on the enemies' damage wears the bike down
 // before the bot has shot them all.
-const std::set<int> kWonByTheBot = {1, 2, 3, 4, 7, 9, 11};
+const std::set<int> kWonByTheBot = {1, 2, 3, 4, 6, 7, 8, 9, 14};
 
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   const auto& specs = GameLevels();
