@@ -42,9 +42,9 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
 }
 
 // The levels the bot wins today; every other level must still end in a proper fail. The
-// rest are lost to enemy fire: from level 5 on the enemies' damage wears the bike down
-// before the bot has shot them all.
-const std::set<int> kWonByTheBot = {1, 2, 3, 4, 6, 7, 8, 9, 14};
+// last three are lost to enemy fire: the bot cannot keep out of reach of that many enemies
+// at once and the bike is worn down before they are all shot.
+const std::set<int> kWonByTheBot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   const auto& specs = GameLevels();
