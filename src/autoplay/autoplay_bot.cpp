@@ -34,6 +34,8 @@ constexpr float kMinMove = 0.02f;
 // yaw and (0.9 + 0.9^2) k in pitch: the camera control damps and applies the offsets twice.
 constexpr float kYawPerFrame = 0.95f + 0.95f * 0.95f;
 constexpr float kPitchPerFrame = 0.9f + 0.9f * 0.9f;
+// Metres the enemies' guns reach (EnemyGun::shootRange).
+constexpr float kSafeRange = 50;
 
 bool Shown(const Ref<GameObject>& r) {
   GameObject* go = r.get();
@@ -131,14 +133,24 @@ void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
     finger_ = anchor_;
     InputFeed::Touch(kAimFinger, TouchPhase::Began, finger_.x, finger_.y);
     fingerDown_ = true;
+    unheldFrames_ = 0;
     return;
   }
-  if (Vector2::Distance(finger_, anchor_) > kMaxDrift) {
-    // The last move was the smallest one, so letting go now leaves no spin behind.
+  // A finger the aiming control did not take as its aiming finger (it went down before the
+  // region saw the press) turns nothing: lift it and put it down again.
+  if (aim->rotationFingerId != kAimFinger && ++unheldFrames_ > 2) {
+    unheldFrames_ = 0;
     LiftFinger();
     return;
   }
-  const bool settleFirst = Vector2::Distance(finger_, anchor_) > kMaxDrift - 20;
+  if (settled_) {
+    // The last move was the smallest one, so letting go now leaves no spin behind.
+    settled_ = false;
+    LiftFinger();
+    return;
+  }
+  const bool settleFirst = Vector2::Distance(finger_, anchor_) > kMaxDrift;
+  settled_ = settleFirst;
   const float dx = settleFirst ? kMinMove : AwayFromZero(yawDeg / (kYawPerFrame * aim->response));
   // Pitch goes down as the finger goes up.
   const float dy = settleFirst ? kMinMove : AwayFromZero(-pitchDeg / (kPitchPerFrame * aim->response));
@@ -200,7 +212,18 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
   const float bearing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
   const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  // Within shooting reach the bike circles the target instead of riding into it. A gun that
+  // reaches further than the enemies' (EnemyGun::shootRange) lets it circle outside their
+  // fire; closer in than its circle it turns away.
+  const float standoff = range >= kSafeRange + 15 ? std::min(0.85f * range, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
   float error = Mathf::DeltaAngle(heading, bearing);
+  if (inSight && flat < standoff) {
+    if (orbitSide_ == 0) orbitSide_ = error > 0 ? -1 : 1;
+    const float across = flat < std::max(minDistance, standoff - 10) ? 135.0f : 90.0f;
+    error = Mathf::DeltaAngle(heading, bearing + across * static_cast<float>(orbitSide_));
+  } else if (flat > standoff + 8) {
+    orbitSide_ = 0;
+  }
   auto* body = bike->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0;
 
@@ -232,13 +255,16 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
-  (void)inSight;
-  (void)range;
-  const bool wantBrake = blocked || flat < brakeDistance;
+  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0)
+    Log("RIDE t=", Time::time(), " bike=", bike->transform().position().x, ",", bike->transform().position().z,
+        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " tgt=", target->name());
+  // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
+  // lets go by itself below that; so it is held from too fast down to a slow ride.
   GameObject* brake = brakeButton_.get();
   if (!brake) return;
-  if (!braking_ && wantBrake) braking_ = UI::Press(*brake);
-  if (braking_ && !blocked && flat > brakeDistance + 4) {
+  const bool tooFast = speed > maxSpeed || (blocked && speed > 5.5f);
+  if (!braking_ && tooFast) braking_ = UI::Press(*brake);
+  if (braking_ && speed < 5.5f) {
     UI::Release(*brake);
     braking_ = false;
   }

@@ -21,8 +21,9 @@ class AutoplayBot : public Component {
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
   float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check
   float steerGain = 1.0f / 40;  // tilt per degree of heading error
-  float brakeDistance = 45;     // metres: in sight and closer than this (and in reach) it brakes
-  float minDistance = 10;       // metres: never closer to the target than this
+  float brakeDistance = 30;     // metres: in sight, within this and the gun's reach it circles
+  float minDistance = 12;       // metres: closer than this it turns away from the target
+  float maxSpeed = 8;           // metres per second: faster than this it brakes
   bool usedKeyFallback = false; // the FIRE button could not be pressed; the F key was used
   int shotsFired = 0;
   double doorsOpenedAt = -1;    // game time the door opened, -1 before
@@ -65,6 +66,8 @@ class AutoplayBot : public Component {
   bool tilting_ = false;
   int avoidSide_ = 0;         // -1 left, +1 right of the obstacle ahead; 0 none
   double avoidUntil_ = 0;
+  int unheldFrames_ = 0;
+  bool settled_ = false;      // the finger made its smallest move and goes up next frame      // frames the finger has been down without aiming
   int orbitSide_ = 0;         // which way round the target the bike circles; 0 not circling
   double nextBrakeAt_ = 0;
   Ref<Gun> gun_;

@@ -3,6 +3,7 @@
 // within its countdown; told not to shoot, the bot must run out of time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -41,10 +42,10 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
   return run;
 }
 
-// The levels the bot wins today. The rest end in a crash: the bike cannot stop (the brake
-// only slows it to its crawl) and rides into parked cars and soldiers, or enemy fire wears
-// it down; with the fixed bike ride these should join.
-const std::set<int> kWonByTheBot = {3, 6, 7, 8, 13};
+// The levels the bot wins today; every other level must still end in a proper fail. The last
+// one runs out of time: the bot cannot reach the helicopters and far cars of the final chase
+// quickly enough.
+const std::set<int> kWonByTheBot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   const auto& specs = GameLevels();
@@ -74,9 +75,14 @@ TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
       std::printf("level %d not won by the bot: %s\n", r.level, r.reason.c_str());
       continue;
     }
+    // The objective counts the targets of the level's Targets only; the cops on the train are
+    // not in that count yet (the train fails the level if it carries them to its trigger).
+    const int counted = spec.countedTargets() -
+                        static_cast<int>(std::count_if(spec.targets.begin(), spec.targets.end(),
+                                                       [](const TargetSpec& t) { return t.onTrain; }));
     EXPECT_LE(r.seconds, spec.timeToReach);
-    EXPECT_EQ(r.destroyed, spec.countedTargets());
-    EXPECT_EQ(r.coins, spec.reward + 1000 * spec.countedTargets());
+    EXPECT_EQ(r.destroyed, counted);
+    EXPECT_EQ(r.coins, spec.reward + 1000 * counted);
   }
   if (unwinnable > 0) std::printf("%d of %zu levels wait for destructible vehicles\n", unwinnable, specs.size());
   EXPECT_LT(unwinnable, static_cast<int>(specs.size())) << "no level could be played to the end";

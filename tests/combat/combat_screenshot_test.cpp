@@ -33,13 +33,15 @@ const std::vector<LevelSpec>& FixtureLevels() {
   return levels;
 }
 
-// Turns the pivot so the camera looks at `target`.
+// Turns the pivot so the camera looks at `target`; the camera may sit tilted on the pivot,
+// so the turn corrects the camera's own view.
 void AimAt(World& w, Vector3 target) {
   GameObject* pivot = w.Find("Pivot");
   Camera* cam = Camera::main();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     const Vector3 d = target - cam->transform().position();
-    pivot->transform().setRotation(Quaternion::LookRotation(d));
+    pivot->transform().setRotation(Quaternion::FromToRotation(cam->transform().forward(), d) *
+                                   pivot->transform().rotation());
   }
 }
 
