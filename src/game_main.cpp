@@ -9,11 +9,14 @@
 #include <random>
 #include <system_error>
 
+#include "autoplay/autoplay_director.h"
+#include "level/level_content.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
 #include "platform/store/saved_state.h"
@@ -70,6 +73,9 @@ std::string Usage() {
          "  --frames N         window: stop after N frames (smoke runs)\n"
          "  --render-scale S   window: draw the 3D view at S (0.25..1) of the size, for slow software GL\n"
          "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
+         "  --autoplay LEVEL   the bot plays LEVEL (a number or \"all\") and prints one JSON line per level\n"
+         "  --autoplay-no-shoot  the bot aims and rides but never fires\n"
+         "  --frame-time S     fixed frame of headless runs in seconds (default 1/60)\n"
          "  --help             show this text\n";
 }
 
@@ -135,6 +141,21 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
     } else if (arg == "--screenshot") {
       if (!takeValue()) return ParseResult::error;
       out.screenshot = value;
+    } else if (arg == "--autoplay") {
+      if (!takeValue()) return ParseResult::error;
+      if (value.empty()) {
+        error = "--autoplay needs a level number or \"all\"";
+        return ParseResult::error;
+      }
+      out.autoplay = value;
+    } else if (arg == "--autoplay-no-shoot") {
+      out.autoplayShoot = false;
+    } else if (arg == "--frame-time") {
+      if (!takeValue()) return ParseResult::error;
+      if (!ParseSeconds(value, out.frameSeconds) || out.frameSeconds <= 0 || out.frameSeconds > 0.1) {
+        error = "--frame-time needs seconds in (0, 0.1], not \"" + value + "\"";
+        return ParseResult::error;
+      }
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -155,7 +176,7 @@ void RegisterScenes(World& world) {
   world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
 }
 
-void SetUpRun(const LaunchOptions& options) {
+uint64_t SetUpRun(const LaunchOptions& options) {
   OpenLogFile();
   uint64_t seed = options.seed ? *options.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   Random::InitState(seed);
@@ -167,6 +188,7 @@ void SetUpRun(const LaunchOptions& options) {
   SavedState::OpenDefault();
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
       SavedState::All().size(), " keys)");
+  return seed;
 }
 
 bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& error) {
@@ -227,6 +249,31 @@ int RunHeadless(World& world, const LaunchOptions& options) {
               LogSink::Count() - logStart, warnings, errors, Paths::StateDir().c_str());
   std::fflush(stdout);
   return 0;
+}
+
+bool StartAutoplay(World& world, const LaunchOptions& options, uint64_t seed, std::string& error) {
+  int count = 0;
+  try {
+    count = static_cast<int>(GameLevels().size());
+  } catch (const ContentError& e) {
+    error = e.what();
+    return false;
+  }
+  AutoplayPlan plan;
+  plan.levels = ParseAutoplayLevels(options.autoplay, count, error);
+  if (plan.levels.empty()) return false;
+  plan.shoot = options.autoplayShoot;
+  plan.seed = seed;
+  GameObject& go = world.CreateGameObject("AutoplayDirector");
+  go.AddComponent<AutoplayDirector>().plan = plan;
+  return true;
+}
+
+int RunAutoplayHeadless(World& world, const LaunchOptions& options) {
+  auto* director = world.FindObjectOfType<AutoplayDirector>();
+  if (!director) return 2;
+  while (!Application::isQuitRequested() && !director->finished()) world.Step(options.frameSeconds);
+  return director->completedCount() == static_cast<int>(director->plan.levels.size()) ? 0 : 1;
 }
 
 int RunDriver(World& world) {

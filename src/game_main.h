@@ -20,6 +20,9 @@ struct LaunchOptions {
   float renderScale = 1;             // window: 3D view drawn at this fraction of the size
   int maxFrames = 0;                 // window: stop after this many frames (0: until closed)
   std::string screenshot;            // window: PNG of the last frame of a --frames run
+  std::string autoplay;              // levels the bot plays: a number or "all"; "" = no bot
+  bool autoplayShoot = true;         // --autoplay-no-shoot: the bot never fires
+  double frameSeconds = 1.0 / 60.0;  // fixed frame of headless runs
 };
 
 enum class ParseResult { run, help, error };
@@ -30,13 +33,19 @@ std::string Usage();
 // Every scene the game has, with its build index. Later scenes add their line here.
 void RegisterScenes(World& world);
 
-// Log file, seed, data directory and saved state, in that order.
-void SetUpRun(const LaunchOptions& options);
+// Log file, seed, data directory and saved state, in that order. Returns the seed used.
+uint64_t SetUpRun(const LaunchOptions& options);
 // Builds the first scene now; false (with `error`) when it is not registered.
 bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& error);
 
 // Runs the first scene for `options.seconds` at a fixed 1/60 s frame and prints a summary.
 int RunHeadless(World& world, const LaunchOptions& options);
+// Puts the autoplay director into the world; it loads each level itself. False (with `error`)
+// when the levels asked for do not exist.
+bool StartAutoplay(World& world, const LaunchOptions& options, uint64_t seed, std::string& error);
+// Headless autoplay: fixed frames until the bot has played every level; 0 when all completed,
+// 1 when any did not.
+int RunAutoplayHeadless(World& world, const LaunchOptions& options);
 // Answers driver requests on stdin until "quit" or end of input.
 int RunDriver(World& world);
 

@@ -28,10 +28,16 @@ int main(int argc, char** argv) {
       break;
   }
 
-  SetUpRun(options);
+  const uint64_t seed = SetUpRun(options);
   World world;
   RegisterScenes(world);
-  if (!LoadFirstScene(world, options, error)) {
+  if (!options.autoplay.empty() && !options.driver) {
+    if (!StartAutoplay(world, options, seed, error)) {
+      LogError("kestrel: ", error);
+      return 2;
+    }
+    if (options.headless) return RunAutoplayHeadless(world, options);
+  } else if (!LoadFirstScene(world, options, error)) {
     LogError("kestrel: ", error);
     return 2;
   }
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
   if (options.headless) return RunHeadless(world, options);
   DesktopControls::hintEnabled = true;
   world.AddSystem(std::make_unique<RenderSystem>()).renderScale = options.renderScale;
-  AppOptions window;
+  AppOptions window;  // with --autoplay the bot plays in the window and quits after its levels
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;
   window.screenshotAtEnd = options.screenshot;

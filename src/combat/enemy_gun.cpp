@@ -2,8 +2,8 @@
 
 #include "level/game_manager.h"
 #include "level/level_data.h"
-#include "level/peer_components.h"
 #include "platform/ui/image.h"
+#include "vehicles/bike_control.h"
 
 namespace kestrel {
 
@@ -25,11 +25,10 @@ void EnemyGun::GetCurrentPlayer() {
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
   if (!bike) return;
-  // The bike controller lives in the vehicles subsystem; without one, aim at the bike itself.
+  // Aim at the bike's hit volume; a bike without a controller or volume is aimed at itself.
   currentPlayerCollider = bike;
-  if (Component* control = peer::Find(bike, "BikeControl"))
-    if (auto path = peer::Get(control, "bikeCollider"))
-      if (GameObject* collider = ObjectFromPathJson(*path)) currentPlayerCollider = collider;
+  if (BikeControl* control = bike->GetComponent<BikeControl>())
+    if (GameObject* collider = control->bikeCollider.get()) currentPlayerCollider = collider;
 }
 
 void EnemyGun::AutoShootTrue() {

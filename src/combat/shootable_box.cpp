@@ -3,36 +3,30 @@
 #include "combat/soldier.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
-#include "level/peer_components.h"
 #include "level/widgets.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/image.h"
+#include "vehicles/helicopter_controller.h"
+#include "vehicles/moving_ai_car.h"
+#include "vehicles/train_controller.h"
 
 namespace kestrel {
 
 namespace {
 
 // The object a kind marker sits on, for the registry (null when absent).
-Ref<GameObject> OwnerOf(const Ref<Component>& c) {
-  Component* p = c.get();
+template <class T>
+Ref<GameObject> OwnerOf(const Ref<T>& c) {
+  T* p = c.get();
   return p ? Ref<GameObject>(&p->gameObject()) : Ref<GameObject>();
 }
 
-Component* FindInSelfOrParents(GameObject& go, std::string_view typeName) {
-  for (Transform* t = &go.transform(); t; t = t->parent())
-    if (Component* c = peer::Find(&t->gameObject(), typeName)) return c;
-  return nullptr;
-}
-
 // Takes the first cop off the train's list: the train only needs to know how many are left.
-void TakeCopOffTrain(Component* train) {
-  auto cops = peer::Get(train, "copsOnTrain");
-  if (!cops || !cops->is_array() || cops->empty()) return;
-  cops->erase(cops->begin());
-  peer::Set(train, "copsOnTrain", *cops);
+void TakeCopOffTrain(TrainController& train) {
+  if (!train.copsOnTrain.empty()) train.copsOnTrain.erase(train.copsOnTrain.begin());
 }
 
 }  // namespace
@@ -48,8 +42,8 @@ void ShootableBox::Start() {
     helicopterBlastEffect = gm->helicopterBlastEffect;
   }
   myRbg = GetComponent<Rigidbody>();
-  helicoptercontroller = FindInSelfOrParents(gameObject(), "HelicopterController");
-  aicarcontroller = peer::Find(&gameObject(), "MovingAICar");
+  helicoptercontroller = GetComponentInParent<HelicopterController>();
+  aicarcontroller = GetComponent<MovingAICar>();
   aiSoldier = GetComponent<Soldier>();
 }
 
@@ -129,7 +123,7 @@ void ShootableBox::DestroyObj() {
     if (level) level->noOfTargets -= 1;
     if (gm) gm->UpdateTargetCount();
     if (Transform* parent = transform().parent(); parent && parent->parent())
-      if (Component* train = peer::Find(&parent->parent()->gameObject(), "TrainController")) TakeCopOffTrain(train);
+      if (auto* train = parent->parent()->gameObject().GetComponent<TrainController>()) TakeCopOffTrain(*train);
   }
   if (!level || !gm) return;
   const float health = widgets::GetFill(gm->playerHealth.get()).value_or(0);

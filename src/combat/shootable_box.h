@@ -6,7 +6,9 @@
 
 namespace kestrel {
 
+class HelicopterController;
 class Image;
+class MovingAICar;
 class Rigidbody;
 class Soldier;
 
@@ -25,10 +27,9 @@ class ShootableBox : public Component {
   Ref<Rigidbody> myRbg;
   bool destroy = false;       // the destruction motion is running
   VehicleBehaviour vehiclebehaviour = VehicleBehaviour::ai;
-  // Kind markers, found at the first frame. The helicopter and car controllers belong to the
-  // vehicles subsystem and are found by type name, so a scene without them still builds.
-  Ref<Component> helicoptercontroller;
-  Ref<Component> aicarcontroller;
+  // Kind markers, found at the first frame (the helicopter's controller may sit on a parent).
+  Ref<HelicopterController> helicoptercontroller;
+  Ref<MovingAICar> aicarcontroller;
   Ref<Soldier> aiSoldier;
   bool isDestroy = false;     // removed; never counted again
 

@@ -2,48 +2,37 @@
 
 #include <string>
 
+#include "audio/audio_clip_manager.h"
 #include "level/level_data.h"
-#include "level/peer_components.h"
-#include "level/widgets.h"
 #include "level/wall_clip_protection.h"
+#include "level/widgets.h"
+#include "menu/cross_fade.h"
+#include "menu/level_selection.h"
 #include "menu/saved_game.h"
+#include "menu/service_calls.h"
+#include "menu/upgrade.h"
+#include "menu/upgrade_guns.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_settings.h"
+#include "vehicles/bike_control.h"
 
 namespace kestrel {
 
 namespace {
 
 // The scene's ad scheduler, when one exists (it lives in the start-up scene).
-Component* AdScheduler() { return peer::Instance("AdManager"); }
+Component* AdScheduler() { return service::Instance("AdManager"); }
 
 void RunAdActions(AdPage page, int levelNo, int score) {
-  if (Component* ads = AdScheduler()) peer::Call(ads, "RunActions", Json::array({static_cast<int>(page), levelNo, score}));
-}
-
-// Sounds go by number to the scene's sound player, when there is one.
-void PlaySound(World& world, int index) {
-  Component* player = peer::Instance("AudioClipManager");
-  if (!player) {
-    auto all = peer::FindAll(world, "AudioClipManager");
-    if (!all.empty()) player = all.front();
-  }
-  peer::Call(player, "Play", Json::array({index}));
+  service::CallInstance("AdManager", "RunActions", Json::array({static_cast<int>(page), levelNo, score}));
 }
 
 void SetShown(const Ref<GameObject>& go, bool on) {
   if (GameObject* g = go.get()) g->SetActive(on);
-}
-
-// A menu hand-over value (class-wide, so it outlives the menu scene).
-int MenuValue(const char* type, const char* field, int fallback) {
-  auto v = peer::GetStatic(type, field);
-  if (v && v->is_number_integer()) return v->get<int>();
-  LogWarning("GameManager: ", type, ".", field, " is not available; using ", fallback);
-  return fallback;
 }
 
 GameObject* At(const std::vector<Ref<GameObject>>& list, int index, const char* what) {
@@ -54,11 +43,14 @@ GameObject* At(const std::vector<Ref<GameObject>>& list, int index, const char* 
   return list[static_cast<size_t>(index)].get();
 }
 
-void StartMusicOn(GameObject* player, const std::string& clip) {
-  Component* source = peer::Find(player, "AudioSource");
-  if (!source) return;
-  peer::Set(source, "clip", clip);
-  peer::Call(source, "Play");
+// The music player plays the clip it was set up with (`playBgSound` does not pick it).
+void StartMusicOn(GameObject* player) {
+  if (AudioSource* source = player ? player->GetComponent<AudioSource>() : nullptr) source->Play();
+}
+
+void StopMusic(const Ref<GameObject>& player) {
+  if (GameObject* go = player.get())
+    if (AudioSource* source = go->GetComponent<AudioSource>()) source->Stop();
 }
 
 }  // namespace
@@ -82,11 +74,11 @@ void GameManager::SetLevelsAndBikes() {
   if (cameFromMenu) {
     Log("CameFromMenu___", came);
     for (const auto& l : levels) SetShown(l, false);
-    bikeNumber = MenuValue("Upgrade", "carIndex", 0);
+    bikeNumber = Upgrade::carIndex;
     currentPlayerBike = At(playerBikes, bikeNumber, "bike");
-    gunNumber = MenuValue("UpgradeGuns", "gunIndex", 0);
+    gunNumber = UpgradeGuns::gunIndex;
     currentGun = At(playerGuns, gunNumber, "gun");
-    levelNumber = MenuValue("LevelSelection", "levelNumber", 1);
+    levelNumber = LevelSelection::levelNumber;
     myLevel = At(levels, levelNumber - 1, "level");
   } else {
     myLevel = At(levels, levelNumber - 1, "level");
@@ -111,11 +103,11 @@ void GameManager::SetLevelsAndBikes() {
 void GameManager::StartMusic() {
   if (cameFromMenu) {
     playBg = world().Find("BGSoundManager");
-    StartMusicOn(playBg.get(), playBgSound);
+    StartMusicOn(playBg.get());
   }
   if (playBg) {
     playBg = world().Find("BGSoundManager");
-    StartMusicOn(playBg.get(), playBgSound);
+    StartMusicOn(playBg.get());
   }
 }
 
@@ -178,11 +170,14 @@ void GameManager::BloodFadeIn() {
   GameObject* blood = bloodEffect.get();
   if (!blood) return;
   blood->SetActive(true);
-  peer::Call(peer::Find(blood, "CrossFade"), "FadeIn");
+  if (CrossFade* fade = blood->GetComponent<CrossFade>()) fade->FadeIn();
   Invoke("BloodFadeOut", 1.0);
 }
 
-void GameManager::BloodFadeOut() { peer::Call(peer::Find(bloodEffect.get(), "CrossFade"), "FadeOutEnd"); }
+void GameManager::BloodFadeOut() {
+  if (GameObject* blood = bloodEffect.get())
+    if (CrossFade* fade = blood->GetComponent<CrossFade>()) fade->FadeOutEnd();
+}
 
 void GameManager::YouCrashed() {
   Log("You Totally Crashed");
@@ -259,8 +254,8 @@ void GameManager::ResetPlayerAndBike() {
 }
 
 void GameManager::ShowLevelCompletePage() {
-  if (GameObject* bg = playBg.get()) peer::Call(peer::Find(bg, "AudioSource"), "Stop");
-  PlaySound(world(), 2);
+  StopMusic(playBg);
+  AudioClipManager::Play(2);
   if (LevelData* level = LevelData::_instance.get()) level->startTimer = false;
   SetShown(levelComplete, true);
   const int i = levelNumber - 1;
@@ -269,8 +264,8 @@ void GameManager::ShowLevelCompletePage() {
 }
 
 void GameManager::ShowLevelFailPage() {
-  if (GameObject* bg = playBg.get()) peer::Call(peer::Find(bg, "AudioSource"), "Stop");
-  PlaySound(world(), 3);
+  StopMusic(playBg);
+  AudioClipManager::Play(3);
   RunAdActions(AdPage::LF, 1, 0);
   SetShown(levelFail, true);
 }
@@ -279,16 +274,18 @@ void GameManager::OnShootDown() { shoot = true; }
 
 void GameManager::BikeBrakeDown() {
   Log("Brake Bike Down");
-  Component* bike = peer::Find(currentPlayerBike.get(), "BikeControl");
-  peer::Set(bike, "currentGear", 0);
-  peer::Set(bike, "Backward", true);
+  if (BikeControl* bike = PlayerBikeControl()) {
+    bike->currentGear = 0;
+    bike->Backward = true;
+  }
 }
 
 void GameManager::BikeBrakeUp() {
   Log("Brake Bike Up");
-  Component* bike = peer::Find(currentPlayerBike.get(), "BikeControl");
-  peer::Set(bike, "currentGear", 4);
-  peer::Set(bike, "Backward", false);
+  if (BikeControl* bike = PlayerBikeControl()) {
+    bike->currentGear = 4;
+    bike->Backward = false;
+  }
 }
 
 void GameManager::PauseGame() {
@@ -313,7 +310,7 @@ void GameManager::Restart() {
 
 void GameManager::NextLevel() { world().scenes().LoadScene("MainMenu"); }
 
-void GameManager::MoreGames() { peer::Call(AdScheduler(), "ShowMoreGames"); }
+void GameManager::MoreGames() { service::CallInstance("AdManager", "ShowMoreGames"); }
 
 void GameManager::FreeCoins() {
   if (!AdScheduler() || !showRewardVideo) return;
@@ -335,10 +332,10 @@ void GameManager::DisableControlsUI() { SetShown(bikeControlUI, false); }
 
 void GameManager::PoliceSound() {
   if (policeSoundIndex == 2) {
-    PlaySound(world(), 5);
+    AudioClipManager::Play(5);
     policeSoundIndex = 1;
   } else if (policeSoundIndex == 1) {
-    PlaySound(world(), 4);
+    AudioClipManager::Play(4);
     policeSoundIndex = 2;
   }
 }
@@ -346,6 +343,11 @@ void GameManager::PoliceSound() {
 void GameManager::SetBikeKinematic(bool on) {
   if (GameObject* bike = currentPlayerBike.get())
     if (auto* body = bike->GetComponent<Rigidbody>()) body->setIsKinematic(on);
+}
+
+BikeControl* GameManager::PlayerBikeControl() const {
+  GameObject* bike = currentPlayerBike.get();
+  return bike ? bike->GetComponent<BikeControl>() : nullptr;
 }
 
 GameObject* GameManager::mainCamera() const { return world().FindWithTag("MainCamera"); }

@@ -11,6 +11,8 @@
 
 namespace kestrel {
 
+class BikeControl;
+
 // Values of the ad layer's page type, as the ad scheduler numbers them.
 enum class AdPage { InGame = 4, LC = 5, LF = 6 };
 
@@ -109,6 +111,7 @@ class GameManager : public Component {
   void MoveTaskBar(float y);
   Routine TaskBarMove(float fromY, float toY);
   GameObject* mainCamera() const;
+  BikeControl* PlayerBikeControl() const;
   void SetWallClip(bool on);
   void SetBikeKinematic(bool on);
 

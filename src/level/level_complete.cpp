@@ -5,9 +5,9 @@
 #include "level/game_manager.h"
 #include "level/level_data.h"
 #include "level/level_rules.h"
-#include "level/peer_components.h"
 #include "level/widgets.h"
 #include "menu/game_enum.h"
+#include "menu/level_selection.h"
 #include "menu/saved_game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -41,9 +41,7 @@ void LevelComplete::OnEnable() {
   // The level picked in the menu decides the unlock; a scene opened on its own (where the
   // menu's choice is unset or stale) uses its own level number.
   int played = gm->levelNumber;
-  if (GameManager::cameFromMenu)
-    if (auto picked = peer::GetStatic("LevelSelection", "levelNumber"); picked && picked->is_number_integer())
-      played = picked->get<int>();
+  if (GameManager::cameFromMenu) played = LevelSelection::levelNumber;
   const int unlocked = SavedState::GetInt(GameEnum::levelUnlocked, 1);
   const int next = UnlockedAfterComplete(played, unlocked);
   if (next != unlocked) {

@@ -96,7 +96,8 @@ class Reader {
 };
 
 TargetSpec ReadTarget(const Reader& r) {
-  r.OnlyKeys({"name", "kind", "behaviour", "health", "late", "position", "rotation"});
+  r.OnlyKeys({"name", "kind", "behaviour", "health", "late", "position", "rotation", "loop", "twoWay", "onTrain",
+              "offset"});
   TargetSpec t;
   t.name = r.At("name").String();
   t.kind = r.At("kind").String();
@@ -115,7 +116,74 @@ TargetSpec ReadTarget(const Reader& r) {
   if (r.Has("late")) t.late = r.At("late").Bool();
   t.pose.position = r.At("position").Vec3();
   if (r.Has("rotation")) t.pose.eulerAngles = r.At("rotation").Vec3();
+  const bool car = t.kind == "car" || t.kind == "police_car";
+  if (r.Has("loop")) {
+    if (!car) r.At("loop").Fail("only cars drive loops, not a " + t.kind);
+    t.loop = r.At("loop").String();
+  }
+  if (r.Has("twoWay")) {
+    if (!car) r.At("twoWay").Fail("only cars drive loops, not a " + t.kind);
+    t.twoWay = r.At("twoWay").Bool();
+  }
+  if (r.Has("onTrain")) {
+    if (t.kind != "soldier") r.At("onTrain").Fail("only soldiers ride the train, not a " + t.kind);
+    t.onTrain = r.At("onTrain").Bool();
+  }
+  if (r.Has("offset")) {
+    if (t.kind != "helicopter") r.At("offset").Fail("only helicopters hover at an offset, not a " + t.kind);
+    t.offset = r.At("offset").Vec3();
+  }
   return t;
+}
+
+LoopSpec ReadLoop(const Reader& r) {
+  r.OnlyKeys({"name", "points", "centre", "radius", "count"});
+  LoopSpec l;
+  l.name = r.At("name").String();
+  if (r.Has("points") == r.Has("centre")) r.Fail("give either \"points\" or \"centre\" with \"radius\"");
+  if (r.Has("points")) {
+    Reader pts = r.At("points");
+    if (pts.Size() < 3) pts.Fail("a loop needs at least 3 points");
+    for (size_t i = 0; i < pts.Size(); ++i) l.points.push_back(pts.At(i).Vec3());
+    if (r.Has("radius") || r.Has("count")) r.Fail("\"radius\" and \"count\" go with \"centre\", not \"points\"");
+  } else {
+    l.centre = r.At("centre").Vec3();
+    l.radius = static_cast<float>(r.At("radius").Number(5, 5000));
+    if (r.Has("count")) l.count = r.At("count").Int(3, 256);
+  }
+  return l;
+}
+
+TrainSpec ReadTrain(const Reader& r) {
+  r.OnlyKeys({"position", "rotation", "wagons", "speed", "trigger"});
+  TrainSpec t;
+  t.pose.position = r.At("position").Vec3();
+  if (r.Has("rotation")) t.pose.eulerAngles = r.At("rotation").Vec3();
+  if (r.Has("wagons")) t.wagons = r.At("wagons").Int(0, 20);
+  if (r.Has("speed")) t.speed = static_cast<float>(r.At("speed").Number(0.1, 200));
+  Reader trig = r.At("trigger");
+  trig.OnlyKeys({"position", "rotation", "size"});
+  t.trigger.position = trig.At("position").Vec3();
+  if (trig.Has("rotation")) t.trigger.eulerAngles = trig.At("rotation").Vec3();
+  if (trig.Has("size")) t.triggerSize = trig.At("size").Vec3();
+  return t;
+}
+
+PlaneSpec ReadPlane(const Reader& r) {
+  r.OnlyKeys({"trigger", "size", "speed", "path"});
+  PlaneSpec p;
+  p.triggerPosition = r.At("trigger").Vec3();
+  if (r.Has("size")) p.triggerSize = r.At("size").Vec3();
+  if (r.Has("speed")) p.speed = static_cast<float>(r.At("speed").Number(0.1, 500));
+  Reader path = r.At("path");
+  if (path.Size() < 2) path.Fail("a flight path needs at least 2 points");
+  for (size_t i = 0; i < path.Size(); ++i) {
+    Reader pt = path.At(i);
+    pt.OnlyKeys({"point", "handle"});
+    p.points.push_back(pt.At("point").Vec3());
+    p.handles.push_back(pt.Has("handle") ? pt.At("handle").Vec3() : Vector3{});
+  }
+  return p;
 }
 
 }  // namespace
@@ -125,6 +193,8 @@ int LevelSpec::countedTargets() const {
 }
 
 std::string LevelsDir() {
+  // KESTREL_LEVELS swaps only the levels (test fixtures) and keeps the rest of the assets.
+  if (const char* levels = std::getenv("KESTREL_LEVELS"); levels && *levels) return levels;
   const char* env = std::getenv("KESTREL_ASSETS");
   return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/levels";
 }
@@ -138,7 +208,7 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   }
   Reader r(doc, source);
   r.OnlyKeys({"level", "reward", "time", "playerDamageAmount", "aiShootDelay", "task", "startPoint", "container",
-              "lateCarsEnabled", "firstCarEnableTime", "targets"});
+              "lateCarsEnabled", "firstCarEnableTime", "targets", "loops", "train", "planes", "bike", "gun"});
   LevelSpec l;
   l.number = r.At("level").Int(1, 999);
   l.reward = r.At("reward").Int(0, 100000000);
@@ -146,14 +216,33 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   l.playerDamageAmount = static_cast<float>(r.At("playerDamageAmount").Number(0, 1e6));
   if (r.Has("aiShootDelay")) l.aiShootDelay = static_cast<float>(r.At("aiShootDelay").Number(0.1, 600));
   l.task = r.At("task").String();
+  if (r.Has("bike")) l.bike = r.At("bike").Int(0, 9);
+  if (r.Has("gun")) l.gun = r.At("gun").Int(0, 9);
   l.startPoint = r.At("startPoint").ReadPose();
   l.container = r.At("container").ReadPose();
   if (r.Has("firstCarEnableTime")) l.firstCarEnableTime = static_cast<float>(r.At("firstCarEnableTime").Number(0, 3600));
+  if (r.Has("loops")) {
+    Reader loops = r.At("loops");
+    std::set<std::string> loopNames;
+    for (size_t i = 0; i < loops.Size(); ++i) {
+      LoopSpec loop = ReadLoop(loops.At(i));
+      if (!loopNames.insert(loop.name).second) loops.At(i).At("name").Fail("duplicate loop name \"" + loop.name + "\"");
+      l.loops.push_back(std::move(loop));
+    }
+  }
+  if (r.Has("train")) l.train = ReadTrain(r.At("train"));
+  if (r.Has("planes")) {
+    Reader planes = r.At("planes");
+    for (size_t i = 0; i < planes.Size(); ++i) l.planes.push_back(ReadPlane(planes.At(i)));
+  }
   Reader targets = r.At("targets");
   std::set<std::string> names;
   for (size_t i = 0; i < targets.Size(); ++i) {
     TargetSpec t = ReadTarget(targets.At(i));
     if (!names.insert(t.name).second) targets.At(i).At("name").Fail("duplicate target name \"" + t.name + "\"");
+    if (!t.loop.empty() && std::none_of(l.loops.begin(), l.loops.end(), [&](const LoopSpec& s) { return s.name == t.loop; }))
+      targets.At(i).At("loop").Fail("no loop named \"" + t.loop + "\" in \"loops\"");
+    if (t.onTrain && !l.train) targets.At(i).At("onTrain").Fail("the level has no \"train\"");
     l.targets.push_back(std::move(t));
   }
   const bool anyLate = std::any_of(l.targets.begin(), l.targets.end(), [](const TargetSpec& t) { return t.late; });

@@ -3,6 +3,7 @@
 // start container, the targets with their kinds and health, the countdown, the enemy fire,
 // the task text, the late police cars and the reward. Read at start; a bad file is refused
 // whole with a message naming the file and the offending entry.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +24,36 @@ struct TargetSpec {
   bool counted = true;    // behaviour "ai" counts for the objective, "traffic" does not
   float health = 100;
   bool late = false;      // joins the chase late (one of the late police cars)
-  Pose pose;
+  Pose pose;              // on the train: in the train's space
+  std::string loop;       // cars: the waypoint loop it drives ("" = parked)
+  bool twoWay = false;    // cars: drives its loop the other way round
+  bool onTrain = false;   // soldiers: rides the train (a cop the train must not carry away)
+  Vector3 offset{10, 10, 10};  // helicopters: where it hovers from the bike, metres on world axes
+};
+
+// A closed waypoint loop: explicit points, or `count` points on a circle.
+struct LoopSpec {
+  std::string name;
+  std::vector<Vector3> points;
+  Vector3 centre;
+  float radius = 0;
+  int count = 12;
+};
+
+struct TrainSpec {
+  Pose pose;                         // the train runs along its own -Z from here
+  int wagons = 3;
+  float speed = 50;                  // metres per second
+  Pose trigger;                      // the "TrainTrigger" at the end of its run
+  Vector3 triggerSize{30, 10, 4};    // metres
+};
+
+struct PlaneSpec {
+  Vector3 triggerPosition;           // the plane starts when the bike rides into this box
+  Vector3 triggerSize{20, 10, 20};
+  float speed = 40;                  // metres per second along the path
+  std::vector<Vector3> points;       // the path's points ...
+  std::vector<Vector3> handles;      // ... and their forward handles, relative to the point
 };
 
 struct LevelSpec {
@@ -33,11 +63,16 @@ struct LevelSpec {
   float playerDamageAmount = 0;     // enemy fire strength
   float aiShootDelay = 3;           // seconds between enemy bursts
   std::string task;                 // the task description
+  int bike = 0;                     // the intended tier: bike shop index the level is made for
+  int gun = 0;                      // and gun shop index
   Pose startPoint;
   Pose container;                   // the start container the bike waits in
   bool lateCarsEnabled = false;
   float firstCarEnableTime = 30;    // seconds before the late cars start to join
   std::vector<TargetSpec> targets;  // scene order; late cars among them
+  std::vector<LoopSpec> loops;
+  std::optional<TrainSpec> train;
+  std::vector<PlaneSpec> planes;
   int countedTargets() const;
 };
 
@@ -46,7 +81,8 @@ inline const std::vector<std::string>& TargetKinds() {
   return kinds;
 }
 
-// The level files' folder: $KESTREL_ASSETS/levels when set, else the source tree's.
+// The level files' folder: $KESTREL_LEVELS when set, else $KESTREL_ASSETS/levels, else the
+// source tree's.
 std::string LevelsDir();
 
 // One level from JSON text; `source` names it in error messages.

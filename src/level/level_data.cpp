@@ -1,11 +1,12 @@
 #include "level/level_data.h"
 
+#include "combat/shootable_box.h"
 #include "level/game_manager.h"
 #include "level/level_rules.h"
-#include "level/peer_components.h"
 #include "level/widgets.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
+#include "vehicles/train_controller.h"
 
 namespace kestrel {
 
@@ -13,13 +14,10 @@ void LevelData::Awake() { _instance = this; }
 
 void LevelData::Start() {
   // Every shootable object stands frozen until the doors open; only "ai" ones count.
-  for (Component* box : peer::FindAll(world(), "ShootableBox")) {
+  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
     GameObject* go = &box->gameObject();
     targets.emplace_back(go);
-    auto behaviour = peer::Get(box, "vehiclebehaviour");
-    const bool counted = behaviour && ((behaviour->is_string() && *behaviour == "ai") ||
-                                       (behaviour->is_number_integer() && *behaviour == 0));
-    if (counted) {
+    if (box->vehiclebehaviour == ShootableBox::VehicleBehaviour::ai) {
       alltargets.emplace_back(go);
       noOfTargets = static_cast<int>(alltargets.size());
     }
@@ -64,8 +62,7 @@ void LevelData::EnableAiCarMovement() {
   for (const auto& t : targets)
     if (GameObject* go = t.get())
       if (auto* body = go->GetComponent<Rigidbody>()) body->setIsKinematic(false);
-  auto trains = peer::FindAll(world(), "TrainController");
-  if (!trains.empty()) peer::Set(trains.front(), "moveTrain", true);
+  if (TrainController* train = world().FindObjectOfType<TrainController>()) train->moveTrain = true;
   CheckEnablePoliceCarList();
   Invoke("DisableContainer", 10.0);
 }

@@ -1,6 +1,7 @@
 #include "menu/page_handler.h"
 
 #include "audio/audio_clip_manager.h"
+#include "level/game_manager.h"
 #include "menu/saved_game.h"
 #include "menu/service_calls.h"
 #include "platform/core/game_object.h"
@@ -31,7 +32,7 @@ void PageHandler::Awake() {
   else
     Open_Menu();
   // The level set-up then takes the bike, gun and level chosen here.
-  service::SetStatic("GameManager", "cameFromMenu", true);
+  GameManager::cameFromMenu = true;
   SetEnabled(gunUpgradeCam, false);
   SetEnabled(mainCam, true);
 }

@@ -45,16 +45,4 @@ std::optional<Json> Read(std::string_view typeName, std::string_view field) {
   return f->get(c);
 }
 
-bool SetStatic(std::string_view typeName, std::string_view field, const Json& value) {
-  const FieldInfo* f = StaticField(typeName, field);
-  if (!f || !f->set) return false;
-  try {
-    f->set(nullptr, value);
-  } catch (const FieldError& e) {
-    LogWarning(typeName, ".", field, ": ", e.what());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace kestrel::service

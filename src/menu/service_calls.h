@@ -1,8 +1,9 @@
 #pragma once
-// Calls from the menu into subsystems that may be absent from a run (the ad scheduler, the
-// web-view bridge, the level controller's class-wide flags). They go through the field
-// registry by type name, so the menu builds and runs without them; every call reports
-// whether it reached a live target and skips otherwise.
+// The one seam to the service layer, whose classes (the ad scheduler `AdManager`, the web-view
+// bridge `WebViewController`, ...) are not part of this code base. Menu and level reach them
+// through the field registry by type name, so the game builds and runs without them; every
+// call reports whether it reached a live target and skips otherwise. Classes of the game
+// itself are always called directly, never through here.
 #include <optional>
 #include <string_view>
 
@@ -17,7 +18,5 @@ Component* Instance(std::string_view typeName);
 std::optional<Json> CallInstance(std::string_view typeName, std::string_view method, const Json& args = Json::array());
 // Reads a field of the live instance, or a class-wide field when the type has one by that name.
 std::optional<Json> Read(std::string_view typeName, std::string_view field);
-// Writes a class-wide field; false when the type or the field is missing.
-bool SetStatic(std::string_view typeName, std::string_view field, const Json& value);
 
 }  // namespace kestrel::service

@@ -13,6 +13,7 @@
 #include "scenes/ingame_combat.h"
 #include "scenes/ingame_desktop.h"
 #include "scenes/ingame_scene_parts.h"
+#include "scenes/ingame_vehicles.h"
 
 namespace kestrel {
 
@@ -25,14 +26,6 @@ void PlacePose(GameObject& go, const Pose& p) {
   go.transform().setLocalEulerAngles(p.eulerAngles);
 }
 
-GameObject& BuildTarget(World& world, Transform& parent, const TargetSpec& spec) {
-  GameObject& go = world.CreateGameObject(spec.name, &parent);
-  go.setTag("AI");
-  PlacePose(go, spec.pose);
-  AddTargetBody(go, spec);
-  return go;
-}
-
 GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   GameObject& go = world.CreateGameObject("Level_" + std::to_string(spec.number), &parent);
   go.SetActive(false);  // activated by the controller when chosen
@@ -42,6 +35,7 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   PlacePose(container, spec.container);
   AddContainerBody(world, container);
   GameObject& targets = world.CreateGameObject("Targets", &go.transform());
+  const LevelVehicles vehicles = BuildLevelVehicles(world, go, spec);
   auto& data = go.AddComponent<LevelData>();
   data.startPoint = &start;
   data.noOfTargets = spec.countedTargets();
@@ -52,7 +46,7 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   data.enableAfterFewSecondsObjs = spec.lateCarsEnabled;
   data.firstCarEnableTime = spec.firstCarEnableTime;
   for (const TargetSpec& t : spec.targets) {
-    GameObject& target = BuildTarget(world, targets.transform(), t);
+    GameObject& target = BuildLevelTarget(world, targets.transform(), t, vehicles);
     if (t.late) data.toBeEnabledList.emplace_back(&target);
   }
   return go;
@@ -95,14 +89,8 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
   camera.transform().setLocalPosition(guard.offset);
   gm.followCam = &follow;
 
-  GameObject& bikes = world.CreateGameObject("PlayerBikes");
-  for (int i = 0; i < kPlayerBikeCount; ++i) {
-    GameObject& bike = world.CreateGameObject("Bike_" + std::to_string(i), &bikes.transform());
-    bike.setTag("Player");
-    bike.SetActive(false);
-    AddBikeBody(bike, i);
-    gm.playerBikes.emplace_back(&bike);
-  }
+  BuildPlayerBikes(world, gm);
+  BuildRidingParts(world);
   // The guns sit in front of the camera, so they stay in view wherever the aim turns.
   GameObject& guns = world.CreateGameObject("PlayerGuns", &camera.transform());
   guns.transform().setLocalPosition({0.35f, -0.3f, 0.8f});

@@ -1,6 +1,7 @@
 // The game scene's HUD and pages on one screen canvas (1280 x 720 reference units):
 // health bar, countdown, target counter, task bar, message strip, shoot, brake and pause
 // buttons, the riding controls, and the pause, continue-offer and result pages.
+#include <functional>
 #include <string>
 
 #include "level/game_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "vehicles/bike_camera.h"
 #include "scenes/ingame_scene_parts.h"
 
 namespace kestrel::ingame {
@@ -137,11 +139,24 @@ void BuildHud(World& world, GameManager& gm) {
   brake.onPress.AddListener(gm, "BikeBrakeDown");
   brake.onRelease.AddListener(gm, "BikeBrakeUp");
 
-  // Touch steering; the bike controller reads their presses in its touch control mode.
-  GameObject& riding = Node(hud, "RidingControls", kBottomLeft, {200, 85}, {360, 120});
+  // Riding controls: they go through the bike camera to the chosen bike. (While the level
+  // runs the tilt steers every frame, so the steer buttons matter when the tilt is level.)
+  GameObject& riding = Node(hud, "RidingControls", kBottomLeft, {290, 85}, {540, 120});
   gm.bikeControlUI = &riding;
-  MakeButton(riding, "SteerLeft", kCenter, {-90, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), "<", 44);
-  MakeButton(riding, "SteerRight", kCenter, {90, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ">", 44);
+  auto hold = [&gm](Button& b, std::function<void(BikeCamera&, bool)> act) {
+    b.onPress.AddListener(gm, [act] {
+      if (BikeCamera* c = BikeCamera::instance.get()) act(*c, true);
+    });
+    b.onRelease.AddListener(gm, [act] {
+      if (BikeCamera* c = BikeCamera::instance.get()) act(*c, false);
+    });
+  };
+  hold(MakeButton(riding, "SteerLeft", kCenter, {-180, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), "<", 44),
+       [](BikeCamera& c, bool down) { c.BikeSteer(down ? -1.0f : 0.0f); });
+  hold(MakeButton(riding, "SteerRight", kCenter, {0, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ">", 44),
+       [](BikeCamera& c, bool down) { c.BikeSteer(down ? 1.0f : 0.0f); });
+  hold(MakeButton(riding, "BoostButton", kCenter, {180, 0}, {150, 110}, Color::Hex(0x1f6fb2, 0.9f), "BOOST", 28),
+       [](BikeCamera& c, bool down) { c.BikeShift(down); });
 
   GameObject& blood = Cover(canvas, "BloodEffect", false);
   Fill(blood, Color::Hex(0xb00000, 0.35f)).raycastTarget = false;

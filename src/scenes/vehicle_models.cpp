@@ -1,5 +1,7 @@
 #include "scenes/vehicle_models.h"
 
+#include "platform/audio/audio_source.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -121,6 +123,16 @@ void BuildRider(World& w, Transform& mainBody, GameObject& bike, BikeAnimation& 
   anim.IKPoints.leftHand = Ref<Transform>(ikPoints[2]);
   anim.IKPoints.rightHand = Ref<Transform>(ikPoints[3]);
   anim.ikActive = true;
+}
+
+// A 3D sound on `go` playing the built-in sound `clip`.
+AudioSource& Voice(GameObject& go, const char* clip, bool loop, bool playOnAwake) {
+  auto& src = go.AddComponent<AudioSource>();
+  src.clip = AudioClip::Synth(clip);
+  src.loop = loop;
+  src.playOnAwake = playOnAwake;
+  src.spatialBlend = 1;
+  return src;
 }
 
 }  // namespace
@@ -258,8 +270,19 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
   dustPs.playOnAwake = false;
   dust.SetActive(false);
   model->bikeParticles.brakeParticleTemplate = Ref<GameObject>(&dust);
-  model->bikeSetting.hitGround = {HitGround{"street", false, Color::Hex(0x9a9a9a)},
-                                  HitGround{"dirt", true, Color::Hex(0x8a6a45)}};
+  const AudioClipPtr skid = AudioClip::Synth("skid"), roll = AudioClip::Synth("groundRoll");
+  model->bikeSetting.hitGround = {HitGround{"street", false, Color::Hex(0x9a9a9a), skid, roll},
+                                  HitGround{"dirt", true, Color::Hex(0x8a6a45), skid, roll}};
+  // Engine layers loop from the start at the mixer's volumes; the effects wait for their cue.
+  GameObject& sounds = Node(w, root.transform(), "Sounds", {0, 0.6f, 0});
+  BikeSounds& bs = model->bikeSounds;
+  bs.IdleEngine = Ref<AudioSource>(&Voice(sounds, "engineIdle", true, player));
+  bs.LowEngine = Ref<AudioSource>(&Voice(sounds, "engineLow", true, player));
+  bs.HighEngine = Ref<AudioSource>(&Voice(sounds, "engineHigh", true, player));
+  bs.nitro = Ref<AudioSource>(&Voice(sounds, "nitro", true, false));
+  bs.switchGear = Ref<AudioSource>(&Voice(sounds, "gearChange", false, false));
+  bs.lowCrash = Ref<AudioSource>(&Voice(sounds, "crash", false, false));
+  for (const auto& layer : {bs.IdleEngine, bs.LowEngine, bs.HighEngine, bs.nitro}) layer->volume = 0;
   for (int side = 0; side < 2; ++side) {
     GameObject& flame = Node(w, bt, side ? "ShiftParticle2" : "ShiftParticle1",
                              {side ? -0.2f : 0.2f, wheelY + 0.12f, -half + 0.1f}, {0, 180, 0});
@@ -317,6 +340,17 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
   for (float x : {-0.6f, 0.6f})
     Part(w, root.transform(), "Lamp", Mesh::Box({0.3f, 0.12f, 0.05f}), Color::Hex(0xfff6d0), {x, 0.9f, 2.11f}, {},
          Color::Hex(0xfff0b0));
+  // Engine and siren loops, heard only near the car.
+  auto& engine = Voice(root, "engineLow", true, true);
+  engine.volume = 0.75f;
+  engine.minDistance = 20;
+  engine.maxDistance = 25;
+  if (police) {
+    auto& siren = Voice(root, "siren1", true, true);
+    siren.volume = 0.15f;
+    siren.minDistance = 15;
+    siren.maxDistance = 20;
+  }
   auto& car = root.AddComponent<MovingAICar>();
   car.CarBody = Ref<GameObject>(&shell);
   car.waypointContainer = Ref<GameObject>(waypoints);
@@ -418,6 +452,12 @@ GameObject& BuildPlane(World& w, Vector3 triggerPos, Vector3 triggerSize, Bezier
   Part(w, plane.transform(), "Stripe", Mesh::Box({1.85f, 0.25f, 10.0f}), stripe, {0, 0.1f, 0});
   Part(w, plane.transform(), "Tail", Mesh::Box({4.5f, 0.15f, 1.4f}), white, {0, 0.3f, -5.0f});
   Part(w, plane.transform(), "Fin", Mesh::Box({0.15f, 2.0f, 1.6f}), stripe, {0, 1.3f, -5.0f});
+  // Switched on by the trigger when the flight starts.
+  auto& drone = Voice(plane, "engineHigh", true, true);
+  drone.pitch = 0.6f;
+  drone.minDistance = 30;
+  drone.maxDistance = 300;
+  drone.setEnabled(false);
   auto& follower = plane.AddComponent<BezierController>();
   follower.path = Ref<BezierPath>(&path);
   follower.byDist = true;

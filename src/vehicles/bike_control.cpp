@@ -40,6 +40,7 @@ void BikeControl::AutoAccel() {
 }
 
 void BikeControl::OnCollisionEnter(const Collision& c) {
+  BikeModel::OnCollisionEnter(c);
   if (c.gameObject) HitObject(*c.gameObject);
 }
 

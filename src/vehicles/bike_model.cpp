@@ -2,9 +2,35 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 
 namespace kestrel {
+
+namespace {
+void PlayFromStart(const Ref<AudioSource>& s) {
+  if (AudioSource* src = s.get()) src->Play();
+}
+}  // namespace
+
+void BikeModel::OnCollisionEnter(const Collision&) { PlayFromStart(bikeSounds.lowCrash); }
+
+void BikeModel::MixEngineSources() {
+  if (AudioSource* s = bikeSounds.IdleEngine.get()) s->volume = idleVolume;
+  for (const auto& layer : {bikeSounds.LowEngine, bikeSounds.HighEngine})
+    if (AudioSource* s = layer.get()) {
+      s->volume = layer == bikeSounds.LowEngine ? lowVolume : highVolume;
+      if (Pitch != 1 && currentGear != 0) s->pitch = Pitch;
+    }
+}
+
+void BikeModel::MixNitroSource() {
+  AudioSource* s = bikeSounds.nitro.get();
+  if (!s) return;
+  s->volume = nitroVolume;
+  if (shifting && !s->isPlaying()) s->Play();
+  if (!shifting && nitroVolume == 0 && s->isPlaying()) s->Stop();
+}
 
 float BikeModel::GearRatio(int g) const {
   const auto& gears = bikeSetting.gears;
@@ -14,6 +40,7 @@ float BikeModel::GearRatio(int g) const {
 void BikeModel::ShiftUp() {
   const float now = static_cast<float>(Time::timeSinceLevelLoad());
   if (now < shiftDelay || currentGear >= static_cast<int>(bikeSetting.gears.size()) - 1) return;
+  PlayFromStart(bikeSounds.switchGear);
   if (bikeSetting.automaticGear || currentGear != 0) {
     ++currentGear;
   } else if (NeutralGear) {
@@ -29,6 +56,7 @@ void BikeModel::ShiftUp() {
 void BikeModel::ShiftDown() {
   const float now = static_cast<float>(Time::timeSinceLevelLoad());
   if (now < shiftDelay || (currentGear <= 0 && !NeutralGear)) return;
+  PlayFromStart(bikeSounds.switchGear);
   if (bikeSetting.automaticGear) {
     // Neutral has no meaning with automatic gears; never leave the gears table.
     if (currentGear > 0) --currentGear;
@@ -138,6 +166,7 @@ void BikeModel::BoostPass(float dt) {
     curTorque = bikeSetting.bikePower;
     boostEmission = Mathf::Lerp(boostEmission, 0, dt * 10);
   }
+  MixNitroSource();
 }
 
 void BikeModel::UpdateMotorRPM(float sampleSum, int sampleCount) {
@@ -187,6 +216,7 @@ void BikeModel::EngineSound() {
     lowVolume = Mathf::Lerp(lowVolume, m.lowRest, 0.1f);
     highVolume = Mathf::Lerp(highVolume, 0, 0.1f);
   }
+  MixEngineSources();
 }
 
 void BikeModel::VisualStep(float dt, float bodyRollDeg, float localRollDeg) {

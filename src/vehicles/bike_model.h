@@ -51,6 +51,7 @@ class BikeModel : public Component {
   float accelFwd = 0, accelBack = 0, steerAmount = 0;  // touch-mode inputs
   std::array<WheelComponent, 2> wheels;  // 0 front, 1 rear
   BikeLights bikeLights;
+  BikeSounds bikeSounds;
   BikeParticles bikeParticles;
 
   // Throttle input -1..1 of this physics step (after the reverse latch it may be inverted).
@@ -80,6 +81,8 @@ class BikeModel : public Component {
   void Awake() override;
   void FixedUpdate() override;
   void Update() override;
+  // Every contact of the body plays the low crash sound.
+  void OnCollisionEnter(const Collision& c) override;
 
   void ShiftUp();
   void ShiftDown();
@@ -136,6 +139,9 @@ class BikeModel : public Component {
  private:
   void WheelPass(int i, float dt, float& rpmSum, int& rpmCount);
   void WheelEffect(int i, const WheelHit& hit);
+  // Puts the mirrored engine levels on the engine sources.
+  void MixEngineSources();
+  void MixNitroSource();
   std::array<Ref<GameObject>, 4> Particle;  // per-wheel effect instance, made on first contact
   Ref<Rigidbody> body_;
   Quaternion SteerRotation;

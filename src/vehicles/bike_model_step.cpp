@@ -2,6 +2,7 @@
 // step and the per-frame visual step. The arithmetic of each step lives in bike_model.cpp.
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -153,28 +154,48 @@ void BikeModel::WheelEffect(int i, const WheelHit& hit) {
     ps.maxParticles = source->maxParticles;
     ps.endSizeFactor = source->endSizeFactor;
     ps.enableEmission = false;
+    auto& voice = go.AddComponent<AudioSource>();
+    voice.loop = true;
+    voice.playOnAwake = false;
+    voice.spatialBlend = 1;
+    voice.volume = 0;
     slot = Ref<GameObject>(&go);
   }
   ParticleSystem* ps = slot->GetComponent<ParticleSystem>();
   if (!ps) return;
+  AudioSource* voice = slot->GetComponent<AudioSource>();
   const std::string& surface = hit.collider ? hit.collider->gameObject().tag() : std::string();
+  const float side = std::fabs(hit.sidewaysSlip);
   bool dust = false;
   for (const HitGround& g : bikeSetting.hitGround) {
     if (g.tag != surface) continue;
     dust = g.grounded;
+    if (voice) {
+      if ((brake || side > 0.5f) && speed > 1)
+        voice->clip = g.brakeSound;
+      else if (voice->clip != g.groundSound && !voice->isPlaying())
+        voice->clip = g.groundSound;
+    }
     ps->startColor = g.brakeColor;
   }
-  const float side = std::fabs(hit.sidewaysSlip);
+  auto sound = [voice](float volume) {
+    if (!voice) return;
+    voice->volume = volume;
+    if (voice->clip && !voice->isPlaying()) voice->Play();
+  };
   if (dust && speed > 5 && !brake) {
     ps->enableEmission = true;
     if (!ps->isPlaying()) ps->Play();
+    sound(0.5f);
   } else if ((brake || side > 0.6f) && speed > 1) {
     if (accel < 0 || i == 1) {
       if (!ps->isPlaying()) ps->Play();
       ps->enableEmission = true;
+      sound(Mathf::Clamp(speed / 60, 0.0f, mix().skidVolumeMax));
     }
   } else {
     ps->enableEmission = false;
+    if (voice) voice->volume = Mathf::Lerp(voice->volume, 0, Time::deltaTime() * 10);
   }
 }
 
@@ -221,7 +242,8 @@ void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
     axleY = w.startPos.y - travel;
     WheelCollider* f = wheelCollider(0);
     WheelCollider* r = wheelCollider(1);
-    if (!(f && f->isGrounded()) && !(r && r->isGrounded())) {
+    // Once per step (the last wheel's pass), not once per wheel.
+    if (i == 1 && !(f && f->isGrounded()) && !(r && r->isGrounded())) {
       SetCentreOfMass(*rb, {0, 0.2f, 0});
       rb->setAngularDrag(1);
       rb->AddForce({0, -10000, 0});  // extra gravity in the air

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/field_registry.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -11,6 +12,7 @@
 namespace kestrel {
 
 class WheelCollider;
+class AudioSource;
 
 // Input source of a bike controller.
 enum class ControlMode { simple = 1, touch = 2 };
@@ -42,6 +44,13 @@ struct HitGround {
   std::string tag = "street";
   bool grounded = false;  // the surface raises dust whenever the bike rolls (dirt)
   Color brakeColor = Color::white();
+  AudioClipPtr brakeSound;   // skid, while braking or sliding
+  AudioClipPtr groundSound;  // rolling
+};
+
+// The bike's engine layers and effects; any may be absent (that sound is skipped).
+struct BikeSounds {
+  Ref<AudioSource> IdleEngine, LowEngine, HighEngine, lowCrash, nitro, switchGear;
 };
 
 struct BikeSetting {

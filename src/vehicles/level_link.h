@@ -1,10 +1,8 @@
 #pragma once
 // The level controller as the vehicles see it, reached only through Level(). By default
-// Level() finds the live `GameManager` through the field registry (its class-wide `_instance`,
-// fields `startGame`, `isPreLf`, `currentPlayerBike`, `playerHealth`, `extraTextStrip`,
-// `extraText`, operations `BloodFadeIn`, `YouCrashed`, `ShowLevelFailPage`, and
-// `LevelData._instance.startTimer`); a component implementing this interface may register
-// itself instead (tests do). Null when no level runs: callers then skip the step.
+// Level() is the live `GameManager` (and `LevelData` for the countdown); a component
+// implementing this interface may register itself instead, so vehicle tests can ride without
+// a whole level. Null when no level runs: callers then skip the step.
 #include <string>
 
 #include "platform/core/component.h"

@@ -1,5 +1,6 @@
 #include "vehicles/plane_controller.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/field_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/core/transform.h"
@@ -14,6 +15,7 @@ void PlaneController::Start() {
 void PlaneController::Entered(GameObject& other) {
   if (!other.CompareTag("Player") || !plane_) return;
   if (auto* follower = plane_->GetComponent<BezierController>()) follower->started = true;
+  if (auto* sound = plane_->GetComponent<AudioSource>()) sound->setEnabled(true);
 }
 
 void PlaneController::OnTriggerEnter(Collider& other) { Entered(other.gameObject()); }

@@ -1,18 +1,18 @@
 #include "combat_fixture.h"
 
 #include "combat/soldier.h"
+#include "vehicles/helicopter_controller.h"
+#include "vehicles/moving_ai_car.h"
 
 namespace kestrel {
-KESTREL_REGISTER(test::KindStandIn)
-
 namespace test {
 
 ShootableBox& CombatFixture::Target(const std::string& kind, int health, Vector3 at, ShootableBox::VehicleBehaviour b) {
   BuildScope scope(world);
   GameObject& go = Body("Target_" + kind, at, {2, 2, 2}, false);
   go.setTag("AI");
-  if (kind == "car") go.AddComponent<KindStandIn>("MovingAICar");
-  if (kind == "helicopter") go.AddComponent<KindStandIn>("HelicopterController");
+  if (kind == "car") go.AddComponent<MovingAICar>();
+  if (kind == "helicopter") go.AddComponent<HelicopterController>();
   if (kind == "soldier") go.AddComponent<Soldier>();
   GameObject& canvas = world.CreateGameObject("HealthBar_Canvas", &go.transform());
   canvas.AddComponent<RectTransform>();

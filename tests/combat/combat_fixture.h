@@ -28,21 +28,6 @@
 
 namespace kestrel::test {
 
-// Carries another subsystem's type name (a car, helicopter or train controller), so the
-// combat code that recognises kinds by name can be tested without that subsystem.
-class KindStandIn : public Component {
- public:
-  static constexpr std::string_view kTypeName = "CombatTestKindStandIn";
-  explicit KindStandIn(std::string name = "") : name_(std::move(name)) {}
-  std::string_view typeName() const override { return name_; }
-  TypeInfo& typeInfo() const override { return EnsureTypeInfo<KindStandIn>(); }
-  std::vector<Ref<GameObject>> copsOnTrain;  // as a train keeps them
-  static void Reflect(Reflector<KindStandIn>& r) { r.Field("copsOnTrain", &KindStandIn::copsOnTrain); }
-
- private:
-  std::string name_;
-};
-
 constexpr double kFrame = 1.0 / 60.0;
 
 class CombatFixture : public ::testing::Test {

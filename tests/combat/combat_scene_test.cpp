@@ -1,9 +1,13 @@
 // The combat parts of the real game scene, played headless: the door shot starts the level
-// and a police car's gun reaches the bike through the open door at its first burst.
+// and a police car's gun reaches the bike through the open door at its first burst. Runs on
+// the fixture levels (tests/fixtures/levels), so the shipped content can change freely.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "combat/enemy_gun.h"
 #include "level/game_manager.h"
+#include "level/level_content.h"
 #include "level/level_data.h"
 #include "level/widgets.h"
 #include "platform/core/scene_manager.h"
@@ -19,7 +23,10 @@ TEST(CombatInGame, DoorShotStartsTheLevelAndEnemyFireReachesTheBike) {
   SavedState::Close();
   GameManager::cameFromMenu = false;
   World w;
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) {
+    BuildInGameScene(world, LoadLevels((std::filesystem::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" /
+                                        "fixtures" / "levels").string()));
+  });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);

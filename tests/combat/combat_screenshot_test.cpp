@@ -8,6 +8,7 @@
 #include "combat/gun.h"
 #include "combat/shootable_box.h"
 #include "level/game_manager.h"
+#include "level/level_content.h"
 #include "level/level_data.h"
 #include "platform/app/offscreen_context.h"
 #include "platform/core/scene_manager.h"
@@ -25,13 +26,22 @@
 namespace kestrel {
 namespace {
 
-// Turns the pivot so the camera looks at `target`.
+// The fixture levels (tests/fixtures/levels), so the shipped content can change freely.
+const std::vector<LevelSpec>& FixtureLevels() {
+  static const std::vector<LevelSpec> levels =
+      LoadLevels((std::filesystem::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").string());
+  return levels;
+}
+
+// Turns the pivot so the camera looks at `target`; the camera may sit tilted on the pivot,
+// so the turn corrects the camera's own view.
 void AimAt(World& w, Vector3 target) {
   GameObject* pivot = w.Find("Pivot");
   Camera* cam = Camera::main();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     const Vector3 d = target - cam->transform().position();
-    pivot->transform().setRotation(Quaternion::LookRotation(d));
+    pivot->transform().setRotation(Quaternion::FromToRotation(cam->transform().forward(), d) *
+                                   pivot->transform().rotation());
   }
 }
 
@@ -43,7 +53,7 @@ TEST(CombatScene, ScreenshotWithCrosshairAndTargetHealthBar) {
   GameManager::cameFromMenu = false;
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world, FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);
@@ -115,7 +125,7 @@ TEST(CombatScene, ScreenshotOfTheFirstLevelsHints) {
   GameManager::cameFromMenu = false;
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world, FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);

@@ -1,6 +1,7 @@
 // Targets: the health bar, the fatal hit's timing by kind, counting, the completion check.
 #include "combat/shootable_box.h"
 #include "combat_fixture.h"
+#include "vehicles/train_controller.h"
 
 namespace kestrel::test {
 namespace {
@@ -158,12 +159,12 @@ TEST_F(TargetTest, ACopShotOffTheTrainLeavesTheTrainOneCopFewer) {
   {
     BuildScope scope(world);
     train = &world.CreateGameObject("Train");
-    train->AddComponent<KindStandIn>("TrainController");
+    train->AddComponent<TrainController>();
     world.CreateGameObject("Deck", &train->transform());
   }
   ShootableBox& cop = Target("soldier", 1);
   cop.transform().SetParent(train->transform().GetChild(0));
-  auto* controller = train->GetComponent<KindStandIn>();
+  auto* controller = train->GetComponent<TrainController>();
   controller->copsOnTrain = {&cop.gameObject(), train};
   level->noOfTargets = 2;
   Frame();

@@ -7,11 +7,15 @@
 #include "level/level_fail.h"
 #include "level/widgets.h"
 #include "menu/game_enum.h"
+#include "menu/level_selection.h"
+#include "menu/upgrade.h"
+#include "menu/upgrade_guns.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
 #include "scenes/ingame_scene.h"
+#include "vehicles/level_link.h"
 
 using namespace kestrel;
 
@@ -117,16 +121,9 @@ TEST_F(LevelFlow, SetUpFromTheScenesOwnValues) {
 
 // The menu's choices: bike and gun 0-based, level 1-based; every other level switched off.
 TEST_F(LevelFlow, SetUpFromTheMenuValues) {
-  const FieldInfo* level = nullptr;
-  const FieldInfo* car = nullptr;
-  const FieldInfo* gun = nullptr;
-  if (TypeInfo* t = TypeRegistry::Find("LevelSelection")) level = t->FindField("levelNumber");
-  if (TypeInfo* t = TypeRegistry::Find("Upgrade")) car = t->FindField("carIndex");
-  if (TypeInfo* t = TypeRegistry::Find("UpgradeGuns")) gun = t->FindField("gunIndex");
-  if (!level || !car || !gun) GTEST_SKIP() << "the menu's hand-over values are not in this build";
-  level->set(nullptr, 3);
-  car->set(nullptr, 2);
-  gun->set(nullptr, 0);
+  LevelSelection::levelNumber = 3;
+  Upgrade::carIndex = 2;
+  UpgradeGuns::gunIndex = 0;
   GameManager::cameFromMenu = true;
   world.scenes().LoadSceneNow(kInGameSceneName);
   gm = GameManager::_instance.get();
@@ -141,6 +138,34 @@ TEST_F(LevelFlow, SetUpFromTheMenuValues) {
   EXPECT_EQ(gm->currentPlayerBike.get(), gm->playerBikes[2].get());
   EXPECT_EQ(gm->currentGun.get(), gm->playerGuns[0].get());
   EXPECT_TRUE(gm->currentPlayerBike->activeSelf());
+}
+
+// The vehicles see the running level's controller and objective through Level().
+TEST_F(LevelFlow, VehiclesReachTheRunningLevel) {
+  EXPECT_EQ(Level(), nullptr) << "no level before the scene is open";
+  Open(2);
+  LevelLink* level = Level();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->currentPlayerBike(), gm->currentPlayerBike.get());
+  EXPECT_FALSE(level->startGame());
+  EXPECT_FALSE(level->startTimer());
+  OpenDoors();
+  EXPECT_TRUE(level->startGame());
+  EXPECT_TRUE(level->startTimer());
+  level->setStartGame(false);
+  EXPECT_FALSE(gm->startGame);
+
+  EXPECT_FLOAT_EQ(level->ReduceHealth(0.25f), 0.75f);
+  EXPECT_FLOAT_EQ(widgets::GetFill(gm->playerHealth.get()).value_or(-1), 0.75f);
+  level->ShowExtraText("Busted");
+  EXPECT_TRUE(gm->extraTextStrip->activeSelf());
+  EXPECT_EQ(Label(gm->extraText), "Busted");
+
+  level->ShowLevelFailPageAfter(1);
+  Run(0.5);
+  EXPECT_FALSE(gm->levelFail->activeSelf());
+  Run(0.6);
+  EXPECT_TRUE(gm->levelFail->activeSelf());
 }
 
 TEST_F(LevelFlow, LevelOneShowsHelpAndHidesTheTaskBar) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "level/game_manager.h"
 #include "menu/exit_pop_up.h"
 #include "menu/game_enum.h"
 #include "menu/saved_game.h"
@@ -52,7 +53,10 @@ class Pages : public MenuFixture {
 };
 
 TEST_F(Pages, MenuStartFillsSavedDefaultsAndShowsTheMainMenu) {
+  GameManager::cameFromMenu = false;
   OpenMenu();
+  EXPECT_TRUE(GameManager::cameFromMenu) << "the level set-up takes the menu's choices";
+  GameManager::cameFromMenu = false;
   ASSERT_TRUE(PageHandler::instance);
   EXPECT_EQ(VisiblePages(), std::vector<std::string>{"/Canvas/MenuPage"});
   EXPECT_EQ(handler().pageType, Page::menu);

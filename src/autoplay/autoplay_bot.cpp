@@ -1,0 +1,379 @@
+#include "autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include "platform/core/log.h"
+
+#include "combat/camera_touch_movement_control.h"
+#include "combat/gun.h"
+#include "combat/shootable_box.h"
+#include "combat/touch_region.h"
+#include "level/game_manager.h"
+#include "level/level_data.h"
+#include "platform/input/input_feed.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui.h"
+
+namespace kestrel {
+
+namespace {
+
+// The finger the bot aims with; 0 is the mouse's, so it stays clear of a real mouse.
+constexpr int kAimFinger = 7;
+// Pixels the finger may wander from where it went down before it is lifted and put back.
+constexpr float kMaxDrift = 220;
+// Below this many pixels a move keeps the aim's previous speed (the camera control's rule),
+// so every move the bot makes is at least this big.
+constexpr float kMinMove = 0.02f;
+// One frame of finger motion of k degrees per pixel turns the pivot by (0.95 + 0.95^2) k in
+// yaw and (0.9 + 0.9^2) k in pitch: the camera control damps and applies the offsets twice.
+constexpr float kYawPerFrame = 0.95f + 0.95f * 0.95f;
+constexpr float kPitchPerFrame = 0.9f + 0.9f * 0.9f;
+// Metres the enemies' guns reach (EnemyGun::shootRange).
+constexpr float kSafeRange = 50;
+
+bool Shown(const Ref<GameObject>& r) {
+  GameObject* go = r.get();
+  return go && go->activeInHierarchy();
+}
+
+float AwayFromZero(float v) {
+  if (std::fabs(v) >= kMinMove) return v;
+  return v < 0 ? -kMinMove : kMinMove;
+}
+
+// Where a shot at `go` should land: the middle of its collider.
+Vector3 AimPointOf(GameObject& go) {
+  if (auto* c = go.GetComponent<Collider>()) return go.transform().TransformPoint(c->center());
+  return go.transform().position();
+}
+
+GameObject* HudChild(World& world, const char* name) {
+  GameObject* canvas = world.Find("Canvas");
+  Transform* hud = canvas ? canvas->transform().Find("HUD") : nullptr;
+  Transform* t = hud ? hud->Find(name) : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void AutoplayBot::Start() {
+  shootButton_ = HudChild(world(), "ShootButton");
+  brakeButton_ = HudChild(world(), "BrakeButton");
+}
+
+ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
+  // Nearest first, but one in plain view beats a nearer one behind a car or a wall.
+  ShootableBox* best = nullptr;
+  float bestScore = 0;
+  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+    if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy) continue;
+    if (!box->gameObject().activeInHierarchy() || !box->enabled()) continue;
+    const Vector3 to = AimPointOf(box->gameObject()) - from;
+    const float d = to.magnitude();
+    RaycastHit hit;
+    const bool seen = d > 0 && Physics::Raycast(from, to / d, hit, d + 5, Physics::DefaultRaycastLayers) &&
+                      hit.gameObject() &&
+                      (hit.gameObject() == &box->gameObject() || hit.gameObject()->transform().IsChildOf(&box->transform()));
+    const float score = d + (seen ? 0 : 1000);
+    if (!best || score < bestScore) {
+      best = box;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+bool AutoplayBot::FindAimAnchor() {
+  EventSystem& es = EventSystem::Ensure(world());
+  // Right of the crosshair first, where no control of the HUD sits.
+  static constexpr Vector2 kCandidates[] = {{900, 420}, {640, 470}, {400, 420}, {900, 300}, {640, 300}};
+  for (Vector2 p : kCandidates) {
+    GameObject* hit = es.RaycastTopmost(p);
+    if (hit && hit->GetComponent<TouchRegion>()) {
+      anchor_ = p;
+      anchorFound_ = true;
+      return true;
+    }
+  }
+  anchorFound_ = false;
+  return false;
+}
+
+void AutoplayBot::Aim(const Camera& cam, Vector3 point, float& yawError, float& pitchError) {
+  yawError = pitchError = 0;
+  CameraTouchMovementControl* aim = CameraTouchMovementControl::Instance.get();
+  if (!aim) return;
+  Transform& pivot = aim->transform();
+  Transform* parent = pivot.parent();
+  // Both directions in the rig's space: the pivot turns within it, and the camera's own tilt
+  // (shake, wall clip) is part of what the finger has to correct.
+  Vector3 want = point - cam.transform().position();
+  Vector3 look = cam.transform().forward();
+  if (parent) {
+    want = parent->InverseTransformDirection(want);
+    look = parent->InverseTransformDirection(look);
+  }
+  auto yawOf = [](Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; };
+  auto pitchOf = [](Vector3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; };
+  yawError = Mathf::DeltaAngle(yawOf(look), yawOf(want));
+  pitchError = Mathf::DeltaAngle(pitchOf(look), pitchOf(want));
+}
+
+void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
+  CameraTouchMovementControl* aim = CameraTouchMovementControl::Instance.get();
+  if (!aim || aim->response <= 0) return;
+  if (!fingerDown_) {
+    if (!FindAimAnchor()) return;
+    finger_ = anchor_;
+    InputFeed::Touch(kAimFinger, TouchPhase::Began, finger_.x, finger_.y);
+    fingerDown_ = true;
+    unheldFrames_ = 0;
+    return;
+  }
+  // A finger the aiming control did not take as its aiming finger (it went down before the
+  // region saw the press) turns nothing: lift it and put it down again.
+  if (aim->rotationFingerId != kAimFinger && ++unheldFrames_ > 2) {
+    unheldFrames_ = 0;
+    LiftFinger();
+    return;
+  }
+  if (settled_) {
+    // The last move was the smallest one, so letting go now leaves no spin behind.
+    settled_ = false;
+    LiftFinger();
+    return;
+  }
+  const bool settleFirst = Vector2::Distance(finger_, anchor_) > kMaxDrift;
+  settled_ = settleFirst;
+  const float dx = settleFirst ? kMinMove : AwayFromZero(yawDeg / (kYawPerFrame * aim->response));
+  // Pitch goes down as the finger goes up.
+  const float dy = settleFirst ? kMinMove : AwayFromZero(-pitchDeg / (kPitchPerFrame * aim->response));
+  finger_ = finger_ + Vector2{dx, dy};
+  InputFeed::Touch(kAimFinger, TouchPhase::Moved, finger_.x, finger_.y);
+}
+
+void AutoplayBot::LiftFinger() {
+  if (!fingerDown_) return;
+  InputFeed::Touch(kAimFinger, TouchPhase::Ended, finger_.x, finger_.y);
+  fingerDown_ = false;
+}
+
+void AutoplayBot::PressFire() {
+  ++shotsFired;
+  if (GameObject* button = shootButton_.get(); button && !usedKeyFallback && UI::Press(*button)) {
+    fireHeld_ = true;
+    return;
+  }
+  // No FIRE button to press (hidden, covered or missing): the gun's own key does the same.
+  usedKeyFallback = true;
+  InputFeed::Key(KeyCode::F, true);
+  fireKeyHeld_ = true;
+}
+
+void AutoplayBot::ReleaseFire() {
+  if (fireHeld_) {
+    if (GameObject* button = shootButton_.get()) UI::Release(*button);
+    fireHeld_ = false;
+  }
+  if (fireKeyHeld_) {
+    InputFeed::Key(KeyCode::F, false);
+    fireKeyHeld_ = false;
+  }
+}
+
+float AutoplayBot::ClearAhead(const GameObject& bike, Vector3 dir, float range) const {
+  const Vector3 from = bike.transform().position() + Vector3{0, 0.7f, 0};
+  for (const RaycastHit& hit : Physics::RaycastAll(from, dir, range)) {
+    GameObject* go = hit.gameObject();
+    if (!go || go->transform().IsChildOf(&bike.transform()) || go->CompareTag("street")) continue;
+    return hit.distance;
+  }
+  return range;
+}
+
+void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
+  GameManager* gm = GameManager::_instance.get();
+  GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
+  if (!gm || !gm->startGame || !bike || !target) {
+    if (tilting_) InputFeed::ClearTilt();
+    tilting_ = false;
+    return;
+  }
+  const Vector3 to = target->transform().position() - bike->transform().position();
+  Vector3 fwd = bike->transform().forward();
+  fwd.y = 0;
+  fwd = fwd.sqrMagnitude() > 1e-6f ? fwd.normalized() : Vector3{0, 0, 1};
+  const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
+  const float bearing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
+  const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  // Within shooting reach the bike circles the target instead of riding into it. A gun that
+  // reaches further than the enemies' (EnemyGun::shootRange) lets it circle outside their
+  // fire; closer in than its circle it turns away.
+  const float standoff = range >= kSafeRange + 15 ? std::min(0.85f * range, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
+  float error = Mathf::DeltaAngle(heading, bearing);
+  if (inSight && flat < standoff) {
+    if (orbitSide_ == 0) orbitSide_ = error > 0 ? -1 : 1;
+    const float across = flat < std::max(minDistance, standoff - 10) ? 135.0f : 90.0f;
+    error = Mathf::DeltaAngle(heading, bearing + across * static_cast<float>(orbitSide_));
+  } else if (flat > standoff + 8) {
+    orbitSide_ = 0;
+  }
+  auto* body = bike->GetComponent<Rigidbody>();
+  const float speed = body ? body->velocity().magnitude() : 0;
+
+  // Look ahead along the way the bike is going, further the faster it goes: a car, a wall or
+  // a soldier in the way turns the bike to the freest side and, when close, stops it.
+  const float look = 10 + 1.6f * speed;
+  auto along = [&](float deg) {
+    const float r = (heading + deg) * Mathf::Deg2Rad;
+    return ClearAhead(*bike, Vector3{std::sin(r), 0, std::cos(r)}, look);
+  };
+  const float ahead = std::min({along(0), along(-8), along(8)});
+  bool blocked = false;
+  if (ahead < look) {
+    // Keep the side chosen for this obstacle, so the bike does not weave between two.
+    if (avoidSide_ == 0) avoidSide_ = along(-40) > along(40) ? -1 : 1;
+    float bestDeg = 0;
+    for (float deg : {25.0f, 50.0f, 80.0f}) {
+      bestDeg = deg * static_cast<float>(avoidSide_);
+      if (along(bestDeg) >= look) break;
+    }
+    error = bestDeg;
+    blocked = ahead < 4 + 0.9f * speed;
+    avoidUntil_ = Time::time() + 0.6;
+  } else if (Time::time() > avoidUntil_) {
+    avoidSide_ = 0;
+  }
+  // Leaning the phone right (x > 0) steers right; upright is (0, -1, 0).
+  const float lean = Mathf::Clamp(error * steerGain, -0.7f, 0.7f);
+  InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
+  tilting_ = true;
+
+  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0)
+    Log("RIDE t=", Time::time(), " bike=", bike->transform().position().x, ",", bike->transform().position().z,
+        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " tgt=", target->name());
+  // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
+  // lets go by itself below that; so it is held from too fast down to a slow ride.
+  GameObject* brake = brakeButton_.get();
+  if (!brake) return;
+  const bool tooFast = speed > maxSpeed || (blocked && speed > 5.5f);
+  if (!braking_ && tooFast) braking_ = UI::Press(*brake);
+  if (braking_ && speed < 5.5f) {
+    UI::Release(*brake);
+    braking_ = false;
+  }
+}
+
+bool AutoplayBot::InSight(Vector3 from, const GameObject& target, Vector3 point) const {
+  const Vector3 to = point - from;
+  const float d = to.magnitude();
+  RaycastHit hit;
+  if (d <= 0 || !Physics::Raycast(from, to / d, hit, d + 5, Physics::DefaultRaycastLayers)) return false;
+  GameObject* go = hit.gameObject();
+  return go && (go == &target || go->transform().IsChildOf(&target.transform()));
+}
+
+bool AutoplayBot::RayHits(const Camera& cam, const GameObject& target, float range) const {
+  const Ray ray = cam.ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
+  RaycastHit hit;
+  const int mask = gun_ ? gun_->igray : Physics::DefaultRaycastLayers;
+  if (!Physics::Raycast(ray.origin, cam.transform().forward(), hit, range, mask)) return false;
+  GameObject* go = hit.gameObject();
+  return go && (go == &target || go->transform().IsChildOf(&target.transform()));
+}
+
+void AutoplayBot::LetGoOfAll() {
+  ReleaseFire();
+  LiftFinger();
+  if (braking_)
+    if (GameObject* brake = brakeButton_.get()) UI::Release(*brake);
+  braking_ = false;
+  if (tilting_) InputFeed::ClearTilt();
+  tilting_ = false;
+}
+
+void AutoplayBot::LateUpdate() {
+  GameManager* gm = GameManager::_instance.get();
+  LevelData* level = LevelData::_instance.get();
+  Camera* cam = Camera::main();
+  // A press is held for one frame: the game saw it in this frame's update.
+  ReleaseFire();
+  if (!gm || !level || !cam || gm->isPreLf || Shown(gm->levelComplete) || Shown(gm->levelFail) ||
+      Shown(gm->preLevelFail) || Shown(gm->PausePage)) {
+    LetGoOfAll();
+    return;
+  }
+  if (!gun_ || !gun_->gameObject().activeInHierarchy())
+    gun_ = gm->currentGun ? gm->currentGun->GetComponent<Gun>() : nullptr;
+  Gun* gun = gun_.get();
+  if (!gun) return;
+
+  GameObject* target = nullptr;
+  Vector3 point;
+  if (!gun->doorsOpen) {
+    GameObject* container = level->startContainer.get();
+    Transform* marker = container ? container->transform().Find("Door/AimMarker") : nullptr;
+    Transform* door = container ? container->transform().Find("Door") : nullptr;
+    if (door) {
+      target = &door->gameObject();
+      point = marker ? marker->position() : door->position();
+    }
+  } else {
+    if (doorsOpenedAt < 0) doorsOpenedAt = Time::time();
+    if (ShootableBox* box = NearestTarget(cam->transform().position())) {
+      target = &box->gameObject();
+      point = AimPointOf(*target);
+    }
+  }
+  currentTarget = target;
+  if (!target) {
+    LiftFinger();
+    Ride(nullptr, false, 0);
+    return;
+  }
+
+  float yawError = 0, pitchError = 0;
+  Aim(*cam, point, yawError, pitchError);
+  const float yawStep = Mathf::Clamp(yawError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
+  const float pitchStep = Mathf::Clamp(pitchError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
+  Drag(yawStep, pitchStep);
+  Ride(gun->doorsOpen ? target : nullptr, InSight(cam->transform().position(), *target, point), gun->weaponRange);
+
+  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 30 == 0) {
+    RaycastHit dbg; const Ray ray = cam->ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
+    bool h = Physics::Raycast(ray.origin, cam->transform().forward(), dbg, 500, gun->igray);
+    Log("TRACE t=", Time::time(), " target=", target->name(), " err=", yawError, ",", pitchError, " hit=", h && dbg.gameObject() ? world().PathOf(*dbg.gameObject()) : std::string("-"), " d=", dbg.distance, " pos=", target->transform().position().x, ",", target->transform().position().y, ",", target->transform().position().z, " aimy=", point.y);
+  }
+  const bool aimed = std::fabs(yawError) < fireToleranceDeg * 4 && std::fabs(pitchError) < fireToleranceDeg * 4;
+  if ((shootEnabled || !gun->doorsOpen) && aimed && Time::time() >= nextShotAt_ && RayHits(*cam, *target, gun->weaponRange)) {
+    PressFire();
+    // A player taps no faster than the gun's rate, and each tap takes two frames.
+    nextShotAt_ = Time::time() + std::max(static_cast<double>(gun->fireRate), 2.5 * Time::deltaTime());
+  }
+}
+
+void AutoplayBot::OnDisable() { LetGoOfAll(); }
+
+void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
+  r.Field("shootEnabled", &AutoplayBot::shootEnabled)
+      .Field("aimGain", &AutoplayBot::aimGain)
+      .Field("maxTurnPerFrame", &AutoplayBot::maxTurnPerFrame)
+      .Field("fireToleranceDeg", &AutoplayBot::fireToleranceDeg)
+      .Field("steerGain", &AutoplayBot::steerGain)
+      .Field("brakeDistance", &AutoplayBot::brakeDistance)
+      .Field("minDistance", &AutoplayBot::minDistance)
+      .ReadOnly("usedKeyFallback", &AutoplayBot::usedKeyFallback)
+      .ReadOnly("shotsFired", &AutoplayBot::shotsFired)
+      .ReadOnly("doorsOpenedAt", &AutoplayBot::doorsOpenedAt)
+      .ReadOnly("currentTarget", &AutoplayBot::currentTarget);
+}
+
+KESTREL_REGISTER(AutoplayBot)
+
+}  // namespace kestrel

@@ -1,0 +1,78 @@
+#pragma once
+// The player's hands for one level of the game scene. Every frame it looks at the scene as a
+// player would see it and answers with the inputs a player has: a finger dragged on the
+// aiming area (the camera pivot turns with it), presses of the FIRE button, the tilt that
+// steers the bike and the brake button. First it shoots the container door, then the nearest
+// counted target, until none is left. It reads the game's state only to decide; it never
+// writes it.
+#include "platform/core/field_registry.h"
+
+namespace kestrel {
+
+class Camera;
+class Gun;
+class ShootableBox;
+
+class AutoplayBot : public Component {
+  KESTREL_COMPONENT(AutoplayBot)
+ public:
+  bool shootEnabled = true;     // false: opens the door, then aims and rides but never fires
+  float aimGain = 0.35f;        // share of the aiming error turned away per frame
+  float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
+  float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check
+  float steerGain = 1.0f / 40;  // tilt per degree of heading error
+  float brakeDistance = 30;     // metres: in sight, within this and the gun's reach it circles
+  float minDistance = 12;       // metres: closer than this it turns away from the target
+  float maxSpeed = 8;           // metres per second: faster than this it brakes
+  bool usedKeyFallback = false; // the FIRE button could not be pressed; the F key was used
+  int shotsFired = 0;
+  double doorsOpenedAt = -1;    // game time the door opened, -1 before
+  Ref<GameObject> currentTarget;
+
+  void Start() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+  // The nearest counted target that is still in play, or null.
+  ShootableBox* NearestTarget(Vector3 from) const;
+
+  static void Reflect(Reflector<AutoplayBot>& r);
+
+ private:
+  // Screen point a drag may start from: on the aiming area and not under a button.
+  bool FindAimAnchor();
+  void Aim(const Camera& cam, Vector3 point, float& yawError, float& pitchError);
+  void Drag(float yawDeg, float pitchDeg);
+  void LiftFinger();
+  void PressFire();
+  void ReleaseFire();
+  // Steers towards `target` around what is ahead and brakes to keep its distance.
+  void Ride(GameObject* target, bool inSight, float range);
+  // Metres free along `dir` from the bike, up to `range`.
+  float ClearAhead(const GameObject& bike, Vector3 dir, float range) const;
+  void LetGoOfAll();
+  // Nothing stands between `from` and the target's `point`.
+  bool InSight(Vector3 from, const GameObject& target, Vector3 point) const;
+  bool RayHits(const Camera& cam, const GameObject& target, float range) const;
+
+  Vector2 anchor_;
+  bool anchorFound_ = false;
+  bool fingerDown_ = false;
+  Vector2 finger_;
+  bool fireHeld_ = false;
+  bool fireKeyHeld_ = false;
+  double nextShotAt_ = 0;
+  bool braking_ = false;
+  bool tilting_ = false;
+  int avoidSide_ = 0;         // -1 left, +1 right of the obstacle ahead; 0 none
+  double avoidUntil_ = 0;
+  int unheldFrames_ = 0;
+  bool settled_ = false;      // the finger made its smallest move and goes up next frame      // frames the finger has been down without aiming
+  int orbitSide_ = 0;         // which way round the target the bike circles; 0 not circling
+  double nextBrakeAt_ = 0;
+  Ref<Gun> gun_;
+  Ref<GameObject> shootButton_;
+  Ref<GameObject> brakeButton_;
+};
+
+}  // namespace kestrel
