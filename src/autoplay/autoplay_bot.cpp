@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui.h"
 
 namespace kestrel {
@@ -80,7 +81,10 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
     const bool seen = d > 0 && Physics::Raycast(from, to / d, hit, d + 5, Physics::DefaultRaycastLayers) &&
                       hit.gameObject() &&
                       (hit.gameObject() == &box->gameObject() || hit.gameObject()->transform().IsChildOf(&box->transform()));
-    const float score = d + (seen ? 0 : 1000);
+    // The one being shot at keeps the bot's eye unless another is much nearer: turning to
+    // each new nearest one wastes every shot aimed so far.
+    const bool current = currentTarget.get() == &box->gameObject();
+    const float score = d + (seen ? 0 : 1000) - (current && shootEnabled ? stickiness : 0);
     if (!best || score < bestScore) {
       best = box;
       bestScore = score;
@@ -197,6 +201,39 @@ float AutoplayBot::ClearAhead(const GameObject& bike, Vector3 dir, float range) 
   return range;
 }
 
+bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing) const {
+  // A touch costs far more health than a burst of fire, so anything within this many metres
+  // of the bike's path in the next seconds is dodged.
+  constexpr float kClearance = 5.5f;
+  constexpr float kHorizon = 2.5f;
+  const Vector3 at = bike.transform().position();
+  float soonest = kHorizon + 1;
+  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+    if (box->destroy || box->isDestroy || box->helicoptercontroller) continue;
+    GameObject& go = box->gameObject();
+    if (!go.activeInHierarchy() || !go.CompareTag("AI")) continue;
+    Vector3 p = go.transform().position() - at;
+    p.y = 0;
+    if (p.sqrMagnitude() > 60 * 60) continue;
+    const Rigidbody* body = box->myRbg ? box->myRbg.get() : go.GetComponent<Rigidbody>();
+    Vector3 v = (body ? body->velocity() : Vector3{}) - bikeVelocity;
+    v.y = 0;
+    const float vv = v.sqrMagnitude();
+    const float t = vv > 1e-4f ? Mathf::Clamp(-Vector3::Dot(p, v) / vv, 0.0f, kHorizon) : 0.0f;
+    const Vector3 closest = p + v * t;
+    if (closest.magnitude() >= kClearance || t >= soonest) continue;
+    soonest = t;
+    // Away from where the two would meet; side-on to its path when it comes straight on.
+    Vector3 away = closest * -1.0f;
+    if (away.magnitude() < 0.5f) {
+      const Vector3 side{-v.z, 0, v.x};
+      away = side * (Vector3::Dot(side, bike.transform().forward()) >= 0 ? 1.0f : -1.0f);
+    }
+    awayBearing = std::atan2(away.x, away.z) * Mathf::Rad2Deg;
+  }
+  return soonest <= kHorizon;
+}
+
 void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
@@ -224,6 +261,23 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   } else if (flat > standoff + 8) {
     orbitSide_ = 0;
   }
+  // A gun that reaches twice as far as the enemies' keeps the bike outside their reach from
+  // every one on the ground, not just the one aimed at: it rides away from the nearest while
+  // it shoots. Told not to shoot, it has no reason to come near any of them.
+  if (range > 2 * kSafeRange || !shootEnabled) {
+    float nearest = kSafeRange + 4;
+    for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+      if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy ||
+          box->helicoptercontroller || !box->gameObject().activeInHierarchy())
+        continue;
+      Vector3 from = box->transform().position() - bike->transform().position();
+      from.y = 0;
+      const float d = from.magnitude();
+      if (d >= nearest) continue;
+      nearest = d;
+      error = Mathf::DeltaAngle(heading, std::atan2(-from.x, -from.z) * Mathf::Rad2Deg);
+    }
+  }
   auto* body = bike->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0;
 
@@ -250,23 +304,47 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   } else if (Time::time() > avoidUntil_) {
     avoidSide_ = 0;
   }
+  float awayBearing = 0;
+  const bool threatened = body && Threat(*bike, body->velocity(), awayBearing);
+  if (threatened) {
+    error = Mathf::DeltaAngle(heading, awayBearing);
+    blocked = false;  // riding on clears its path; stopping leaves the bike in it
+  }
   // Leaning the phone right (x > 0) steers right; upright is (0, -1, 0).
   const float lean = Mathf::Clamp(error * steerGain, -0.7f, 0.7f);
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
-  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0)
+  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0) {
+    const Image* hp = gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
     Log("RIDE t=", Time::time(), " bike=", bike->transform().position().x, ",", bike->transform().position().z,
-        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " tgt=", target->name());
+        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " dodge=", threatened, " hp=", hp ? hp->fillAmount : -1.0f, " tgt=", target->name());
+  }
   // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
   // lets go by itself below that; so it is held from too fast down to a slow ride.
   GameObject* brake = brakeButton_.get();
   if (!brake) return;
-  const bool tooFast = speed > maxSpeed || (blocked && speed > 5.5f);
-  if (!braking_ && tooFast) braking_ = UI::Press(*brake);
-  if (braking_ && speed < 5.5f) {
+  // Only forward speed counts: held on, the brake drives the bike backwards ever faster.
+  const float forwardSpeed = body ? Vector3::Dot(body->velocity(), fwd) : 0;
+  // Wedged against a wall or a car for a second: back off for a moment, as a player would.
+  if (speed < 1 && ahead < 3) {
+    if (stuckSince_ < 0) stuckSince_ = Time::time();
+    if (Time::time() - stuckSince_ > 1) reverseUntil_ = Time::time() + 1.2;
+  } else {
+    stuckSince_ = -1;
+  }
+  const bool reversing = Time::time() < reverseUntil_ && forwardSpeed > -maxSpeed;
+  const bool tooFast = reversing || (!threatened && (forwardSpeed > maxSpeed || (blocked && forwardSpeed > 5.5f)));
+  // A press or a release stands for a moment, as a thumb's would: flipping the gear between
+  // reverse and drive every frame shakes the bike loose.
+  if (Time::time() < nextBrakeAt_) return;
+  if (!braking_ && tooFast) {
+    braking_ = UI::Press(*brake);
+    nextBrakeAt_ = Time::time() + 0.3;
+  } else if (braking_ && !reversing && forwardSpeed < 5.5f) {
     UI::Release(*brake);
     braking_ = false;
+    nextBrakeAt_ = Time::time() + 0.2;
   }
 }
 
@@ -368,6 +446,7 @@ void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
       .Field("steerGain", &AutoplayBot::steerGain)
       .Field("brakeDistance", &AutoplayBot::brakeDistance)
       .Field("minDistance", &AutoplayBot::minDistance)
+      .Field("stickiness", &AutoplayBot::stickiness)
       .ReadOnly("usedKeyFallback", &AutoplayBot::usedKeyFallback)
       .ReadOnly("shotsFired", &AutoplayBot::shotsFired)
       .ReadOnly("doorsOpenedAt", &AutoplayBot::doorsOpenedAt)

@@ -24,6 +24,7 @@ class AutoplayBot : public Component {
   float brakeDistance = 30;     // metres: in sight, within this and the gun's reach it circles
   float minDistance = 12;       // metres: closer than this it turns away from the target
   float maxSpeed = 8;           // metres per second: faster than this it brakes
+  float stickiness = 150;       // metres nearer another target must be to take the eye off this one
   bool usedKeyFallback = false; // the FIRE button could not be pressed; the F key was used
   int shotsFired = 0;
   double doorsOpenedAt = -1;    // game time the door opened, -1 before
@@ -33,7 +34,8 @@ class AutoplayBot : public Component {
   void LateUpdate() override;
   void OnDisable() override;
 
-  // The nearest counted target that is still in play, or null.
+  // The nearest counted target that is still in play (the current one counts as nearer by
+  // `stickiness`), or null.
   ShootableBox* NearestTarget(Vector3 from) const;
 
   static void Reflect(Reflector<AutoplayBot>& r);
@@ -48,6 +50,9 @@ class AutoplayBot : public Component {
   void ReleaseFire();
   // Steers towards `target` around what is ahead and brakes to keep its distance.
   void Ride(GameObject* target, bool inSight, float range);
+  // The enemy-side body (car or soldier) soonest on course to touch the bike within a few
+  // seconds; sets the bearing that takes the bike out of its way. False when none is.
+  bool Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing) const;
   // Metres free along `dir` from the bike, up to `range`.
   float ClearAhead(const GameObject& bike, Vector3 dir, float range) const;
   void LetGoOfAll();
@@ -67,9 +72,11 @@ class AutoplayBot : public Component {
   int avoidSide_ = 0;         // -1 left, +1 right of the obstacle ahead; 0 none
   double avoidUntil_ = 0;
   int unheldFrames_ = 0;
-  bool settled_ = false;      // the finger made its smallest move and goes up next frame      // frames the finger has been down without aiming
+  bool settled_ = false;      // the finger made its smallest move and goes up next frame
   int orbitSide_ = 0;         // which way round the target the bike circles; 0 not circling
   double nextBrakeAt_ = 0;
+  double stuckSince_ = -1;    // game time the bike stopped against something, -1 when moving
+  double reverseUntil_ = 0;   // the brake is held to back away until then
   Ref<Gun> gun_;
   Ref<GameObject> shootButton_;
   Ref<GameObject> brakeButton_;

@@ -43,8 +43,8 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
 }
 
 // The levels the bot wins today; every other level must still end in a proper fail. The last
-// one runs out of time: the bot cannot reach the helicopters and far cars of the final chase
-// quickly enough.
+// one is lost to enemy fire: with two helicopters hovering over the bike and police cars on
+// two loops, the bot's health runs out before the final chase is over.
 const std::set<int> kWonByTheBot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
