@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);
-  DesktopControls::hintEnabled = true;
+  DesktopControls::hintEnabled = options.autoplay.empty();  // the bot needs no hints
   world.AddSystem(std::make_unique<RenderSystem>()).renderScale = options.renderScale;
   AppOptions window;  // with --autoplay the bot plays in the window and quits after its levels
   window.showFps = options.showFps;

@@ -21,7 +21,8 @@ void DesktopControls::HideHint() {
 
 void DesktopControls::Update() {
   if (hint && hint->activeSelf() &&
-      (Time::unscaledTime() >= hintUntil_ || Input::anyKeyDown() || Input::GetMouseButtonDown(0)))
+      (Time::unscaledTime() >= hintUntil_ || Input::anyKeyDown() || Input::GetMouseButtonDown(0) ||
+       Input::touchCount() > 0))
     HideHint();
 
   GameManager* gm = GameManager::_instance.get();
