@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "driver_client.h"
 #include "menu/shop_catalog.h"
+#include "support/driver_process.h"
 
 namespace kestrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Game = DriverProcess;
 
 class MenuScenario : public ::testing::Test {
  protected:

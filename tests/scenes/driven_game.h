@@ -1,14 +1,11 @@
 #pragma once
 // The built game under its JSON driver, one process per test: requests in, answer lines out.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "support/driver_process.h"
 
 namespace driven {
 
@@ -19,46 +16,13 @@ constexpr const char* kLevel = "/Levels/Level_1";
 
 class Game {
  public:
-  Game(const std::string& binary, const std::string& dir) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-      dup2(err, 2);
-      close(in[1]);
-      close(out[0]);
-      setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-      const std::string data = dir + "/data";
-      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", "5", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = fdopen(in[1], "w");
-    from_ = fdopen(out[0], "r");
-  }
-  ~Game() {
-    if (to_) {
-      std::fputs("{\"cmd\":\"quit\"}\n", to_);
-      fclose(to_);
-    }
-    if (from_) fclose(from_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  bool started() const { return pid_ > 0 && to_ && from_; }
+  Game(const std::string& binary, const std::string& dir) : process_(binary, dir, "5") {}
+  ~Game() { process_.WriteLine("{\"cmd\":\"quit\"}"); }
+  bool started() const { return process_.started(); }
 
   // One request, one answer line (null when the game gave none).
   Json Ask(const Json& request) {
-    std::fputs((request.dump() + "\n").c_str(), to_);
-    std::fflush(to_);
-    std::string s;
-    int c;
-    while ((c = std::fgetc(from_)) != EOF && c != '\n') s.push_back(static_cast<char>(c));
-    Json answer = Json::parse(s, nullptr, false);
+    Json answer = Json::parse(process_.SendRaw(request.dump()), nullptr, false);
     return answer.is_object() ? answer : Json();
   }
   Json Send(const Json& request) {
@@ -90,9 +54,7 @@ class Game {
   }
 
  private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
+  kestrel::testing::DriverProcess process_;
 };
 
 }  // namespace driven

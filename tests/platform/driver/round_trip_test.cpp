@@ -1,5 +1,4 @@
 // Drives the built game binary through its stdin/stdout, as scenario tests and tools do.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,68 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/driver_process.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-class Game {
- public:
-  Game(const std::string& binary, const std::string& dir) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-      dup2(err, 2);
-      close(in[1]);
-      close(out[0]);
-      setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-      std::string data = dir + "/data";
-      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", "7", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = fdopen(in[1], "w");
-    from_ = fdopen(out[0], "r");
-  }
-  ~Game() {
-    if (to_) fclose(to_);
-    if (from_) fclose(from_);
-    if (pid_ > 0 && !exited_) Wait();
-  }
-  bool started() const { return pid_ > 0 && to_ && from_; }
-
-  // Sends one line and reads one answer line.
-  std::string SendRaw(const std::string& line) {
-    std::fputs((line + "\n").c_str(), to_);
-    std::fflush(to_);
-    return ReadLine();
-  }
-  Json Send(const Json& request) { return Json::parse(SendRaw(request.dump())); }
-  std::string ReadLine() {
-    std::string s;
-    int c;
-    while ((c = std::fgetc(from_)) != EOF && c != '\n') s.push_back(static_cast<char>(c));
-    return s;
-  }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
-  bool exited_ = false;
-};
+using Game = kestrel::testing::DriverProcess;
 
 class RoundTrip : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built game binary with the driver on its stdin/stdout, in a data directory of its own.
+// The built game binary with the driver on its stdin/stdout, in a data directory of its own
+// (saved state in DIR/data, log in DIR/state, stderr in DIR/stderr.txt). Scenario tests share it.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +14,9 @@ namespace kestrel::testing {
 
 using Json = nlohmann::json;
 
-class Game {
+class DriverProcess {
  public:
-  Game(const std::string& binary, const std::string& dir) {
+  DriverProcess(const std::string& binary, const std::string& dir, const char* seed = "7") {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -27,8 +28,8 @@ class Game {
       close(in[1]);
       close(out[0]);
       setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-      std::string data = dir + "/data";
-      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", "7", "--data-dir", data.c_str(),
+      const std::string data = dir + "/data";
+      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", seed, "--data-dir", data.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -37,17 +38,26 @@ class Game {
     to_ = fdopen(in[1], "w");
     from_ = fdopen(out[0], "r");
   }
-  ~Game() {
+  // Closing its input ends the driver; then the process is waited for.
+  ~DriverProcess() {
     if (to_) fclose(to_);
     if (from_) fclose(from_);
     if (pid_ > 0 && !exited_) Wait();
   }
+  DriverProcess(const DriverProcess&) = delete;
+  DriverProcess& operator=(const DriverProcess&) = delete;
+
   bool started() const { return pid_ > 0 && to_ && from_; }
 
-  // Sends one line and reads one answer line.
-  std::string SendRaw(const std::string& line) {
+  // One line out, no answer read.
+  void WriteLine(const std::string& line) {
+    if (!to_) return;
     std::fputs((line + "\n").c_str(), to_);
     std::fflush(to_);
+  }
+  // Sends one line and reads one answer line.
+  std::string SendRaw(const std::string& line) {
+    WriteLine(line);
     return ReadLine();
   }
   Json Send(const Json& request) { return Json::parse(SendRaw(request.dump())); }
