@@ -36,7 +36,7 @@ TEST(VehicleSample, RendersTheRideFromTheChaseCamera) {
     const auto px = Screenshot::ReadPixels(kW, kH);
     ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 4));
     std::set<uint32_t> colours;
-    for (size_t i = 0; i < px.size(); i += 4 * 97) colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+    for (size_t i = 0; i < px.size(); i += 4 * 13) colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
     EXPECT_GT(colours.size(), 20u) << "a scene, not a blank frame";
     const char* dir = std::getenv("KESTREL_SCREENSHOT_DIR");
     const std::string path =

@@ -481,13 +481,39 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
     body.activate(true);
   }
   SetContinuous(b);
-  body.updateInertiaTensor();
   int c = rb.constraints_;
   using namespace RigidbodyConstraints;
   body.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-  body.setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+  // Rotation freezes act about the body's own axes, as an infinite inertia about each. A
+  // per-world-axis factor would not do: with an uneven inertia turned by the body's yaw the
+  // solver's effective mass at a contact can fall to zero, and one touch flings the body away.
+  body.setAngularFactor(btVector3(1, 1, 1));
+  if (!rb.isKinematic_) {
+    btVector3 inv = body.getInvInertiaDiagLocal();
+    if (c & FreezeRotationX) inv.setX(0);
+    if (c & FreezeRotationY) inv.setY(0);
+    if (c & FreezeRotationZ) inv.setZ(0);
+    body.setInvInertiaDiagLocal(inv);
+  }
+  // The implicit gyroscopic term would turn a frozen body about its frozen axes.
+  body.setFlags((c & FreezeRotation) ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  body.updateInertiaTensor();
+  LockRotation(b);
   body.setGravity(rb.useGravity_ ? gravity : btVector3(0, 0, 0));
   body.setDamping(0, 0);  // our own drag, in the engine's form
+}
+
+void PhysicsWorld::LockRotation(BodyRec& b) {
+  const int c = b.rb->constraints_ & RigidbodyConstraints::FreezeRotation;
+  if (!c || b.rb->isKinematic_) return;
+  btRigidBody& body = *b.body;
+  const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+  btVector3 local = basis.transpose() * body.getAngularVelocity();
+  using namespace RigidbodyConstraints;
+  if (c & FreezeRotationX) local.setX(0);
+  if (c & FreezeRotationY) local.setY(0);
+  if (c & FreezeRotationZ) local.setZ(0);
+  body.setAngularVelocity(basis * local);
 }
 
 namespace {
@@ -718,6 +744,9 @@ void PhysicsWorld::Step(float dt) {
   PushTransforms();
   ApplyDrag(dt);
   for (size_t i = 0; i < wheels.size(); ++i) wheels[i]->Simulate(*this, dt);
+  // Spin given by game code about a frozen axis is dropped before the solve.
+  for (auto& bp : bodies)
+    if (bp->inWorld) LockRotation(*bp);
   CheckFinite();
   dynamics->stepSimulation(dt, 0, dt);
   CheckFinite();

@@ -105,6 +105,7 @@ struct PhysicsWorld {
   void SetGravity(const btVector3& g);
   void ApplyBodySettings(BodyRec& b);
   // Continuous collision detection sized from the body's thinnest collider.
+  void LockRotation(BodyRec& b);
   void SetContinuous(BodyRec& b);
 
   World& world;

@@ -147,10 +147,13 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   btRigidBody& b = *rec_->body;
   btVector3 t = ToBt(torque);
   if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
-    // An angular acceleration or velocity change: scale by the world inertia.
-    btMatrix3x3 inertia = b.getInvInertiaTensorWorld();
-    btScalar det = inertia.determinant();
-    t = std::fabs(det) > 1e-20f ? inertia.inverse() * t : btVector3(0, 0, 0);
+    // An angular acceleration or velocity change: scale by the inertia, in the body's axes
+    // (a frozen axis has none to scale by and takes nothing).
+    const btMatrix3x3& basis = b.getWorldTransform().getBasis();
+    btVector3 local = basis.transpose() * t;
+    const btVector3 inv = b.getInvInertiaDiagLocal();
+    for (int i = 0; i < 3; ++i) local[i] = inv[i] > 0 ? local[i] / inv[i] : 0;
+    t = basis * local;
   }
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b.applyTorque(t);
   else b.applyTorqueImpulse(t);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/physics/capsule_collider.h"
@@ -121,6 +124,55 @@ TEST(Body, ConstraintsFreezeAxes) {
   EXPECT_NEAR(rb.angularVelocity().magnitude(), 0, 1e-5f);
 }
 
+TEST(Body, FrozenRotationIsAboutTheBodysOwnAxes) {
+  // Turned a quarter about y, the body's own z axis lies along the world's x axis.
+  World w;
+  Rigidbody& rb = Box(w, {0, 10, 0}, {0.5f, 1.2f, 2.2f}, 350);
+  rb.transform().setRotation(Quaternion::Euler(0, 90, 0));
+  rb.setUseGravity(false);
+  rb.setAngularDrag(0);
+  rb.setConstraints(RigidbodyConstraints::FreezeRotationZ);
+  w.Step(kStep);
+  rb.AddTorque({100, 0, 0}, ForceMode::Impulse);  // about its own z: frozen
+  w.Step(kStep);
+  EXPECT_NEAR(rb.angularVelocity().magnitude(), 0, 1e-5f);
+  rb.AddTorque({0, 0, 100}, ForceMode::Impulse);  // about its own x: free
+  rb.AddTorque({0, 0, 5}, ForceMode::VelocityChange);
+  w.Step(kStep);
+  EXPECT_GT(std::fabs(rb.angularVelocity().z), 5.5f);
+  EXPECT_NEAR(rb.angularVelocity().x, 0, 1e-4f);
+}
+
+TEST(Body, FrozenRollNeverThrowsTheBodyOffAWall) {
+  // A long, narrow body with a low centre of mass and its roll frozen (as a bike rides),
+  // spinning and sliding into a wall. Once a frozen axis was a world axis, and at these
+  // headings the turned, uneven inertia let a glancing contact throw it back at twice its speed.
+  struct Case {
+    float yaw;
+    Vector3 start, velocity, spin;
+  };
+  for (const Case& c : {Case{157.0f, {0.526f, 1.274f, 0}, {8.32f, 0.62f, -2.45f}, {0.79f, 5.0f, -1.17f}},
+                        Case{273.7f, {-0.25f, 1.488f, 0}, {6.06f, -0.6f, -1.59f}, {2.91f, -2.63f, -2.88f}}}) {
+    World w;
+    Ground(w);
+    StaticBox(w, {3, 2, 0}, {1, 4, 40});
+    Rigidbody& rb = Box(w, c.start, {0.5f, 1.2f, 2.2f}, 350, "Bike");
+    rb.transform().setRotation(Quaternion::Euler(0, c.yaw, 0));
+    rb.setCenterOfMass({0, -0.6f, 0});
+    rb.setConstraints(RigidbodyConstraints::FreezeRotationZ);
+    w.Step(kStep);
+    rb.setVelocity(c.velocity);
+    rb.setAngularVelocity(c.spin);
+    float fastest = 0;
+    for (int i = 0; i < 150; ++i) {
+      w.Step(kStep);
+      fastest = std::max(fastest, rb.velocity().magnitude());
+    }
+    // The spin's energy may turn into some speed (about 2.5 m/s at most here), never more.
+    EXPECT_LT(fastest, c.velocity.magnitude() + 3) << "heading " << c.yaw;
+  }
+}
+
 TEST(Body, ForceModesChangeVelocityAsDocumented) {
   struct Case {
     ForceMode mode;
@@ -241,3 +293,4 @@ TEST(Body, InterpolationSmoothsFramesBetweenSteps) {
     EXPECT_NEAR(plain.transform().position().x, static_cast<float>(w.time().fixedTime), 1e-4f);
   }
 }
+
