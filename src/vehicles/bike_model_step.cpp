@@ -98,6 +98,11 @@ void BikeModel::FixedUpdate() {
   Rigidbody* rb = body_.get();
   if (!rb) return;
   const float dt = Time::deltaTime();
+  // Manual gears: page up and page down shift.
+  if (activeControl && !bikeSetting.automaticGear) {
+    if (Input::GetKeyDown(KeyCode::PageUp)) ShiftUp();
+    if (Input::GetKeyDown(KeyCode::PageDown)) ShiftDown();
+  }
   speed = MeasureSpeed(rb->velocity().magnitude());
   if (!crash) {
     SetConstraints(*rb, RigidbodyConstraints::FreezeRotationZ);

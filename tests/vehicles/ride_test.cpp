@@ -152,3 +152,32 @@ TEST(BikeRide, ScriptedRideIsRepeatable) {
   };
   EXPECT_EQ(ride(), ride());
 }
+
+TEST(BikeRide, PageKeysShiftAManualBike) {
+  Ride r;
+  r.bike->bikeSetting.automaticGear = false;
+  r.bike->NeutralGear = true;  // a manual bike waits in neutral
+  auto press = [&r](KeyCode k) {
+    InputFeed::Key(k, true);
+    r.w.Step(0.02);
+    InputFeed::Key(k, false);
+    r.w.Step(0.02);
+  };
+  r.w.Step(0.02);
+  press(KeyCode::PageUp);
+  EXPECT_EQ(r.bike->currentGear, 1);
+  EXPECT_FALSE(r.bike->NeutralGear);
+  r.Hold(0, 1.1);
+  press(KeyCode::PageUp);
+  EXPECT_EQ(r.bike->currentGear, 2);
+  press(KeyCode::PageUp);  // within a second of the last upshift: refused
+  EXPECT_EQ(r.bike->currentGear, 2);
+  r.Hold(0, 1.1);
+  press(KeyCode::PageDown);
+  EXPECT_EQ(r.bike->currentGear, 1);
+  r.bike->activeControl = false;  // the keys only reach the bike being ridden
+  r.Hold(0, 0.2);
+  press(KeyCode::PageDown);
+  EXPECT_EQ(r.bike->currentGear, 1);
+  InputFeed::Clear();
+}

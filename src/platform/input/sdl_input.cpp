@@ -40,6 +40,8 @@ KeyCode FromSdlKey(SDL_Keycode k) {
     case SDLK_RSHIFT: return KeyCode::RightShift;
     case SDLK_LCTRL: return KeyCode::LeftControl;
     case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
     default: return KeyCode::None;
   }
 }
