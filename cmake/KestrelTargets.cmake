@@ -1,6 +1,11 @@
 # Helpers shared by every module. Our own code builds with warnings as errors;
 # third-party headers come in as SYSTEM so their warnings stay theirs.
 set(KESTREL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror)
+# GCC 12 at -O3 reports overlapping memcpy inside std::string's own code (a known false
+# positive of its -Wrestrict); it is not a fault of ours, so it stays a warning there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KESTREL_WARNINGS -Wno-error=restrict)
+endif()
 
 # kestrel_module(<name> DIR <dir> [DEPS <targets>...])
 # A static library of every .cpp in <dir> (not recursive), public include root src/.
