@@ -1,6 +1,7 @@
 #include "level/level_content.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,14 @@ class Reader {
     float v[3];
     for (size_t i = 0; i < 3; ++i) v[i] = static_cast<float>(At(i).Number(-1e5, 1e5));
     return {v[0], v[1], v[2]};
+  }
+  // "#rrggbb"
+  Color Colour() const {
+    const std::string s = String();
+    const bool hex = s.size() == 7 && s[0] == '#' &&
+                     std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!hex) Fail("expected a colour \"#rrggbb\", not \"" + s + "\"");
+    return Color::Hex(static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16)));
   }
   Pose ReadPose() const {
     OnlyKeys({"position", "rotation"});
@@ -186,6 +195,37 @@ PlaneSpec ReadPlane(const Reader& r) {
   return p;
 }
 
+LookSpec ReadLook(const Reader& r) {
+  r.OnlyKeys({"sky", "fog", "ambient", "sun", "ground", "road", "buildings"});
+  LookSpec l;
+  if (r.Has("sky")) l.sky = l.fogColor = r.At("sky").Colour();
+  if (r.Has("fog")) {
+    Reader fog = r.At("fog");
+    fog.OnlyKeys({"color", "start", "end"});
+    if (fog.Has("color")) l.fogColor = fog.At("color").Colour();
+    if (fog.Has("start")) l.fogStart = static_cast<float>(fog.At("start").Number(0, 5000));
+    if (fog.Has("end")) l.fogEnd = static_cast<float>(fog.At("end").Number(1, 10000));
+    if (l.fogEnd <= l.fogStart) fog.Fail("\"end\" must lie beyond \"start\"");
+  }
+  if (r.Has("ambient")) l.ambient = r.At("ambient").Colour();
+  if (r.Has("sun")) {
+    Reader sun = r.At("sun");
+    sun.OnlyKeys({"color", "intensity", "rotation"});
+    if (sun.Has("color")) l.sunColor = sun.At("color").Colour();
+    if (sun.Has("intensity")) l.sunIntensity = static_cast<float>(sun.At("intensity").Number(0, 8));
+    if (sun.Has("rotation")) l.sunRotation = sun.At("rotation").Vec3();
+  }
+  if (r.Has("ground")) l.ground = r.At("ground").Colour();
+  if (r.Has("road")) l.road = r.At("road").Colour();
+  if (r.Has("buildings")) {
+    Reader b = r.At("buildings");
+    if (b.Size() == 0) b.Fail("give at least one colour");
+    l.buildings.clear();
+    for (size_t i = 0; i < b.Size(); ++i) l.buildings.push_back(b.At(i).Colour());
+  }
+  return l;
+}
+
 }  // namespace
 
 int LevelSpec::countedTargets() const {
@@ -208,7 +248,7 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   }
   Reader r(doc, source);
   r.OnlyKeys({"level", "reward", "time", "playerDamageAmount", "aiShootDelay", "task", "startPoint", "container",
-              "lateCarsEnabled", "firstCarEnableTime", "targets", "loops", "train", "planes", "bike", "gun"});
+              "lateCarsEnabled", "firstCarEnableTime", "targets", "loops", "train", "planes", "bike", "gun", "look"});
   LevelSpec l;
   l.number = r.At("level").Int(1, 999);
   l.reward = r.At("reward").Int(0, 100000000);
@@ -231,6 +271,7 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
     }
   }
   if (r.Has("train")) l.train = ReadTrain(r.At("train"));
+  if (r.Has("look")) l.look = ReadLook(r.At("look"));
   if (r.Has("planes")) {
     Reader planes = r.At("planes");
     for (size_t i = 0; i < planes.Size(); ++i) l.planes.push_back(ReadPlane(planes.At(i)));

@@ -56,6 +56,23 @@ struct PlaneSpec {
   std::vector<Vector3> handles;      // ... and their forward handles, relative to the point
 };
 
+// How a level looks: the time of day and weather (sky, fog, ambient and sun) and the colours
+// of the ground, the roads and the buildings of the shared city.
+struct LookSpec {
+  Color sky = Color::Hex(0xb8cbe0);
+  Color fogColor = Color::Hex(0xb8cbe0);
+  float fogStart = 60;                   // metres
+  float fogEnd = 320;
+  Color ambient = Color::Hex(0x5a6270);
+  Color sunColor = Color::Hex(0xfff4e0);
+  float sunIntensity = 1;
+  Vector3 sunRotation{50, -30, 0};       // degrees; the light shines along its forward axis
+  Color ground = Color::Hex(0x6f8f55);
+  Color road = Color::Hex(0x3b3f45);
+  std::vector<Color> buildings{Color::Hex(0xc8b8a0), Color::Hex(0xa7b4c2), Color::Hex(0xd9c3a5),
+                               Color::Hex(0x9aa59a), Color::Hex(0xbfa6a0)};
+};
+
 struct LevelSpec {
   int number = 0;                   // 1-based
   int reward = 0;                   // coins for completing it
@@ -73,6 +90,7 @@ struct LevelSpec {
   std::vector<LoopSpec> loops;
   std::optional<TrainSpec> train;
   std::vector<PlaneSpec> planes;
+  LookSpec look;
   int countedTargets() const;
 };
 

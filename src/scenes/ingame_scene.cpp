@@ -6,6 +6,7 @@
 #include "level/level_complete.h"
 #include "level/level_data.h"
 #include "level/level_fail.h"
+#include "level/level_look.h"
 #include "level/vehicle_follow_camera.h"
 #include "level/wall_clip_protection.h"
 #include "platform/core/log.h"
@@ -36,6 +37,22 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   AddContainerBody(world, container);
   GameObject& targets = world.CreateGameObject("Targets", &go.transform());
   const LevelVehicles vehicles = BuildLevelVehicles(world, go, spec);
+  auto& look = go.AddComponent<LevelLook>();
+  const LookSpec& l = spec.look;
+  look.sky = l.sky;
+  look.fogColor = l.fogColor;
+  look.fogStart = l.fogStart;
+  look.fogEnd = l.fogEnd;
+  look.ambient = l.ambient;
+  look.sunColor = l.sunColor;
+  look.sunIntensity = l.sunIntensity;
+  look.sunRotation = l.sunRotation;
+  look.ground = l.ground;
+  look.road = l.road;
+  look.buildings = l.buildings;
+  look.sun = world.Find("Sun");
+  look.groundObject = world.Find("Environment/Ground");
+  look.city = world.Find("Environment/City");
   auto& data = go.AddComponent<LevelData>();
   data.startPoint = &start;
   data.noOfTargets = spec.countedTargets();

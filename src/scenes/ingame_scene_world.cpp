@@ -85,22 +85,26 @@ void SoldierLook(GameObject& go) {
 }  // namespace
 
 void BuildEnvironment(World& world) {
+  // The default look; each level's own look replaces it when the level is switched on.
+  const LookSpec look;
   RenderSettings::Reset();
-  RenderSettings::fogColor = Color::Hex(0xb8cbe0);
-  RenderSettings::fogStartDistance = 60;
-  RenderSettings::fogEndDistance = 320;
-  RenderSettings::ambientLight = Color::Hex(0x5a6270);
+  RenderSettings::fogColor = look.fogColor;
+  RenderSettings::fogStartDistance = look.fogStart;
+  RenderSettings::fogEndDistance = look.fogEnd;
+  RenderSettings::ambientLight = look.ambient;
 
   GameObject& sun = world.CreateGameObject("Sun");
-  sun.transform().setEulerAngles({50, -30, 0});
-  sun.AddComponent<Light>();
+  sun.transform().setEulerAngles(look.sunRotation);
+  auto& light = sun.AddComponent<Light>();
+  light.color = look.sunColor;
+  light.intensity = look.sunIntensity;
 
   GameObject& env = world.CreateGameObject("Environment");
   GameObject& ground = world.CreateGameObject("Ground", &env.transform());
   ground.setTag("street");
   auto& gr = ground.AddComponent<MeshRenderer>();
   gr.mesh = Mesh::Plane(kGroundHalf * 2);
-  gr.material = Paint(0x6f8f55);
+  gr.material = Material::Create(look.ground);
   gr.isStatic = true;
   // A triangle grid, not a box: wheel rays stay exact far from the origin. Below it thick
   // slabs catch a body falling fast enough to pass the thin surface within one step (a bike
@@ -132,19 +136,21 @@ void BuildEnvironment(World& world) {
   GameObject& city = world.CreateGameObject("City", &env.transform());
   for (int i = -2; i <= 2; ++i) {
     const float c = static_cast<float>(i) * 60.0f;
-    auto& ns = Part(city, "Road", Mesh::Box({12, 0.02f, kGroundHalf * 2}), 0x3b3f45, {c, 0.01f, 0});
-    ns.GetComponent<MeshRenderer>()->isStatic = true;
-    auto& ew = Part(city, "Road", Mesh::Box({kGroundHalf * 2, 0.02f, 12}), 0x3b3f45, {0, 0.012f, c});
-    ew.GetComponent<MeshRenderer>()->isStatic = true;
+    for (Vector3 size : {Vector3{12, 0.02f, kGroundHalf * 2}, Vector3{kGroundHalf * 2, 0.02f, 12}}) {
+      const bool northSouth = size.x < size.z;
+      auto& road = Part(city, "Road", Mesh::Box(size), 0, northSouth ? Vector3{c, 0.01f, 0} : Vector3{0, 0.012f, c});
+      road.GetComponent<MeshRenderer>()->material->color = look.road;
+      road.GetComponent<MeshRenderer>()->isStatic = true;
+    }
   }
-  static constexpr uint32_t kWalls[] = {0xc8b8a0, 0xa7b4c2, 0xd9c3a5, 0x9aa59a, 0xbfa6a0};
-  int n = 0;
+  size_t n = 0;
   for (int bx = -2; bx < 2; ++bx) {
     for (int bz = -2; bz < 3; ++bz) {
       const float cx = static_cast<float>(bx) * 60.0f + 30.0f;
       const float cz = static_cast<float>(bz) * 60.0f + 30.0f;
       const float height = 8.0f + static_cast<float>((n * 7) % 5) * 5.0f;
-      auto& b = Block(world, "Building", &city.transform(), {cx, height / 2, cz}, {30, height, 30}, kWalls[n % 5]);
+      auto& b = Block(world, "Building", &city.transform(), {cx, height / 2, cz}, {30, height, 30}, 0);
+      b.GetComponent<MeshRenderer>()->material->color = look.buildings[n % look.buildings.size()];
       b.setTag("Obstacle");
       ++n;
     }

@@ -39,6 +39,18 @@ TEST(LevelContent, ParsesAGoodLevel) {
   EXPECT_FALSE(l.targets[1].counted);
   EXPECT_TRUE(l.lateCarsEnabled);  // follows the late marks when not given
   EXPECT_TRUE(l.targets[2].late);
+  EXPECT_EQ(l.look.sky, LookSpec{}.sky);  // no look: the default day
+
+  const LevelSpec dusk = ParseLevel(
+      Replace(kGood, R"("task": "Do it")",
+              R"("task": "Do it", "look": {"sky": "#d9906a", "fog": {"end": 200}, "sun": {"intensity": 0.5}, "buildings": ["#102030"]})"),
+      "dusk.json");
+  EXPECT_EQ(dusk.look.sky, Color::Hex(0xd9906a));
+  EXPECT_EQ(dusk.look.fogColor, Color::Hex(0xd9906a)) << "the fog takes the sky's colour unless given";
+  EXPECT_FLOAT_EQ(dusk.look.fogStart, LookSpec{}.fogStart);
+  EXPECT_FLOAT_EQ(dusk.look.fogEnd, 200);
+  EXPECT_FLOAT_EQ(dusk.look.sunIntensity, 0.5f);
+  EXPECT_EQ(dusk.look.buildings, std::vector<Color>{Color::Hex(0x102030)});
 }
 
 TEST(LevelContent, BadFilesNameTheProblem) {
@@ -55,6 +67,12 @@ TEST(LevelContent, BadFilesNameTheProblem) {
       {Replace(kGood, R"("health": 50)", R"("health": "lots")"), "f.json.targets[1].health: expected a number"},
       {Replace(kGood, R"("position": [1, 2, 3])", R"("position": [1, 2])"), "f.json.startPoint.position: expected a list of 3 numbers"},
       {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "tiem": 4)"), "f.json: unknown key \"tiem\""},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "look": {"sky": "blue"})"),
+       "f.json.look.sky: expected a colour \"#rrggbb\", not \"blue\""},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "look": {"fog": {"start": 90, "end": 40}})"),
+       "f.json.look.fog: \"end\" must lie beyond \"start\""},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "look": {"buildings": []})"),
+       "f.json.look.buildings: give at least one colour"},
   };
   for (const auto& c : cases) {
     try {
