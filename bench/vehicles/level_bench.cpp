@@ -1,7 +1,7 @@
 // The vehicle sample as a level: the player's bike on its crawl throttle, 30 AI cars on their
 // loop, a train, a helicopter and a plane, headless, 120 simulated seconds at 50 frames per
-// second. Reports simulated seconds per wall second and the cost per physics step.
-// The raw-physics reference for the same number of cars is bench_physics (BM_Cars).
+// second. Reports simulated seconds per wall second and the cost per physics step, and the
+// same figure for the raw-Bullet reference workload with as many cars, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
+#include "raw_cars.h"
 #include "scenes/vehicle_models.h"
 #include "scenes/vehicle_sample_scene.h"
 #include "vehicles/bezier_path.h"
@@ -57,6 +58,9 @@ void BM_VehicleLevel(benchmark::State& state) {
   state.counters["car_mean_speed_mps"] = meanSpeed;
   state.counters["cars_moving"] = moving;
   state.counters["sim_s_per_wall_s"] = seconds / wall;
+  const double rawWall = bench::RunRawCars(cars, seconds).usPerStep * (seconds / 0.02) * 1e-6;
+  state.counters["raw_sim_s_per_wall_s"] = seconds / rawWall;
+  state.counters["level_over_raw"] = rawWall / wall;  // goal: at least 0.75
   state.counters["us_per_step"] = wall / (seconds / 0.02) * 1e6;
   state.counters["us_per_step_per_car"] = wall / (seconds / 0.02) * 1e6 / cars;
 }
