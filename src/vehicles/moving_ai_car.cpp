@@ -158,12 +158,13 @@ void MovingAICar::CheckRedSignal() {
   }
   if (!decided) Isslowdown = false;
   if (!Raycastobj) return;
-  const Vector3 from = Raycastobj->position(), dir = Raycastobj->forward();
-  if (!Physics::Raycast(from, dir, 50) && IsRedSignal) {
+  // One ray answers both questions: is the road clear for 50 m, and who is within 40 m.
+  const bool seen = Physics::Raycast(Raycastobj->position(), Raycastobj->forward(), hit, 50);
+  if (!seen && IsRedSignal) {
     IsRedSignal = false;
     if (rb) rb->setIsKinematic(false);
   }
-  if (Physics::Raycast(from, dir, hit, 40)) {
+  if (seen && hit.distance <= 40) {
     GameObject* go = hit.gameObject();
     // The car ahead may be hit through one of its child colliders.
     MovingAICar* ahead = go ? go->GetComponentInParent<MovingAICar>() : nullptr;

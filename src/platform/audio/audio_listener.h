@@ -11,7 +11,11 @@ class AudioListener : public Component {
  public:
   static float volume;
 
-  // The first active and enabled listener, or null.
+  ~AudioListener() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The first active and enabled listener of the current world, or null.
   static AudioListener* main();
 
   static void Reflect(Reflector<AudioListener>& r) { r.StaticField("volume", &AudioListener::volume); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -71,6 +72,10 @@ class World {
   }
   template <class T>
   T* GetSystem() const {
+    // Asked many times a frame (input, ray casts): an exact type match costs a compare, the
+    // cast only runs for a system found through a base class.
+    for (const auto& s : systems_)
+      if (typeid(*s) == typeid(T)) return static_cast<T*>(s.get());
     for (const auto& s : systems_)
       if (auto* p = dynamic_cast<T*>(s.get())) return p;
     return nullptr;

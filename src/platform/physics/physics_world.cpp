@@ -927,7 +927,30 @@ void PhysicsWorld::Deliver() {
 bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* exclude,
                               RaycastHit* hit, const btCollisionObject** hitObject) {
   ClosestRay cb(from, to, this, static_cast<unsigned>(mask), exclude);
-  dynamics->rayTest(from, to, cb);
+  // Short rays (wheels, look-ahead feelers) test what overlaps their box: cheaper than
+  // walking the broadphase along the ray, and the closest hit is the same.
+  constexpr float kShortRay = 5;
+  if ((to - from).length2() <= kShortRay * kShortRay) {
+    struct Overlaps final : btBroadphaseAabbCallback {
+      ClosestRay* ray = nullptr;
+      btTransform fromT, toT;
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (ray->needsCollision(o->getBroadphaseHandle()))
+          btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), *ray);
+        return true;
+      }
+    } overlaps;
+    overlaps.ray = &cb;
+    overlaps.fromT = btTransform(btQuaternion::getIdentity(), from);
+    overlaps.toT = btTransform(btQuaternion::getIdentity(), to);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    broadphase->aabbTest(lo, hi, overlaps);
+  } else {
+    dynamics->rayTest(from, to, cb);
+  }
   if (!cb.hasHit()) return false;
   if (hitObject) *hitObject = cb.m_collisionObject;
   if (hit) {

@@ -2,7 +2,7 @@
 
 #include "platform/core/field_registry.h"
 #include "platform/core/screen.h"
-#include "platform/render/active_list.h"
+#include "platform/core/active_list.h"
 
 namespace kestrel {
 

@@ -1,7 +1,7 @@
 #include "platform/render/light.h"
 
 #include "platform/core/field_registry.h"
-#include "platform/render/active_list.h"
+#include "platform/core/active_list.h"
 
 namespace kestrel {
 

@@ -4,7 +4,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/render/active_list.h"
+#include "platform/core/active_list.h"
 
 namespace kestrel {
 

@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
-#include "platform/render/active_list.h"
+#include "platform/core/active_list.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_draw.h"

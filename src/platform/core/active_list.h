@@ -1,7 +1,7 @@
 #pragma once
 // The enabled, active instances of a component type, kept by OnEnable/OnDisable (and the
-// destructor, for objects torn down without hooks) so the renderer never walks the whole
-// scene to find what to draw.
+// destructor, for objects torn down without hooks) so per-frame code (the renderer, the
+// mixer) never walks the whole scene to find its cameras, lights or listener.
 #include <algorithm>
 #include <vector>
 
