@@ -8,6 +8,7 @@
 #include "combat/camera_touch_movement_control.h"
 #include "combat/gun.h"
 #include "combat/shootable_box.h"
+#include "vehicles/train_controller.h"
 #include "combat/touch_region.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
@@ -84,7 +85,11 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
     // The one being shot at keeps the bot's eye unless another is much nearer: turning to
     // each new nearest one wastes every shot aimed so far.
     const bool current = currentTarget.get() == &box->gameObject();
-    const float score = d + (seen ? 0 : 1000) - (current && shootEnabled ? stickiness : 0);
+    // Cops riding the train come first: the level fails once the train reaches its end with
+    // any of them aboard.
+    const Transform* deck = box->transform().parent();
+    const bool onTrain = deck && deck->parent() && deck->parent()->gameObject().GetComponent<TrainController>();
+    const float score = d + (seen ? 0 : 1000) - (current && shootEnabled ? stickiness : 0) - (onTrain ? 400 : 0);
     if (!best || score < bestScore) {
       best = box;
       bestScore = score;
