@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include "platform/core/log.h"
 
 #include "combat/camera_touch_movement_control.h"
@@ -39,6 +38,15 @@ constexpr float kPitchPerFrame = 0.9f + 0.9f * 0.9f;
 // Metres the enemies' guns reach (EnemyGun::shootRange).
 constexpr float kSafeRange = 50;
 
+// Shot to no health: it leaves the scene a few seconds later, and until then its body still
+// lies, rolls or flies about where a touch costs the bike health.
+bool Dead(const ShootableBox& box) { return box.currentHealth <= 0 || box.isDestroy; }
+
+bool OnTrain(const ShootableBox& box) {
+  const Transform* deck = box.transform().parent();
+  return deck && deck->parent() && deck->parent()->gameObject().GetComponent<TrainController>();
+}
+
 bool Shown(const Ref<GameObject>& r) {
   GameObject* go = r.get();
   return go && go->activeInHierarchy();
@@ -74,7 +82,7 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
   ShootableBox* best = nullptr;
   float bestScore = 0;
   for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-    if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy) continue;
+    if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || Dead(*box)) continue;
     if (!box->gameObject().activeInHierarchy() || !box->enabled()) continue;
     const Vector3 to = AimPointOf(box->gameObject()) - from;
     const float d = to.magnitude();
@@ -87,9 +95,11 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
     const bool current = currentTarget.get() == &box->gameObject();
     // Cops riding the train come first: the level fails once the train reaches its end with
     // any of them aboard.
-    const Transform* deck = box->transform().parent();
-    const bool onTrain = deck && deck->parent() && deck->parent()->gameObject().GetComponent<TrainController>();
-    const float score = d + (seen ? 0 : 1000) - (current && shootEnabled ? stickiness : 0) - (onTrain ? 400 : 0);
+    // Once in sight and in reach, they are shot before anything else. Out of sight, the one
+    // being shot at loses less than the others: the bike rides round to see it again.
+    const bool reachable = seen && gun_ && d < gun_->weaponRange;
+    const float hidden = seen ? 0.0f : (current ? 300.0f : 1000.0f);
+    const float score = d + hidden - (current && shootEnabled ? stickiness : 0) - (reachable && OnTrain(*box) ? 400 : 0);
     if (!best || score < bestScore) {
       best = box;
       bestScore = score;
@@ -214,7 +224,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
   const Vector3 at = bike.transform().position();
   float soonest = kHorizon + 1;
   for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-    if (box->destroy || box->isDestroy || box->helicoptercontroller) continue;
+    if (box->isDestroy || box->helicoptercontroller) continue;
     GameObject& go = box->gameObject();
     if (!go.activeInHierarchy() || !go.CompareTag("AI")) continue;
     Vector3 p = go.transform().position() - at;
@@ -320,11 +330,7 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
-  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0) {
-    const Image* hp = gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
-    Log("RIDE t=", Time::time(), " bike=", bike->transform().position().x, ",", bike->transform().position().z,
-        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " dodge=", threatened, " hp=", hp ? hp->fillAmount : -1.0f, " tgt=", target->name());
-  }
+  ride_ = RideState{speed, ahead, look, error, flat, threatened};
   // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
   // lets go by itself below that; so it is held from too fast down to a slow ride.
   GameObject* brake = brakeButton_.get();
@@ -428,11 +434,7 @@ void AutoplayBot::LateUpdate() {
   Drag(yawStep, pitchStep);
   Ride(gun->doorsOpen ? target : nullptr, InSight(cam->transform().position(), *target, point), gun->weaponRange);
 
-  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 30 == 0) {
-    RaycastHit dbg; const Ray ray = cam->ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
-    bool h = Physics::Raycast(ray.origin, cam->transform().forward(), dbg, 500, gun->igray);
-    Log("TRACE t=", Time::time(), " target=", target->name(), " err=", yawError, ",", pitchError, " hit=", h && dbg.gameObject() ? world().PathOf(*dbg.gameObject()) : std::string("-"), " d=", dbg.distance, " pos=", target->transform().position().x, ",", target->transform().position().y, ",", target->transform().position().z, " aimy=", point.y);
-  }
+  if (trace && Time::frameCount() % 30 == 0) Trace(*cam, *target, yawError, pitchError);
   const bool aimed = std::fabs(yawError) < fireToleranceDeg * 4 && std::fabs(pitchError) < fireToleranceDeg * 4;
   if ((shootEnabled || !gun->doorsOpen) && aimed && Time::time() >= nextShotAt_ && RayHits(*cam, *target, gun->weaponRange)) {
     PressFire();
@@ -441,10 +443,28 @@ void AutoplayBot::LateUpdate() {
   }
 }
 
+void AutoplayBot::Trace(const Camera& cam, const GameObject& target, float yawError, float pitchError) const {
+  GameManager* gm = GameManager::_instance.get();
+  GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
+  const Image* hp = gm && gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
+  const Vector3 at = bike ? bike->transform().position() : Vector3{};
+  const Vector3 tp = target.transform().position();
+  RaycastHit hit;
+  const Ray ray = cam.ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
+  const bool onSomething = Physics::Raycast(ray.origin, cam.transform().forward(), hit, 500,
+                                            gun_ ? gun_->igray : Physics::DefaultRaycastLayers);
+  Log("autoplay t=", Time::time(), " target=", target.name(), " at=", tp.x, ",", tp.y, ",", tp.z, " aim=", yawError,
+      ",", pitchError, " crosshair=", onSomething && hit.gameObject() ? hit.gameObject()->name() : std::string("-"),
+      " bike=", at.x, ",", at.z, " v=", ride_.speed, " ahead=", ride_.ahead, "/", ride_.look, " steer=", ride_.error,
+      " dist=", ride_.flat, " brake=", braking_, " dodge=", ride_.dodging, " health=", hp ? hp->fillAmount : -1.0f,
+      " shots=", shotsFired);
+}
+
 void AutoplayBot::OnDisable() { LetGoOfAll(); }
 
 void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
   r.Field("shootEnabled", &AutoplayBot::shootEnabled)
+      .Field("trace", &AutoplayBot::trace)
       .Field("aimGain", &AutoplayBot::aimGain)
       .Field("maxTurnPerFrame", &AutoplayBot::maxTurnPerFrame)
       .Field("fireToleranceDeg", &AutoplayBot::fireToleranceDeg)

@@ -17,6 +17,7 @@ class AutoplayBot : public Component {
   KESTREL_COMPONENT(AutoplayBot)
  public:
   bool shootEnabled = true;     // false: opens the door, then aims and rides but never fires
+  bool trace = false;           // logs target, aim, riding and health twice a second
   float aimGain = 0.35f;        // share of the aiming error turned away per frame
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
   float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check
@@ -59,6 +60,14 @@ class AutoplayBot : public Component {
   // Nothing stands between `from` and the target's `point`.
   bool InSight(Vector3 from, const GameObject& target, Vector3 point) const;
   bool RayHits(const Camera& cam, const GameObject& target, float range) const;
+  void Trace(const Camera& cam, const GameObject& target, float yawError, float pitchError) const;
+
+  // What the last ride decision saw, for the trace.
+  struct RideState {
+    float speed = 0, ahead = 0, look = 0, error = 0, flat = 0;
+    bool dodging = false;
+  };
+  RideState ride_;
 
   Vector2 anchor_;
   bool anchorFound_ = false;
