@@ -1,10 +1,13 @@
 #include "autoplay/autoplay_bot.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include "platform/core/log.h"
 
 #include "combat/camera_touch_movement_control.h"
+#include "combat/enemy_gun.h"
 #include "combat/gun.h"
 #include "combat/shootable_box.h"
 #include "vehicles/train_controller.h"
@@ -99,7 +102,10 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
     // being shot at loses less than the others: the bike rides round to see it again.
     const bool reachable = seen && gun_ && d < gun_->weaponRange;
     const float hidden = seen ? 0.0f : (current ? 300.0f : 1000.0f);
-    const float score = d + hidden - (current && shootEnabled ? stickiness : 0) - (reachable && OnTrain(*box) ? 400 : 0);
+    // And one that has the bike within its own gun's reach is shooting at it: that one first.
+    const bool firing = seen && gun_ && gun_->weaponRange >= kSafeRange + 8 && d < kSafeRange + 5 && box->GetComponent<EnemyGun>();
+    const float score = d + hidden - (current && shootEnabled ? stickiness : 0) - (reachable && OnTrain(*box) ? 400 : 0) -
+                        (firing ? 250 : 0);
     if (!best || score < bestScore) {
       best = box;
       bestScore = score;
@@ -142,6 +148,8 @@ void AutoplayBot::Aim(const Camera& cam, Vector3 point, float& yawError, float& 
   auto pitchOf = [](Vector3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; };
   yawError = Mathf::DeltaAngle(yawOf(look), yawOf(want));
   pitchError = Mathf::DeltaAngle(pitchOf(look), pitchOf(want));
+  wantYaw_ = yawOf(want);
+  wantPitch_ = pitchOf(want);
 }
 
 void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
@@ -267,7 +275,8 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   // Within shooting reach the bike circles the target instead of riding into it. A gun that
   // reaches further than the enemies' (EnemyGun::shootRange) lets it circle outside their
   // fire; closer in than its circle it turns away.
-  const float standoff = range >= kSafeRange + 15 ? std::min(0.85f * range, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
+  const bool outreach = range >= kSafeRange + 8;
+  const float standoff = outreach ? std::min(range - 4, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
   float error = Mathf::DeltaAngle(heading, bearing);
   if (inSight && flat < standoff) {
     if (orbitSide_ == 0) orbitSide_ = error > 0 ? -1 : 1;
@@ -276,57 +285,82 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   } else if (flat > standoff + 8) {
     orbitSide_ = 0;
   }
-  // A gun that reaches twice as far as the enemies' keeps the bike outside their reach from
-  // every one on the ground, not just the one aimed at: it rides away from the nearest while
-  // it shoots. Told not to shoot, it has no reason to come near any of them.
-  if (range > 2 * kSafeRange || !shootEnabled) {
-    float nearest = kSafeRange + 4;
-    for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-      if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy ||
-          box->helicoptercontroller || !box->gameObject().activeInHierarchy())
-        continue;
-      Vector3 from = box->transform().position() - bike->transform().position();
-      from.y = 0;
-      const float d = from.magnitude();
-      if (d >= nearest) continue;
-      nearest = d;
-      error = Mathf::DeltaAngle(heading, std::atan2(-from.x, -from.z) * Mathf::Rad2Deg);
-    }
-  }
   auto* body = bike->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0;
+  const Vector3 at = bike->transform().position();
 
-  // Look ahead along the way the bike is going, further the faster it goes: a car, a wall or
-  // a soldier in the way turns the bike to the freest side and, when close, stops it.
-  const float look = 10 + 1.6f * speed;
-  auto along = [&](float deg) {
-    const float r = (heading + deg) * Mathf::Deg2Rad;
-    return ClearAhead(*bike, Vector3{std::sin(r), 0, std::cos(r)}, look);
-  };
-  const float ahead = std::min({along(0), along(-8), along(8)});
-  bool blocked = false;
-  if (ahead < look) {
-    // Keep the side chosen for this obstacle, so the bike does not weave between two.
-    if (avoidSide_ == 0) avoidSide_ = along(-40) > along(40) ? -1 : 1;
-    float bestDeg = 0;
-    for (float deg : {25.0f, 50.0f, 80.0f}) {
-      bestDeg = deg * static_cast<float>(avoidSide_);
-      if (along(bestDeg) >= look) break;
+  // A gun that outreaches the enemies' keeps the bike outside the reach of every gun on the
+  // ground, not just the one aimed at. Told not to shoot, it has no reason to come near them.
+  // A shorter gun has to go in among them.
+  std::vector<Vector3> shooters;
+  if (outreach || !shootEnabled) {
+    for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+      if (Dead(*box) || !box->gameObject().activeInHierarchy() || !box->GetComponent<EnemyGun>()) continue;
+      Vector3 p = box->transform().position();
+      p.y = 0;
+      shooters.push_back(p);
     }
-    error = bestDeg;
-    blocked = ahead < 4 + 0.9f * speed;
-    avoidUntil_ = Time::time() + 0.6;
-  } else if (Time::time() > avoidUntil_) {
-    avoidSide_ = 0;
   }
+  // Where the bike is headed decides where it is in two seconds: every heading round the
+  // clock is weighed by how far it strays from the wanted one, how soon a wall, car or
+  // soldier stands in it, and how deep it takes the bike into enemy reach.
+  const float look = 10 + 1.6f * speed;
+  constexpr int kHeadings = 24;
+  constexpr float kStep = 360.0f / kHeadings;
+  std::array<float, kHeadings> clear{};
+  for (int k = 0; k < kHeadings; ++k) {
+    const float r = (heading + static_cast<float>(k) * kStep) * Mathf::Deg2Rad;
+    clear[static_cast<size_t>(k)] = ClearAhead(*bike, Vector3{std::sin(r), 0, std::cos(r)}, look);
+  }
+  const float ahead = clear[0];
+  const float reach = outreach ? std::min(kSafeRange + 6, range - 2) : kSafeRange;
+  auto danger = [&](float deg) {
+    const float r = (heading + deg) * Mathf::Deg2Rad;
+    const Vector3 soon = Vector3{at.x, 0, at.z} + Vector3{std::sin(r), 0, std::cos(r)} * std::clamp(2 * speed, 6.0f, 16.0f);
+    float sum = 0;
+    for (const Vector3& p : shooters) {
+      const float depth = std::max(0.0f, reach - Vector3::Distance(soon, p)) / reach;
+      sum += depth + 4 * depth * depth;
+    }
+    return sum;
+  };
+  // The less health is left, the less enemy fire the bike rides into to get its shot.
+  const Image* healthBar = gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
+  const float health = healthBar ? healthBar->fillAmount : 1.0f;
+  const float caution = 0.6f + 3 * (1 - health);
+  const float wanted = error;
+  float bestCost = 0;
+  for (int k = 0; k < kHeadings; ++k) {
+    const float deg = Mathf::DeltaAngle(0, static_cast<float>(k) * kStep);
+    // A gap is only as wide as its narrower neighbour lets it be.
+    const float free = std::min({clear[static_cast<size_t>(k)], clear[static_cast<size_t>((k + 1) % kHeadings)],
+                                 clear[static_cast<size_t>((k + kHeadings - 1) % kHeadings)]});
+    const float cost = std::fabs(Mathf::DeltaAngle(deg, wanted)) / 180 + 0.15f * std::fabs(deg) / 180 +
+                       2.5f * (1 - free / look) + caution * danger(deg);
+    if (k == 0 || cost < bestCost) {
+      bestCost = cost;
+      error = deg;
+    }
+  }
+  const bool blocked = ahead < 4 + 0.9f * speed;
   float awayBearing = 0;
   const bool threatened = body && Threat(*bike, body->velocity(), awayBearing);
-  if (threatened) {
-    error = Mathf::DeltaAngle(heading, awayBearing);
-    blocked = false;  // riding on clears its path; stopping leaves the bike in it
+  // Riding on clears its path; stopping leaves the bike in it.
+  if (threatened) error = Mathf::DeltaAngle(heading, awayBearing);
+  // Wedged against a wall or a car for a second: back off for a moment, as a player would,
+  // with the bars turned the other way so the nose swings towards where it wants to go.
+  const bool backingOff = Time::time() < reverseUntil_;
+  if (!backingOff && speed < 1 && ahead < 3) {
+    if (stuckSince_ < 0) stuckSince_ = Time::time();
+    if (Time::time() - stuckSince_ > 1) {
+      reverseUntil_ = Time::time() + 1.5;
+      stuckSince_ = -1;
+    }
+  } else if (!backingOff) {
+    stuckSince_ = -1;
   }
   // Leaning the phone right (x > 0) steers right; upright is (0, -1, 0).
-  const float lean = Mathf::Clamp(error * steerGain, -0.7f, 0.7f);
+  const float lean = Mathf::Clamp((backingOff ? -error : error) * steerGain, -0.95f, 0.95f);
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
@@ -337,15 +371,8 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   if (!brake) return;
   // Only forward speed counts: held on, the brake drives the bike backwards ever faster.
   const float forwardSpeed = body ? Vector3::Dot(body->velocity(), fwd) : 0;
-  // Wedged against a wall or a car for a second: back off for a moment, as a player would.
-  if (speed < 1 && ahead < 3) {
-    if (stuckSince_ < 0) stuckSince_ = Time::time();
-    if (Time::time() - stuckSince_ > 1) reverseUntil_ = Time::time() + 1.2;
-  } else {
-    stuckSince_ = -1;
-  }
   const bool reversing = Time::time() < reverseUntil_ && forwardSpeed > -maxSpeed;
-  const bool tooFast = reversing || (!threatened && (forwardSpeed > maxSpeed || (blocked && forwardSpeed > 5.5f)));
+  const bool tooFast = reversing || (!threatened && (forwardSpeed > maxSpeed || (blocked && !threatened && forwardSpeed > 5.5f)));
   // A press or a release stands for a moment, as a thumb's would: flipping the gear between
   // reverse and drive every frame shakes the bike loose.
   if (Time::time() < nextBrakeAt_) return;
@@ -428,9 +455,20 @@ void AutoplayBot::LateUpdate() {
   }
 
   float yawError = 0, pitchError = 0;
+  const float lastYaw = wantYaw_, lastPitch = wantPitch_;
   Aim(*cam, point, yawError, pitchError);
-  const float yawStep = Mathf::Clamp(yawError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
-  const float pitchStep = Mathf::Clamp(pitchError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
+  // Lead: a target that moves across the view (a cop on the train, a car on its loop, or
+  // anything while the bike turns) is followed at the rate it moved last, and the error
+  // closes on top of that instead of trailing behind it.
+  if (target == leadTarget_.get()) {
+    leadYaw_ = 0.6f * leadYaw_ + 0.4f * Mathf::DeltaAngle(lastYaw, wantYaw_);
+    leadPitch_ = 0.6f * leadPitch_ + 0.4f * Mathf::DeltaAngle(lastPitch, wantPitch_);
+  } else {
+    leadYaw_ = leadPitch_ = 0;
+    leadTarget_ = target;
+  }
+  const float yawStep = Mathf::Clamp(yawError * aimGain + leadYaw_, -maxTurnPerFrame, maxTurnPerFrame);
+  const float pitchStep = Mathf::Clamp(pitchError * aimGain + leadPitch_, -maxTurnPerFrame, maxTurnPerFrame);
   Drag(yawStep, pitchStep);
   Ride(gun->doorsOpen ? target : nullptr, InSight(cam->transform().position(), *target, point), gun->weaponRange);
 

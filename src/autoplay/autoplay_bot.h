@@ -78,14 +78,15 @@ class AutoplayBot : public Component {
   double nextShotAt_ = 0;
   bool braking_ = false;
   bool tilting_ = false;
-  int avoidSide_ = 0;         // -1 left, +1 right of the obstacle ahead; 0 none
-  double avoidUntil_ = 0;
   int unheldFrames_ = 0;
   bool settled_ = false;      // the finger made its smallest move and goes up next frame
   int orbitSide_ = 0;         // which way round the target the bike circles; 0 not circling
   double nextBrakeAt_ = 0;
   double stuckSince_ = -1;    // game time the bike stopped against something, -1 when moving
   double reverseUntil_ = 0;   // the brake is held to back away until then
+  float wantYaw_ = 0, wantPitch_ = 0;  // last frame's direction to the aim point, in the rig
+  float leadYaw_ = 0, leadPitch_ = 0;  // degrees per frame that direction is turning
+  Ref<GameObject> leadTarget_;
   Ref<Gun> gun_;
   Ref<GameObject> shootButton_;
   Ref<GameObject> brakeButton_;
