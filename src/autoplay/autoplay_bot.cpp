@@ -292,13 +292,20 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   // A gun that outreaches the enemies' keeps the bike outside the reach of every gun on the
   // ground, not just the one aimed at. Told not to shoot, it has no reason to come near them.
   // A shorter gun has to go in among them.
-  std::vector<Vector3> shooters;
+  // One that cannot see the bike cannot hit it either, so it weighs less: a wall between them
+  // is cover, and the bike may come closer behind it. A shot one keeps firing until it leaves.
+  struct Shooter {
+    Vector3 at;
+    float weight;
+  };
+  std::vector<Shooter> shooters;
   if (outreach || !shootEnabled) {
     for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-      if (Dead(*box) || !box->gameObject().activeInHierarchy() || !box->GetComponent<EnemyGun>()) continue;
+      if (box->isDestroy || !box->gameObject().activeInHierarchy() || !box->GetComponent<EnemyGun>()) continue;
       Vector3 p = box->transform().position();
+      const bool sees = InSight(p + Vector3{0, 1.5f, 0}, *bike, bike->transform().position() + Vector3{0, 0.8f, 0});
       p.y = 0;
-      shooters.push_back(p);
+      shooters.push_back({p, sees ? 1.0f : 0.3f});
     }
   }
   // Where the bike is headed decides where it is in two seconds: every heading round the
@@ -318,9 +325,9 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
     const float r = (heading + deg) * Mathf::Deg2Rad;
     const Vector3 soon = Vector3{at.x, 0, at.z} + Vector3{std::sin(r), 0, std::cos(r)} * std::clamp(2 * speed, 6.0f, 16.0f);
     float sum = 0;
-    for (const Vector3& p : shooters) {
-      const float depth = std::max(0.0f, reach - Vector3::Distance(soon, p)) / reach;
-      sum += depth + 4 * depth * depth;
+    for (const Shooter& s : shooters) {
+      const float depth = std::max(0.0f, reach - Vector3::Distance(soon, s.at)) / reach;
+      sum += s.weight * (depth + 4 * depth * depth);
     }
     return sum;
   };
