@@ -224,7 +224,8 @@ float AutoplayBot::ClearAhead(const GameObject& bike, Vector3 dir, float range) 
   return range;
 }
 
-bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing) const {
+bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing, float* soonestOut,
+                         ShootableBox** who) const {
   // A touch costs far more health than a burst of fire, so anything within this many metres
   // of the bike's path in the next seconds is dodged.
   constexpr float kClearance = 5.5f;
@@ -246,6 +247,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
     const Vector3 closest = p + v * t;
     if (closest.magnitude() >= kClearance || t >= soonest) continue;
     soonest = t;
+    if (who) *who = box;
     // Away from where the two would meet; side-on to its path when it comes straight on.
     Vector3 away = closest * -1.0f;
     if (away.magnitude() < 0.5f) {
@@ -254,6 +256,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
     }
     awayBearing = std::atan2(away.x, away.z) * Mathf::Rad2Deg;
   }
+  if (soonestOut) *soonestOut = soonest;
   return soonest <= kHorizon;
 }
 
@@ -460,6 +463,21 @@ void AutoplayBot::LateUpdate() {
     Ride(nullptr, false, 0);
     return;
   }
+  GameObject* objective = target;
+  const Vector3 objectivePoint = point;
+  // Something about to run into the bike that a few shots can stop (a car that has it pinned,
+  // a soldier in its way) is shot first: riding away does not always get clear of it.
+  if (gun->doorsOpen && shootEnabled) {
+    GameObject* bike = gm->currentPlayerBike.get();
+    const Rigidbody* body = bike ? bike->GetComponent<Rigidbody>() : nullptr;
+    float away = 0, soon = 0;
+    ShootableBox* who = nullptr;
+    if (body && Threat(*bike, body->velocity(), away, &soon, &who) && who && soon < 1.5f && !Dead(*who) &&
+        InSight(cam->transform().position(), who->gameObject(), AimPointOf(who->gameObject()))) {
+      target = &who->gameObject();
+      point = AimPointOf(*target);
+    }
+  }
 
   float yawError = 0, pitchError = 0;
   const float lastYaw = wantYaw_, lastPitch = wantPitch_;
@@ -477,7 +495,8 @@ void AutoplayBot::LateUpdate() {
   const float yawStep = Mathf::Clamp(yawError * aimGain + leadYaw_, -maxTurnPerFrame, maxTurnPerFrame);
   const float pitchStep = Mathf::Clamp(pitchError * aimGain + leadPitch_, -maxTurnPerFrame, maxTurnPerFrame);
   Drag(yawStep, pitchStep);
-  Ride(gun->doorsOpen ? target : nullptr, InSight(cam->transform().position(), *target, point), gun->weaponRange);
+  Ride(gun->doorsOpen ? objective : nullptr, InSight(cam->transform().position(), *objective, objectivePoint),
+       gun->weaponRange);
 
   if (trace && Time::frameCount() % 30 == 0) Trace(*cam, *target, yawError, pitchError);
   const bool aimed = std::fabs(yawError) < fireToleranceDeg * 4 && std::fabs(pitchError) < fireToleranceDeg * 4;

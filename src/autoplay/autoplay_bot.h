@@ -53,7 +53,9 @@ class AutoplayBot : public Component {
   void Ride(GameObject* target, bool inSight, float range);
   // The enemy-side body (car or soldier) soonest on course to touch the bike within a few
   // seconds; sets the bearing that takes the bike out of its way. False when none is.
-  bool Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing) const;
+  // `soonest` gets the seconds until it is nearest, `who` the body itself.
+  bool Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing, float* soonest = nullptr,
+              ShootableBox** who = nullptr) const;
   // Metres free along `dir` from the bike, up to `range`.
   float ClearAhead(const GameObject& bike, Vector3 dir, float range) const;
   void LetGoOfAll();
