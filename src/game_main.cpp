@@ -75,6 +75,7 @@ std::string Usage() {
          "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
          "  --autoplay LEVEL   the bot plays LEVEL (a number or \"all\") and prints one JSON line per level\n"
          "  --autoplay-no-shoot  the bot aims and rides but never fires\n"
+         "  --autoplay-trace   the bot logs its target, aim, speed and health twice a second\n"
          "  --frame-time S     fixed frame of headless runs in seconds (default 1/60)\n"
          "  --help             show this text\n";
 }
@@ -150,6 +151,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       out.autoplay = value;
     } else if (arg == "--autoplay-no-shoot") {
       out.autoplayShoot = false;
+    } else if (arg == "--autoplay-trace") {
+      out.autoplayTrace = true;
     } else if (arg == "--frame-time") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.frameSeconds) || out.frameSeconds <= 0 || out.frameSeconds > 0.1) {
@@ -263,6 +266,7 @@ bool StartAutoplay(World& world, const LaunchOptions& options, uint64_t seed, st
   plan.levels = ParseAutoplayLevels(options.autoplay, count, error);
   if (plan.levels.empty()) return false;
   plan.shoot = options.autoplayShoot;
+  plan.trace = options.autoplayTrace;
   plan.seed = seed;
   GameObject& go = world.CreateGameObject("AutoplayDirector");
   go.AddComponent<AutoplayDirector>().plan = plan;

@@ -1,13 +1,16 @@
 #include "autoplay/autoplay_bot.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
-#include <cstdlib>
 #include "platform/core/log.h"
 
 #include "combat/camera_touch_movement_control.h"
+#include "combat/enemy_gun.h"
 #include "combat/gun.h"
 #include "combat/shootable_box.h"
+#include "vehicles/train_controller.h"
 #include "combat/touch_region.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
@@ -37,6 +40,15 @@ constexpr float kYawPerFrame = 0.95f + 0.95f * 0.95f;
 constexpr float kPitchPerFrame = 0.9f + 0.9f * 0.9f;
 // Metres the enemies' guns reach (EnemyGun::shootRange).
 constexpr float kSafeRange = 50;
+
+// Shot to no health: it leaves the scene a few seconds later, and until then its body still
+// lies, rolls or flies about where a touch costs the bike health.
+bool Dead(const ShootableBox& box) { return box.currentHealth <= 0 || box.isDestroy; }
+
+bool OnTrain(const ShootableBox& box) {
+  const Transform* deck = box.transform().parent();
+  return deck && deck->parent() && deck->parent()->gameObject().GetComponent<TrainController>();
+}
 
 bool Shown(const Ref<GameObject>& r) {
   GameObject* go = r.get();
@@ -73,7 +85,7 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
   ShootableBox* best = nullptr;
   float bestScore = 0;
   for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-    if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy) continue;
+    if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || Dead(*box)) continue;
     if (!box->gameObject().activeInHierarchy() || !box->enabled()) continue;
     const Vector3 to = AimPointOf(box->gameObject()) - from;
     const float d = to.magnitude();
@@ -84,7 +96,16 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
     // The one being shot at keeps the bot's eye unless another is much nearer: turning to
     // each new nearest one wastes every shot aimed so far.
     const bool current = currentTarget.get() == &box->gameObject();
-    const float score = d + (seen ? 0 : 1000) - (current && shootEnabled ? stickiness : 0);
+    // Cops riding the train come first: the level fails once the train reaches its end with
+    // any of them aboard.
+    // Once in sight and in reach, they are shot before anything else. Out of sight, the one
+    // being shot at loses less than the others: the bike rides round to see it again.
+    const bool reachable = seen && gun_ && d < gun_->weaponRange;
+    const float hidden = seen ? 0.0f : (current ? 300.0f : 1000.0f);
+    // And one that has the bike within its own gun's reach is shooting at it: that one first.
+    const bool firing = seen && gun_ && gun_->weaponRange >= kSafeRange + 8 && d < kSafeRange + 5 && box->GetComponent<EnemyGun>();
+    const float score = d + hidden - (current && shootEnabled ? stickiness : 0) - (reachable && OnTrain(*box) ? 400 : 0) -
+                        (firing ? 250 : 0);
     if (!best || score < bestScore) {
       best = box;
       bestScore = score;
@@ -127,6 +148,8 @@ void AutoplayBot::Aim(const Camera& cam, Vector3 point, float& yawError, float& 
   auto pitchOf = [](Vector3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; };
   yawError = Mathf::DeltaAngle(yawOf(look), yawOf(want));
   pitchError = Mathf::DeltaAngle(pitchOf(look), pitchOf(want));
+  wantYaw_ = yawOf(want);
+  wantPitch_ = pitchOf(want);
 }
 
 void AutoplayBot::Drag(float yawDeg, float pitchDeg) {
@@ -201,7 +224,8 @@ float AutoplayBot::ClearAhead(const GameObject& bike, Vector3 dir, float range) 
   return range;
 }
 
-bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing) const {
+bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing, float* soonestOut,
+                         ShootableBox** who) const {
   // A touch costs far more health than a burst of fire, so anything within this many metres
   // of the bike's path in the next seconds is dodged.
   constexpr float kClearance = 5.5f;
@@ -209,7 +233,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
   const Vector3 at = bike.transform().position();
   float soonest = kHorizon + 1;
   for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-    if (box->destroy || box->isDestroy || box->helicoptercontroller) continue;
+    if (box->isDestroy || box->helicoptercontroller) continue;
     GameObject& go = box->gameObject();
     if (!go.activeInHierarchy() || !go.CompareTag("AI")) continue;
     Vector3 p = go.transform().position() - at;
@@ -223,6 +247,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
     const Vector3 closest = p + v * t;
     if (closest.magnitude() >= kClearance || t >= soonest) continue;
     soonest = t;
+    if (who) *who = box;
     // Away from where the two would meet; side-on to its path when it comes straight on.
     Vector3 away = closest * -1.0f;
     if (away.magnitude() < 0.5f) {
@@ -231,6 +256,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
     }
     awayBearing = std::atan2(away.x, away.z) * Mathf::Rad2Deg;
   }
+  if (soonestOut) *soonestOut = soonest;
   return soonest <= kHorizon;
 }
 
@@ -252,7 +278,8 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   // Within shooting reach the bike circles the target instead of riding into it. A gun that
   // reaches further than the enemies' (EnemyGun::shootRange) lets it circle outside their
   // fire; closer in than its circle it turns away.
-  const float standoff = range >= kSafeRange + 15 ? std::min(0.85f * range, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
+  const bool outreach = range >= kSafeRange + 8;
+  const float standoff = outreach ? std::min(range - 4, kSafeRange + 8) : std::min(brakeDistance, 0.6f * range);
   float error = Mathf::DeltaAngle(heading, bearing);
   if (inSight && flat < standoff) {
     if (orbitSide_ == 0) orbitSide_ = error > 0 ? -1 : 1;
@@ -261,80 +288,101 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   } else if (flat > standoff + 8) {
     orbitSide_ = 0;
   }
-  // A gun that reaches twice as far as the enemies' keeps the bike outside their reach from
-  // every one on the ground, not just the one aimed at: it rides away from the nearest while
-  // it shoots. Told not to shoot, it has no reason to come near any of them.
-  if (range > 2 * kSafeRange || !shootEnabled) {
-    float nearest = kSafeRange + 4;
-    for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-      if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || box->destroy || box->isDestroy ||
-          box->helicoptercontroller || !box->gameObject().activeInHierarchy())
-        continue;
-      Vector3 from = box->transform().position() - bike->transform().position();
-      from.y = 0;
-      const float d = from.magnitude();
-      if (d >= nearest) continue;
-      nearest = d;
-      error = Mathf::DeltaAngle(heading, std::atan2(-from.x, -from.z) * Mathf::Rad2Deg);
-    }
-  }
   auto* body = bike->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0;
+  const Vector3 at = bike->transform().position();
 
-  // Look ahead along the way the bike is going, further the faster it goes: a car, a wall or
-  // a soldier in the way turns the bike to the freest side and, when close, stops it.
-  const float look = 10 + 1.6f * speed;
-  auto along = [&](float deg) {
-    const float r = (heading + deg) * Mathf::Deg2Rad;
-    return ClearAhead(*bike, Vector3{std::sin(r), 0, std::cos(r)}, look);
+  // A gun that outreaches the enemies' keeps the bike outside the reach of every gun on the
+  // ground, not just the one aimed at. Told not to shoot, it has no reason to come near them.
+  // A shorter gun has to go in among them.
+  // One that cannot see the bike cannot hit it either, so it weighs less: a wall between them
+  // is cover, and the bike may come closer behind it. A shot one keeps firing until it leaves.
+  struct Shooter {
+    Vector3 at;
+    float weight;
   };
-  const float ahead = std::min({along(0), along(-8), along(8)});
-  bool blocked = false;
-  if (ahead < look) {
-    // Keep the side chosen for this obstacle, so the bike does not weave between two.
-    if (avoidSide_ == 0) avoidSide_ = along(-40) > along(40) ? -1 : 1;
-    float bestDeg = 0;
-    for (float deg : {25.0f, 50.0f, 80.0f}) {
-      bestDeg = deg * static_cast<float>(avoidSide_);
-      if (along(bestDeg) >= look) break;
+  std::vector<Shooter> shooters;
+  if (outreach || !shootEnabled) {
+    for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+      if (box->isDestroy || !box->gameObject().activeInHierarchy() || !box->GetComponent<EnemyGun>()) continue;
+      Vector3 p = box->transform().position();
+      const bool sees = InSight(p + Vector3{0, 1.5f, 0}, *bike, bike->transform().position() + Vector3{0, 0.8f, 0});
+      p.y = 0;
+      shooters.push_back({p, sees ? 1.0f : 0.3f});
     }
-    error = bestDeg;
-    blocked = ahead < 4 + 0.9f * speed;
-    avoidUntil_ = Time::time() + 0.6;
-  } else if (Time::time() > avoidUntil_) {
-    avoidSide_ = 0;
   }
+  // Where the bike is headed decides where it is in two seconds: every heading round the
+  // clock is weighed by how far it strays from the wanted one, how soon a wall, car or
+  // soldier stands in it, and how deep it takes the bike into enemy reach.
+  const float look = 10 + 1.6f * speed;
+  constexpr int kHeadings = 24;
+  constexpr float kStep = 360.0f / kHeadings;
+  std::array<float, kHeadings> clear{};
+  for (int k = 0; k < kHeadings; ++k) {
+    const float r = (heading + static_cast<float>(k) * kStep) * Mathf::Deg2Rad;
+    clear[static_cast<size_t>(k)] = ClearAhead(*bike, Vector3{std::sin(r), 0, std::cos(r)}, look);
+  }
+  const float ahead = clear[0];
+  const float reach = outreach ? std::min(kSafeRange + 6, range - 2) : kSafeRange;
+  auto danger = [&](float deg) {
+    const float r = (heading + deg) * Mathf::Deg2Rad;
+    const Vector3 soon = Vector3{at.x, 0, at.z} + Vector3{std::sin(r), 0, std::cos(r)} * std::clamp(2 * speed, 6.0f, 16.0f);
+    float sum = 0;
+    for (const Shooter& s : shooters) {
+      const float depth = std::max(0.0f, reach - Vector3::Distance(soon, s.at)) / reach;
+      sum += s.weight * (depth + 4 * depth * depth);
+    }
+    return sum;
+  };
+  // The less health is left, the less enemy fire the bike rides into to get its shot.
+  const Image* healthBar = gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
+  const float health = healthBar ? healthBar->fillAmount : 1.0f;
+  const float caution = 0.6f + 3 * (1 - health);
+  const float wanted = error;
+  float bestCost = 0;
+  for (int k = 0; k < kHeadings; ++k) {
+    const float deg = Mathf::DeltaAngle(0, static_cast<float>(k) * kStep);
+    // A gap is only as wide as its narrower neighbour lets it be.
+    const float free = std::min({clear[static_cast<size_t>(k)], clear[static_cast<size_t>((k + 1) % kHeadings)],
+                                 clear[static_cast<size_t>((k + kHeadings - 1) % kHeadings)]});
+    const float cost = std::fabs(Mathf::DeltaAngle(deg, wanted)) / 180 + 0.15f * std::fabs(deg) / 180 +
+                       2.5f * (1 - free / look) + caution * danger(deg);
+    if (k == 0 || cost < bestCost) {
+      bestCost = cost;
+      error = deg;
+    }
+  }
+  const bool blocked = ahead < 4 + 0.9f * speed;
   float awayBearing = 0;
   const bool threatened = body && Threat(*bike, body->velocity(), awayBearing);
-  if (threatened) {
-    error = Mathf::DeltaAngle(heading, awayBearing);
-    blocked = false;  // riding on clears its path; stopping leaves the bike in it
+  // Riding on clears its path; stopping leaves the bike in it.
+  if (threatened) error = Mathf::DeltaAngle(heading, awayBearing);
+  // Wedged against a wall or a car for a second: back off for a moment, as a player would,
+  // with the bars turned the other way so the nose swings towards where it wants to go.
+  const bool backingOff = Time::time() < reverseUntil_;
+  if (!backingOff && speed < 1 && ahead < 3) {
+    if (stuckSince_ < 0) stuckSince_ = Time::time();
+    if (Time::time() - stuckSince_ > 1) {
+      reverseUntil_ = Time::time() + 1.5;
+      stuckSince_ = -1;
+    }
+  } else if (!backingOff) {
+    stuckSince_ = -1;
   }
   // Leaning the phone right (x > 0) steers right; upright is (0, -1, 0).
-  const float lean = Mathf::Clamp(error * steerGain, -0.7f, 0.7f);
+  const float lean = Mathf::Clamp((backingOff ? -error : error) * steerGain, -0.95f, 0.95f);
   InputFeed::Tilt({lean, -std::sqrt(1 - lean * lean), 0});
   tilting_ = true;
 
-  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 15 == 0) {
-    const Image* hp = gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
-    Log("RIDE t=", Time::time(), " bike=", bike->transform().position().x, ",", bike->transform().position().z,
-        " v=", speed, " ahead=", ahead, "/", look, " err=", error, " flat=", flat, " brake=", braking_, " dodge=", threatened, " hp=", hp ? hp->fillAmount : -1.0f, " tgt=", target->name());
-  }
+  ride_ = RideState{speed, ahead, look, error, flat, threatened};
   // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
   // lets go by itself below that; so it is held from too fast down to a slow ride.
   GameObject* brake = brakeButton_.get();
   if (!brake) return;
   // Only forward speed counts: held on, the brake drives the bike backwards ever faster.
   const float forwardSpeed = body ? Vector3::Dot(body->velocity(), fwd) : 0;
-  // Wedged against a wall or a car for a second: back off for a moment, as a player would.
-  if (speed < 1 && ahead < 3) {
-    if (stuckSince_ < 0) stuckSince_ = Time::time();
-    if (Time::time() - stuckSince_ > 1) reverseUntil_ = Time::time() + 1.2;
-  } else {
-    stuckSince_ = -1;
-  }
   const bool reversing = Time::time() < reverseUntil_ && forwardSpeed > -maxSpeed;
-  const bool tooFast = reversing || (!threatened && (forwardSpeed > maxSpeed || (blocked && forwardSpeed > 5.5f)));
+  const bool tooFast = reversing || (!threatened && (forwardSpeed > maxSpeed || (blocked && !threatened && forwardSpeed > 5.5f)));
   // A press or a release stands for a moment, as a thumb's would: flipping the gear between
   // reverse and drive every frame shakes the bike loose.
   if (Time::time() < nextBrakeAt_) return;
@@ -415,19 +463,42 @@ void AutoplayBot::LateUpdate() {
     Ride(nullptr, false, 0);
     return;
   }
+  GameObject* objective = target;
+  const Vector3 objectivePoint = point;
+  // Something about to run into the bike that a few shots can stop (a car that has it pinned,
+  // a soldier in its way) is shot first: riding away does not always get clear of it.
+  if (gun->doorsOpen && shootEnabled) {
+    GameObject* bike = gm->currentPlayerBike.get();
+    const Rigidbody* body = bike ? bike->GetComponent<Rigidbody>() : nullptr;
+    float away = 0, soon = 0;
+    ShootableBox* who = nullptr;
+    if (body && Threat(*bike, body->velocity(), away, &soon, &who) && who && soon < 1.5f && !Dead(*who) &&
+        InSight(cam->transform().position(), who->gameObject(), AimPointOf(who->gameObject()))) {
+      target = &who->gameObject();
+      point = AimPointOf(*target);
+    }
+  }
 
   float yawError = 0, pitchError = 0;
+  const float lastYaw = wantYaw_, lastPitch = wantPitch_;
   Aim(*cam, point, yawError, pitchError);
-  const float yawStep = Mathf::Clamp(yawError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
-  const float pitchStep = Mathf::Clamp(pitchError * aimGain, -maxTurnPerFrame, maxTurnPerFrame);
-  Drag(yawStep, pitchStep);
-  Ride(gun->doorsOpen ? target : nullptr, InSight(cam->transform().position(), *target, point), gun->weaponRange);
-
-  if (std::getenv("KESTREL_AUTOPLAY_TRACE") && Time::frameCount() % 30 == 0) {
-    RaycastHit dbg; const Ray ray = cam->ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
-    bool h = Physics::Raycast(ray.origin, cam->transform().forward(), dbg, 500, gun->igray);
-    Log("TRACE t=", Time::time(), " target=", target->name(), " err=", yawError, ",", pitchError, " hit=", h && dbg.gameObject() ? world().PathOf(*dbg.gameObject()) : std::string("-"), " d=", dbg.distance, " pos=", target->transform().position().x, ",", target->transform().position().y, ",", target->transform().position().z, " aimy=", point.y);
+  // Lead: a target that moves across the view (a cop on the train, a car on its loop, or
+  // anything while the bike turns) is followed at the rate it moved last, and the error
+  // closes on top of that instead of trailing behind it.
+  if (target == leadTarget_.get()) {
+    leadYaw_ = 0.6f * leadYaw_ + 0.4f * Mathf::DeltaAngle(lastYaw, wantYaw_);
+    leadPitch_ = 0.6f * leadPitch_ + 0.4f * Mathf::DeltaAngle(lastPitch, wantPitch_);
+  } else {
+    leadYaw_ = leadPitch_ = 0;
+    leadTarget_ = target;
   }
+  const float yawStep = Mathf::Clamp(yawError * aimGain + leadYaw_, -maxTurnPerFrame, maxTurnPerFrame);
+  const float pitchStep = Mathf::Clamp(pitchError * aimGain + leadPitch_, -maxTurnPerFrame, maxTurnPerFrame);
+  Drag(yawStep, pitchStep);
+  Ride(gun->doorsOpen ? objective : nullptr, InSight(cam->transform().position(), *objective, objectivePoint),
+       gun->weaponRange);
+
+  if (trace && Time::frameCount() % 30 == 0) Trace(*cam, *target, yawError, pitchError);
   const bool aimed = std::fabs(yawError) < fireToleranceDeg * 4 && std::fabs(pitchError) < fireToleranceDeg * 4;
   if ((shootEnabled || !gun->doorsOpen) && aimed && Time::time() >= nextShotAt_ && RayHits(*cam, *target, gun->weaponRange)) {
     PressFire();
@@ -436,10 +507,28 @@ void AutoplayBot::LateUpdate() {
   }
 }
 
+void AutoplayBot::Trace(const Camera& cam, const GameObject& target, float yawError, float pitchError) const {
+  GameManager* gm = GameManager::_instance.get();
+  GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
+  const Image* hp = gm && gm->playerHealth ? gm->playerHealth->GetComponent<Image>() : nullptr;
+  const Vector3 at = bike ? bike->transform().position() : Vector3{};
+  const Vector3 tp = target.transform().position();
+  RaycastHit hit;
+  const Ray ray = cam.ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
+  const bool onSomething = Physics::Raycast(ray.origin, cam.transform().forward(), hit, 500,
+                                            gun_ ? gun_->igray : Physics::DefaultRaycastLayers);
+  Log("autoplay t=", Time::time(), " target=", target.name(), " at=", tp.x, ",", tp.y, ",", tp.z, " aim=", yawError,
+      ",", pitchError, " crosshair=", onSomething && hit.gameObject() ? hit.gameObject()->name() : std::string("-"),
+      " bike=", at.x, ",", at.z, " v=", ride_.speed, " ahead=", ride_.ahead, "/", ride_.look, " steer=", ride_.error,
+      " dist=", ride_.flat, " brake=", braking_, " dodge=", ride_.dodging, " health=", hp ? hp->fillAmount : -1.0f,
+      " shots=", shotsFired);
+}
+
 void AutoplayBot::OnDisable() { LetGoOfAll(); }
 
 void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
   r.Field("shootEnabled", &AutoplayBot::shootEnabled)
+      .Field("trace", &AutoplayBot::trace)
       .Field("aimGain", &AutoplayBot::aimGain)
       .Field("maxTurnPerFrame", &AutoplayBot::maxTurnPerFrame)
       .Field("fireToleranceDeg", &AutoplayBot::fireToleranceDeg)

@@ -17,6 +17,7 @@ class AutoplayBot : public Component {
   KESTREL_COMPONENT(AutoplayBot)
  public:
   bool shootEnabled = true;     // false: opens the door, then aims and rides but never fires
+  bool trace = false;           // logs target, aim, riding and health twice a second
   float aimGain = 0.35f;        // share of the aiming error turned away per frame
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
   float fireToleranceDeg = 1.5f;  // aim error under which a shot is taken without a ray check
@@ -52,13 +53,23 @@ class AutoplayBot : public Component {
   void Ride(GameObject* target, bool inSight, float range);
   // The enemy-side body (car or soldier) soonest on course to touch the bike within a few
   // seconds; sets the bearing that takes the bike out of its way. False when none is.
-  bool Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing) const;
+  // `soonest` gets the seconds until it is nearest, `who` the body itself.
+  bool Threat(const GameObject& bike, Vector3 bikeVelocity, float& awayBearing, float* soonest = nullptr,
+              ShootableBox** who = nullptr) const;
   // Metres free along `dir` from the bike, up to `range`.
   float ClearAhead(const GameObject& bike, Vector3 dir, float range) const;
   void LetGoOfAll();
   // Nothing stands between `from` and the target's `point`.
   bool InSight(Vector3 from, const GameObject& target, Vector3 point) const;
   bool RayHits(const Camera& cam, const GameObject& target, float range) const;
+  void Trace(const Camera& cam, const GameObject& target, float yawError, float pitchError) const;
+
+  // What the last ride decision saw, for the trace.
+  struct RideState {
+    float speed = 0, ahead = 0, look = 0, error = 0, flat = 0;
+    bool dodging = false;
+  };
+  RideState ride_;
 
   Vector2 anchor_;
   bool anchorFound_ = false;
@@ -69,14 +80,15 @@ class AutoplayBot : public Component {
   double nextShotAt_ = 0;
   bool braking_ = false;
   bool tilting_ = false;
-  int avoidSide_ = 0;         // -1 left, +1 right of the obstacle ahead; 0 none
-  double avoidUntil_ = 0;
   int unheldFrames_ = 0;
   bool settled_ = false;      // the finger made its smallest move and goes up next frame
   int orbitSide_ = 0;         // which way round the target the bike circles; 0 not circling
   double nextBrakeAt_ = 0;
   double stuckSince_ = -1;    // game time the bike stopped against something, -1 when moving
   double reverseUntil_ = 0;   // the brake is held to back away until then
+  float wantYaw_ = 0, wantPitch_ = 0;  // last frame's direction to the aim point, in the rig
+  float leadYaw_ = 0, leadPitch_ = 0;  // degrees per frame that direction is turning
+  Ref<GameObject> leadTarget_;
   Ref<Gun> gun_;
   Ref<GameObject> shootButton_;
   Ref<GameObject> brakeButton_;

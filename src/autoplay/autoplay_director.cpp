@@ -118,6 +118,7 @@ void AutoplayDirector::OnInGameLoaded() {
   GameObject& go = world().CreateGameObject("AutoplayBot");
   auto& bot = go.AddComponent<AutoplayBot>();
   bot.shootEnabled = plan.shoot;
+  bot.trace = plan.trace;
   bot_ = &bot;
   loadedAt_ = Time::time();
   playing_ = true;

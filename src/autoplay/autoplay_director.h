@@ -17,6 +17,7 @@ class AutoplayBot;
 struct AutoplayPlan {
   std::vector<int> levels;      // 1-based level numbers, played in this order
   bool shoot = true;            // false: the bot never fires (every level ends in time-up)
+  bool trace = false;           // the bot logs what it sees and does, twice a second
   uint64_t seed = 0;            // each level re-seeds the random generator with seed + level
   std::ostream* report = nullptr;  // the JSON lines; stdout when null
 };

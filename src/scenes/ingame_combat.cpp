@@ -33,6 +33,15 @@ namespace kestrel::ingame {
 
 namespace {
 
+GameObject* FindDescendant(GameObject& root, const std::string& name) {
+  for (Transform* c : root.transform().children()) {
+    if (c->gameObject().name() == name) return &c->gameObject();
+    if (GameObject* found = FindDescendant(c->gameObject(), name)) return found;
+  }
+  return nullptr;
+}
+
+
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr Vector3 kShoulder{1.1f, 0.2f, 0};  // metres: where the camera pivot settles on the rig
 constexpr Color kInk = Color::Hex(0xf5f6fa);
@@ -276,11 +285,9 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
     GameObject* level = gm.levels[i].get();
     if (!level) continue;
     if (Transform* c = level->transform().Find("StartPoint_Container")) WireContainer(c->gameObject(), &openText);
-    Transform* targets = level->transform().Find("Targets");
-    if (!targets) continue;
-    const auto& specs = levels[i].targets;
-    for (int t = 0; t < targets->childCount() && t < static_cast<int>(specs.size()); ++t)
-      WireTarget(targets->GetChild(t)->gameObject(), specs[static_cast<size_t>(t)]);
+    // Targets stand under "Targets" or ride the train; names are unique within a level.
+    for (const TargetSpec& spec : levels[i].targets)
+      if (GameObject* target = FindDescendant(*level, spec.name)) WireTarget(*target, spec);
   }
 }
 

@@ -179,8 +179,15 @@ GameObject& BuildLevelTarget(World& world, Transform& targets, const TargetSpec&
   }
   go->setName(spec.name);
   go->setTag("AI");
-  Transform& parent = spec.onTrain && v.train ? v.train->transform() : targets;
-  Place(*go, parent, spec.pose);
+  Transform* parent = &targets;
+  if (spec.onTrain && v.train) {
+    // Cops stand on the train's deck, so the train is their grandparent: a cop shot off it
+    // takes one entry off the train's list.
+    Transform* deck = v.train->transform().Find("CopDeck");
+    if (!deck) deck = &world.CreateGameObject("CopDeck", &v.train->transform()).transform();
+    parent = deck;
+  }
+  Place(*go, *parent, spec.pose);
   if (spec.onTrain && v.train) v.train->GetComponent<TrainController>()->copsOnTrain.emplace_back(go);
   return *go;
 }

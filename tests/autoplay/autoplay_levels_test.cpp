@@ -3,7 +3,6 @@
 // within its countdown; told not to shoot, the bot must run out of time.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -42,10 +41,10 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
   return run;
 }
 
-// The levels the bot wins today; every other level must still end in a proper fail. The last
-// one is lost to enemy fire: with two helicopters hovering over the bike and police cars on
-// two loops, the bot's health runs out before the final chase is over.
-const std::set<int> kWonByTheBot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+// The levels the bot wins today; every other level must still end in a proper fail. Level 13
+// is lost to enemy fire: the late police cars come round while the bike waits for the train's
+// cops, and one second of their fire together takes most of its health.
+const std::set<int> kWonByTheBot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15};
 
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   const auto& specs = GameLevels();
@@ -75,11 +74,8 @@ TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
       std::printf("level %d not won by the bot: %s\n", r.level, r.reason.c_str());
       continue;
     }
-    // The objective counts the targets of the level's Targets only; the cops on the train are
-    // not in that count yet (the train fails the level if it carries them to its trigger).
-    const int counted = spec.countedTargets() -
-                        static_cast<int>(std::count_if(spec.targets.begin(), spec.targets.end(),
-                                                       [](const TargetSpec& t) { return t.onTrain; }));
+    // The cops on the train count like every other target.
+    const int counted = spec.countedTargets();
     EXPECT_LE(r.seconds, spec.timeToReach);
     EXPECT_EQ(r.destroyed, counted);
     EXPECT_EQ(r.coins, spec.reward + 1000 * counted);
