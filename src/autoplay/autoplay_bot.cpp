@@ -78,6 +78,7 @@ GameObject* HudChild(World& world, const char* name) {
 void AutoplayBot::Start() {
   shootButton_ = HudChild(world(), "ShootButton");
   brakeButton_ = HudChild(world(), "BrakeButton");
+  reverseButton_ = HudChild(world(), "ReverseButton");
 }
 
 ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
@@ -375,21 +376,34 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   tilting_ = true;
 
   ride_ = RideState{speed, ahead, look, error, flat, threatened};
+  const float forwardSpeed = body ? Vector3::Dot(body->velocity(), fwd) : 0;
+  // Backing off is BACK held down; the brake stays off meanwhile.
+  const bool reversing = Time::time() < reverseUntil_ && forwardSpeed > -maxSpeed;
+  if (GameObject* back = reverseButton_.get(); back && reversing != reversing_) {
+    if (reversing) {
+      if (braking_) {
+        if (GameObject* brake = brakeButton_.get()) UI::Release(*brake);
+        braking_ = false;
+      }
+      reversing_ = UI::Press(*back);
+    } else {
+      UI::Release(*back);
+      reversing_ = false;
+    }
+  }
+  if (reversing_) return;
   // The brake puts the bike in reverse, which slows it while it is faster than a crawl and
   // lets go by itself below that; so it is held from too fast down to a slow ride.
   GameObject* brake = brakeButton_.get();
   if (!brake) return;
-  // Only forward speed counts: held on, the brake drives the bike backwards ever faster.
-  const float forwardSpeed = body ? Vector3::Dot(body->velocity(), fwd) : 0;
-  const bool reversing = Time::time() < reverseUntil_ && forwardSpeed > -maxSpeed;
-  const bool tooFast = reversing || (!threatened && (forwardSpeed > maxSpeed || (blocked && !threatened && forwardSpeed > 5.5f)));
+  const bool tooFast = !threatened && (forwardSpeed > maxSpeed || (blocked && forwardSpeed > 5.5f));
   // A press or a release stands for a moment, as a thumb's would: flipping the gear between
   // reverse and drive every frame shakes the bike loose.
   if (Time::time() < nextBrakeAt_) return;
   if (!braking_ && tooFast) {
     braking_ = UI::Press(*brake);
     nextBrakeAt_ = Time::time() + 0.3;
-  } else if (braking_ && !reversing && forwardSpeed < 5.5f) {
+  } else if (braking_ && forwardSpeed < 5.5f) {
     UI::Release(*brake);
     braking_ = false;
     nextBrakeAt_ = Time::time() + 0.2;
@@ -420,6 +434,9 @@ void AutoplayBot::LetGoOfAll() {
   if (braking_)
     if (GameObject* brake = brakeButton_.get()) UI::Release(*brake);
   braking_ = false;
+  if (reversing_)
+    if (GameObject* back = reverseButton_.get()) UI::Release(*back);
+  reversing_ = false;
   if (tilting_) InputFeed::ClearTilt();
   tilting_ = false;
 }

@@ -79,6 +79,7 @@ class AutoplayBot : public Component {
   bool fireKeyHeld_ = false;
   double nextShotAt_ = 0;
   bool braking_ = false;
+  bool reversing_ = false;  // holding BACK
   bool tilting_ = false;
   int unheldFrames_ = 0;
   bool settled_ = false;      // the finger made its smallest move and goes up next frame
@@ -92,6 +93,7 @@ class AutoplayBot : public Component {
   Ref<Gun> gun_;
   Ref<GameObject> shootButton_;
   Ref<GameObject> brakeButton_;
+  Ref<GameObject> reverseButton_;
 };
 
 }  // namespace kestrel

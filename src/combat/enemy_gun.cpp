@@ -1,5 +1,6 @@
 #include "combat/enemy_gun.h"
 
+#include "combat/shootable_box.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
 #include "platform/ui/image.h"
@@ -10,6 +11,7 @@ namespace kestrel {
 void EnemyGun::Awake() { Invoke("AutoShootTrue", kFirstBurstSeconds); }
 
 void EnemyGun::Start() {
+  if (!owner) owner = GetComponentInParent<ShootableBox>();
   if (LevelData* level = LevelData::_instance.get()) {
     shootDelay = level->aiShootDelay;
     playerDamageAmount = level->playerDamageAmount / 10000.0f;
@@ -46,6 +48,9 @@ void EnemyGun::AutoShootFalse() {
 void EnemyGun::Update() {
   GameManager* gm = GameManager::_instance.get();
   if (!gm || !gm->startGame || !shoot) return;
+  // A target shot down stays in the scene through its fall or explosion, a few seconds; it
+  // must not go on hitting the player meanwhile.
+  if (const ShootableBox* box = owner.get(); box && box->currentHealth <= 0) return;
   GameObject* muzzle = gunEndPoint.get();
   if (GameObject* target = currentPlayerCollider.get()) {
     const Vector3 at = target->transform().position();
@@ -79,6 +84,7 @@ void EnemyGun::Reflect(Reflector<EnemyGun>& r) {
       .Field("currentPlayerCollider", &EnemyGun::currentPlayerCollider)
       .Field("shootRange", &EnemyGun::shootRange)
       .Field("topPivote", &EnemyGun::topPivote)
+      .Field("owner", &EnemyGun::owner)
       .Method("GetCurrentPlayer", &EnemyGun::GetCurrentPlayer)
       .Method("AutoShootTrue", &EnemyGun::AutoShootTrue)
       .Method("AutoShootFalse", &EnemyGun::AutoShootFalse);

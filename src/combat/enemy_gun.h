@@ -8,6 +8,7 @@
 namespace kestrel {
 
 class Image;
+class ShootableBox;
 
 class EnemyGun : public Component {
   KESTREL_COMPONENT(EnemyGun)
@@ -23,6 +24,7 @@ class EnemyGun : public Component {
   Ref<GameObject> currentPlayerCollider;  // what the gun aims at
   float shootRange = 50;         // metres
   Ref<GameObject> topPivote;     // the turret
+  Ref<ShootableBox> owner;       // the target this gun sits on, if any: shot down, it stops firing
 
   static constexpr double kFirstBurstSeconds = 10;
   static constexpr double kBurstSeconds = 1;

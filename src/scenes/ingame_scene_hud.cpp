@@ -14,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "vehicles/bike_camera.h"
+#include "vehicles/reverse_pedal.h"
 #include "scenes/ingame_scene_parts.h"
 
 namespace kestrel::ingame {
@@ -138,6 +139,11 @@ void BuildHud(World& world, GameManager& gm) {
   Button& brake = MakeButton(hud, "BrakeButton", kBottomRight, {-320, 85}, {140, 90}, Color::Hex(0x7f8c8d, 0.9f), "BRAKE");
   brake.onPress.AddListener(gm, "BikeBrakeDown");
   brake.onRelease.AddListener(gm, "BikeBrakeUp");
+  // Held, backs the bike up: the brake alone only slows it, and at a standstill the gearbox
+  // shifts straight back into a forward crawl.
+  MakeButton(hud, "ReverseButton", kBottomRight, {-320, 195}, {140, 90}, Color::Hex(0x5d6d7e, 0.9f), "BACK")
+      .gameObject()
+      .AddComponent<ReversePedal>();
 
   // Riding controls: they go through the bike camera to the chosen bike. (While the level
   // runs the tilt steers every frame, so the steer buttons matter when the tilt is level.)

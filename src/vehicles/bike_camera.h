@@ -61,8 +61,10 @@ class BikeCamera : public Component {
 
   static void Reflect(Reflector<BikeCamera>& r);
 
- private:
+ // The controller of the bike being followed, or null.
   BikeControl* bikeScript() const;
+
+ private:
   float yVelocity = 0;
   int gearst = 0;
   float restTime = 0;

@@ -3,7 +3,6 @@
 // within its countdown; told not to shoot, the bot must run out of time.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 
 #include "autoplay/autoplay_director.h"
@@ -41,11 +40,6 @@ PlayResult Play(std::vector<int> levels, bool shoot) {
   return run;
 }
 
-// The levels the bot wins today; every other level must still end in a proper fail. Level 13
-// is lost to enemy fire: the late police cars come round while the bike waits for the train's
-// cops, and one second of their fire together takes most of its health.
-const std::set<int> kWonByTheBot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15};
-
 TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   const auto& specs = GameLevels();
   ASSERT_EQ(specs.size(), 15u);
@@ -53,35 +47,20 @@ TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   for (const LevelSpec& s : specs) all.push_back(s.number);
   const PlayResult run = Play(all, true);
   ASSERT_EQ(run.reports.size(), specs.size()) << run.lines;
-  int unwinnable = 0;
   for (const LevelReport& r : run.reports) {
     const LevelSpec& spec = specs[static_cast<size_t>(r.level - 1)];
     SCOPED_TRACE("level " + std::to_string(r.level) + ": " + ToJsonLine(r));
     EXPECT_EQ(r.bike, spec.bike);
     EXPECT_EQ(r.gun, spec.gun);
     EXPECT_EQ(r.fireInput, "button");
-    if (r.indestructible > 0) {
-      // Cars and helicopters leave only once the game scene gives them their vehicle parts.
-      ++unwinnable;
-      std::printf("level %d not winnable in this scene: %d counted targets cannot be destroyed\n", r.level,
-                  r.indestructible);
-      continue;
-    }
-    if (r.outcome != "complete") {
-      EXPECT_FALSE(kWonByTheBot.count(r.level)) << "a level the bot used to win was lost";
-      EXPECT_EQ(r.outcome, "fail");
-      EXPECT_EQ(r.coins, 1000 * r.destroyed) << "a lost level pays for the targets destroyed only";
-      std::printf("level %d not won by the bot: %s\n", r.level, r.reason.c_str());
-      continue;
-    }
+    EXPECT_EQ(r.indestructible, 0) << "every counted target can be destroyed";
+    EXPECT_EQ(r.outcome, "complete");
     // The cops on the train count like every other target.
     const int counted = spec.countedTargets();
     EXPECT_LE(r.seconds, spec.timeToReach);
     EXPECT_EQ(r.destroyed, counted);
     EXPECT_EQ(r.coins, spec.reward + 1000 * counted);
   }
-  if (unwinnable > 0) std::printf("%d of %zu levels wait for destructible vehicles\n", unwinnable, specs.size());
-  EXPECT_LT(unwinnable, static_cast<int>(specs.size())) << "no level could be played to the end";
 }
 
 TEST(AutoplayLevels, NotShootingRunsOutOfTime) {

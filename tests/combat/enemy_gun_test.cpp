@@ -7,11 +7,14 @@ namespace {
 
 class EnemyGunTest : public CombatFixture {
  protected:
-  // An enemy at `at` whose turret and muzzle turn towards the bike.
-  EnemyGun& Enemy(Vector3 at) {
+  // An enemy at `at` (or on `carrier`) whose turret and muzzle turn towards the bike.
+  EnemyGun& Enemy(Vector3 at, GameObject* carrier = nullptr) {
     BuildScope scope(world);
-    GameObject& go = world.CreateGameObject("Enemy");
-    go.transform().setPosition(at);
+    GameObject& go = world.CreateGameObject("Enemy", carrier ? &carrier->transform() : nullptr);
+    if (carrier)
+      go.transform().setLocalPosition({0, 3, 0});  // a roof gun, clear of its own body
+    else
+      go.transform().setPosition(at);
     GameObject& turret = world.CreateGameObject("Turret", &go.transform());
     GameObject& muzzle = world.CreateGameObject("Muzzle", &turret.transform());
     muzzle.transform().setLocalPosition({0, 0, 0.5f});
@@ -59,6 +62,21 @@ TEST_F(EnemyGunTest, EachFrameOfHitCostsTheDamageAndZeroHealthCrashesOnce) {
   EXPECT_FLOAT_EQ(Health(), 0) << "clamped at 0";
   EXPECT_FALSE(gm->startGame);
   EXPECT_EQ(LogCount("You Totally Crashed"), 1);
+}
+
+TEST_F(EnemyGunTest, ATargetShotDownStopsHittingThePlayer) {
+  ShootableBox& car = Target("car", 1, {20, 1, 30});
+  EnemyGun& gun = Enemy({}, &car.gameObject());
+  Frame();
+  gm->startGame = true;
+  Run(0.5);  // the gun finds the bike
+  gun.AutoShootTrue();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NEAR(Health(), 0.9f, 1e-4) << "a live car's gun hits";
+  car.Damage(1);  // its explosion keeps it in the scene for about two seconds
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_TRUE(car.gameObject().activeSelf());
+  EXPECT_NEAR(Health(), 0.9f, 1e-4) << "a burning wreck does not";
 }
 
 TEST_F(EnemyGunTest, NoHarmBeforePlayStartsOrThroughAnObstacle) {

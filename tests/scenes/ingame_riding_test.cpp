@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kBike = "/PlayerBikes/Bike_0";
 constexpr const char* kCamera = "/Cameras/Pivot/Main Camera";
+constexpr const char* kBrake = "/Canvas/HUD/BrakeButton";
+constexpr const char* kBack = "/Canvas/HUD/ReverseButton";
 
 struct Pose {
   double x, y, z, yaw, speed;
@@ -75,6 +77,21 @@ TEST(InGameRiding, BikeRidesOutTurnsUnderTiltAndTheCameraFollows) {
     EXPECT_GT(turned.y, start.y - 1.2);
     EXPECT_LT(turned.y, start.y + 0.8);
     EXPECT_LT(Distance(g.Get(kCamera, "Transform", "position"), turned), 12);
+
+    // Brake to a stop, then hold BACK: the bike backs up, against its heading.
+    g.Send({{"cmd", "tilt"}, {"x", 0}, {"y", -1}, {"z", 0}});
+    g.Send({{"cmd", "press"}, {"path", kBrake}});
+    g.Advance(4);
+    g.Send({{"cmd", "release"}, {"path", kBrake}});
+    const Pose stopped = Read(g);
+    EXPECT_LT(stopped.speed, 15) << "the brake slows the bike down";
+    g.Send({{"cmd", "press"}, {"path", kBack}});
+    g.Advance(2.5);
+    const Pose backed = Read(g);
+    g.Send({{"cmd", "release"}, {"path", kBack}});
+    const double rad = stopped.yaw * 3.14159265 / 180;
+    const double along = (backed.x - stopped.x) * std::sin(rad) + (backed.z - stopped.z) * std::cos(rad);
+    EXPECT_LT(along, -1) << "held, BACK moves the bike backwards";
   }
   fs::remove_all(dir);
 }
