@@ -231,10 +231,11 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
   // of the bike's path in the next seconds is dodged.
   constexpr float kClearance = 5.5f;
   constexpr float kHorizon = 2.5f;
+  constexpr float kNear = 9;
   const Vector3 at = bike.transform().position();
   float soonest = kHorizon + 1;
   for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
-    if (box->isDestroy || box->helicoptercontroller) continue;
+    if (box->helicoptercontroller) continue;  // a wreck flung by its blast hits as hard as a car
     GameObject& go = box->gameObject();
     if (!go.activeInHierarchy() || !go.CompareTag("AI")) continue;
     Vector3 p = go.transform().position() - at;
@@ -246,7 +247,10 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
     const float vv = v.sqrMagnitude();
     const float t = vv > 1e-4f ? Mathf::Clamp(-Vector3::Dot(p, v) / vv, 0.0f, kHorizon) : 0.0f;
     const Vector3 closest = p + v * t;
-    if (closest.magnitude() >= kClearance || t >= soonest) continue;
+    // A car on its loop turns at corners, which the straight-line guess misses: one already
+    // close and closing in counts whatever that guess says.
+    const bool closeAndClosing = p.magnitude() < kNear && Vector3::Dot(p, v) < 0;
+    if ((closest.magnitude() >= kClearance && !closeAndClosing) || t >= soonest) continue;
     soonest = t;
     if (who) *who = box;
     // Away from where the two would meet; side-on to its path when it comes straight on.
@@ -264,15 +268,18 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
 void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
-  if (!gm || !gm->startGame || !bike || !target) {
+  if (!gm || !gm->startGame || !bike) {
     if (tilting_) InputFeed::ClearTilt();
     tilting_ = false;
     return;
   }
-  const Vector3 to = target->transform().position() - bike->transform().position();
   Vector3 fwd = bike->transform().forward();
   fwd.y = 0;
   fwd = fwd.sqrMagnitude() > 1e-6f ? fwd.normalized() : Vector3{0, 0, 1};
+  // With nothing left to chase (the last target going down) the bike still rides on with care:
+  // traffic does not stop for a level about to end.
+  const Vector3 to = target ? target->transform().position() - bike->transform().position() : fwd * 40.0f;
+  if (!target) inSight = false;
   const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
   const float bearing = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
   const float flat = std::sqrt(to.x * to.x + to.z * to.z);

@@ -34,8 +34,14 @@ void BikeAnimation::Start() {
 
 void BikeAnimation::DisableRagdoll(bool active) {
   if (!player) return;
-  for (Rigidbody* rb : player->gameObject().GetComponentsInChildren<Rigidbody>(true)) rb->setIsKinematic(!active);
-  for (Collider* c : player->gameObject().GetComponentsInChildren<Collider>(true)) c->setEnabled(active);
+  if (ragdollBodies_.empty() && ragdollColliders_.empty()) {
+    for (Rigidbody* rb : player->gameObject().GetComponentsInChildren<Rigidbody>(true)) ragdollBodies_.emplace_back(rb);
+    for (Collider* c : player->gameObject().GetComponentsInChildren<Collider>(true)) ragdollColliders_.emplace_back(c);
+  }
+  for (const Ref<Rigidbody>& rb : ragdollBodies_)
+    if (rb && rb->isKinematic() == active) rb->setIsKinematic(!active);
+  for (const Ref<Collider>& c : ragdollColliders_)
+    if (c && c->enabled() != active) c->setEnabled(active);
 }
 
 void BikeAnimation::Crash() {

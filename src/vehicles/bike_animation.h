@@ -12,6 +12,8 @@
 namespace kestrel {
 
 class BikeModel;
+class Collider;
+class Rigidbody;
 class RiderAnimator;
 
 class BikeAnimation : public Component {
@@ -54,6 +56,9 @@ class BikeAnimation : public Component {
   Vector3 myPosition;
   Quaternion myRotation;
   std::vector<PiecePose> pieces_;  // ragdoll pieces' rest poses, restored on re-attaching
+  // The figure's bodies and colliders, found once: switching the ragdoll runs every frame.
+  std::vector<Ref<Rigidbody>> ragdollBodies_;
+  std::vector<Ref<Collider>> ragdollColliders_;
   float timer = 0;
   float steer = 0, speed = 0, groundedTime = 0;
   bool grounded = true;

@@ -18,11 +18,8 @@ namespace kestrel {
 
 Rigidbody* MovingAICar::body() const { return GetComponent<Rigidbody>(); }
 
-std::vector<WheelCollider*> MovingAICar::allWheels() const {
-  std::vector<WheelCollider*> out;
-  for (const auto* w : {&FrontLeftWheel, &FrontRightWheel, &RearLeftWheel, &RearRightWheel})
-    if (WheelCollider* p = w->get()) out.push_back(p);
-  return out;
+std::array<WheelCollider*, 4> MovingAICar::allWheels() const {
+  return {FrontLeftWheel.get(), FrontRightWheel.get(), RearLeftWheel.get(), RearRightWheel.get()};
 }
 
 void MovingAICar::PickBodyTexture() {
@@ -60,6 +57,7 @@ void MovingAICar::Setwheelstatus(bool on) {
   if (!body()) return;
   Isgrounded = true;
   for (WheelCollider* w : allWheels()) {
+    if (!w) continue;
     w->setEnabled(on);
     w->radius = on ? kWheelRadius : 0.0f;
     w->gameObject().setLayer(kWheelLayer);
@@ -117,7 +115,8 @@ void MovingAICar::Drive(Rigidbody& rb) {
     rb.setDrag(rb.drag() + 1);
   } else {
     if (!Isslowdown) rb.setDrag(v / 10);
-    for (WheelCollider* w : allWheels()) w->motorTorque = Speedofvehicle * 500;
+    for (WheelCollider* w : allWheels())
+      if (w) w->motorTorque = Speedofvehicle * 500;
   }
   const int n = static_cast<int>(waypoints.size());
   if (n == 0) return;  // an empty loop: push on, steer nowhere

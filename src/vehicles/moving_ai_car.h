@@ -2,6 +2,7 @@
 // A traffic or police car circling a closed loop of waypoints on four driven wheels: speed
 // capped through the body's drag, slowing while something is right ahead, queueing behind a
 // stopped car, and stopping for good on an obstacle.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ class MovingAICar : public Component {
 
  private:
   Rigidbody* body() const;
-  std::vector<WheelCollider*> allWheels() const;
+  // The four wheels, null where one is missing (no allocation: called every step).
+  std::array<WheelCollider*, 4> allWheels() const;
   void Drive(Rigidbody& rb);
   void PickBodyTexture();
 

@@ -743,6 +743,7 @@ void PhysicsWorld::Step(float dt) {
   Flush();
   PushTransforms();
   ApplyDrag(dt);
+  nearby_.clear();
   for (size_t i = 0; i < wheels.size(); ++i) wheels[i]->Simulate(*this, dt);
   // Spin given by game code about a frozen axis is dropped before the solve.
   for (auto& bp : bodies)
@@ -924,11 +925,24 @@ void PhysicsWorld::Deliver() {
 
 // ------------------------------------------------------------------ queries
 
+namespace {
+void RayBox(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
+  lo = from;
+  hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+}
+bool Overlap(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy& p) {
+  return lo.x() <= p.m_aabbMax.x() && hi.x() >= p.m_aabbMin.x() && lo.y() <= p.m_aabbMax.y() &&
+         hi.y() >= p.m_aabbMin.y() && lo.z() <= p.m_aabbMax.z() && hi.z() >= p.m_aabbMin.z();
+}
+}  // namespace
+
 bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* exclude,
                               RaycastHit* hit, const btCollisionObject** hitObject) {
   ClosestRay cb(from, to, this, static_cast<unsigned>(mask), exclude);
-  // Short rays (wheels, look-ahead feelers) test what overlaps their box: cheaper than
-  // walking the broadphase along the ray, and the closest hit is the same.
+  // Short rays (look-ahead feelers) test what overlaps their box: cheaper than walking the
+  // broadphase along the ray, and the closest hit is the same.
   constexpr float kShortRay = 5;
   if ((to - from).length2() <= kShortRay * kShortRay) {
     struct Overlaps final : btBroadphaseAabbCallback {
@@ -944,17 +958,64 @@ bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, int ma
     overlaps.ray = &cb;
     overlaps.fromT = btTransform(btQuaternion::getIdentity(), from);
     overlaps.toT = btTransform(btQuaternion::getIdentity(), to);
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
+    btVector3 lo, hi;
+    RayBox(from, to, lo, hi);
     broadphase->aabbTest(lo, hi, overlaps);
   } else {
     dynamics->rayTest(from, to, cb);
   }
+  return FinishRay(cb, cb.childIndex, from, to, hit, hitObject);
+}
+
+bool PhysicsWorld::WheelRay(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* body,
+                            RaycastHit* hit, const btCollisionObject** hitObject) {
+  ClosestRay cb(from, to, this, static_cast<unsigned>(mask), body);
+  btVector3 lo, hi;
+  RayBox(from, to, lo, hi);
+  auto [it, fresh] = nearby_.try_emplace(body);
+  Nearby& near = it->second;
+  const bool covered = !fresh && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() &&
+                       hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
+  if (!covered) {
+    // Round the body itself with a margin, so its other wheels' rays fall inside too.
+    constexpr float kMargin = 0.5f;
+    btVector3 bodyLo, bodyHi;
+    body->getCollisionShape()->getAabb(body->getWorldTransform(), bodyLo, bodyHi);
+    bodyLo.setMin(lo);
+    bodyHi.setMax(hi);
+    if (!fresh) {
+      bodyLo.setMin(near.lo);
+      bodyHi.setMax(near.hi);
+    }
+    near.lo = bodyLo - btVector3(kMargin, kMargin, kMargin);
+    near.hi = bodyHi + btVector3(kMargin, kMargin, kMargin);
+    struct Collect final : btBroadphaseAabbCallback {
+      std::vector<btCollisionObject*>* out = nullptr;
+      bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+      }
+    } collect;
+    near.objects.clear();
+    collect.out = &near.objects;
+    broadphase->aabbTest(near.lo, near.hi, collect);
+  }
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  for (btCollisionObject* o : near.objects) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !Overlap(lo, hi, *proxy) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
+  return FinishRay(cb, cb.childIndex, from, to, hit, hitObject);
+}
+
+bool PhysicsWorld::FinishRay(const btCollisionWorld::ClosestRayResultCallback& cb, int childIndex,
+                             const btVector3& from, const btVector3& to, RaycastHit* hit,
+                             const btCollisionObject** hitObject) const {
   if (!cb.hasHit()) return false;
   if (hitObject) *hitObject = cb.m_collisionObject;
   if (hit) {
-    ColliderRec* c = Resolve(cb.m_collisionObject, cb.childIndex);
+    ColliderRec* c = Resolve(cb.m_collisionObject, childIndex);
     hit->point = FromBt(cb.m_hitPointWorld);
     // A ray that starts inside a shape can come back without a usable normal: take the one
     // facing back along the ray instead of dividing by almost nothing.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/contact.h"
@@ -98,6 +99,10 @@ struct PhysicsWorld {
   // Closest hit; `exclude` is skipped (a wheel's own body).
   bool RayClosest(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* exclude,
                   RaycastHit* hit, const btCollisionObject** hitObject);
+  // A wheel's ray from under `body`: every wheel of a body casts near it in the same step, so
+  // what lies about the body is looked up once per step and each wheel tests only that.
+  bool WheelRay(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* body, RaycastHit* hit,
+                const btCollisionObject** hitObject);
   ColliderRec* Resolve(const btCollisionObject* o, int childIndex) const;
 
   // --- settings ---
@@ -169,6 +174,14 @@ struct PhysicsWorld {
   void Deliver();
   void PurgePairs(const Collider* c);
 
+  bool FinishRay(const btCollisionWorld::ClosestRayResultCallback& cb, int childIndex, const btVector3& from,
+                 const btVector3& to, RaycastHit* hit, const btCollisionObject** hitObject) const;
+
+  struct Nearby {
+    btVector3 lo, hi;                        // the box looked in, grown to cover every ray asked
+    std::vector<btCollisionObject*> objects;
+  };
+  std::unordered_map<const btCollisionObject*, Nearby> nearby_;  // this step's, by body
   std::vector<Touch> touches_;
   std::vector<PairKey> current_, previous_;
   std::vector<Event> events_;

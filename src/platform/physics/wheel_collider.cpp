@@ -124,7 +124,9 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   // Mount of this wheel on the body, from the transforms (the body's pose was just pulled).
   const Transform& bodyT = rb->transform();
   const Transform& t = transform();
-  const Quaternion bodyRot = FromBt(body.getWorldTransform().getRotation());
+  // The body's axes as a matrix: turning a vector by it is cheaper than by a quaternion.
+  const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+  const auto bodyRot = [&basis](Vector3 v) { return FromBt(basis * ToBt(v)); };
   Vector3 mount;
   Quaternion mountRot;
   if (t.parent() == &bodyT) {
@@ -138,8 +140,8 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   }
   const btTransform& bw = body.getWorldTransform();
   const Vector3 bodyPos = FromBt(bw.getOrigin() - bw.getBasis() * ToBt(rb->rec()->com));
-  const Vector3 top = bodyPos + bodyRot * mount;
-  const Vector3 up = bodyRot * Vector3::up();
+  const Vector3 top = bodyPos + bodyRot(mount);
+  const Vector3 up = FromBt(basis.getColumn(1));
   const float travel = std::max(0.0f, suspensionDistance);
   const float reach = travel + radius;
 
@@ -147,7 +149,7 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
   const btCollisionObject* ground = nullptr;
   const int mask = system_ ? system_->CollisionMaskOf(gameObject().layer()) : -1;
   const btVector3 from = ToBt(top), to = ToBt(top - up * reach);
-  if (!pw.RayClosest(from, to, mask, &body, &rh, &ground)) {
+  if (!pw.WheelRay(from, to, mask, &body, &rh, &ground)) {
     ClearContact();
     omega_ = (omega_ + dt / inertia * motorTorque) / spinDamp;
     omega_ = Brake(omega_, brakeStep);
@@ -171,9 +173,9 @@ void WheelCollider::Simulate(PhysicsWorld& pw, float dt) {
 
   // Contact frame: n up from the ground, f the steered forward on the ground, s = n x f (right).
   const float steerRad = steerAngle * Mathf::Deg2Rad;
-  const Vector3 wheelFwd = bodyRot * (mountRot * Vector3{std::sin(steerRad), 0, std::cos(steerRad)});
+  const Vector3 wheelFwd = bodyRot(mountRot * Vector3{std::sin(steerRad), 0, std::cos(steerRad)});
   Vector3 f = Vector3::ProjectOnPlane(wheelFwd, n).normalized();
-  if (f.sqrMagnitude() == 0) f = Vector3::ProjectOnPlane(bodyRot * Vector3::forward(), n).normalized();
+  if (f.sqrMagnitude() == 0) f = Vector3::ProjectOnPlane(FromBt(basis.getColumn(2)), n).normalized();
   const Vector3 s = Vector3::Cross(n, f);
 
   const btVector3 comPos = body.getCenterOfMassPosition();
