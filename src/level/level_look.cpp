@@ -19,44 +19,33 @@ void LevelLook::OnEnable() { Apply(); }
 
 void LevelLook::Apply() {
   RenderSettings::fog = true;
-  RenderSettings::fogColor = fogColor;
-  RenderSettings::fogStartDistance = fogStart;
-  RenderSettings::fogEndDistance = fogEnd;
-  RenderSettings::ambientLight = ambient;
-  if (Camera* cam = Camera::main()) cam->backgroundColor = sky;
+  RenderSettings::fogColor = look.fogColor;
+  RenderSettings::fogStartDistance = look.fogStart;
+  RenderSettings::fogEndDistance = look.fogEnd;
+  RenderSettings::ambientLight = look.ambient;
+  if (Camera* cam = Camera::main()) cam->backgroundColor = look.sky;
   if (GameObject* s = sun.get()) {
-    s->transform().setEulerAngles(sunRotation);
+    s->transform().setEulerAngles(look.sunRotation);
     if (auto* light = s->GetComponent<Light>()) {
-      light->color = sunColor;
-      light->intensity = sunIntensity;
+      light->color = look.sunColor;
+      light->intensity = look.sunIntensity;
     }
   }
-  if (GameObject* g = groundObject.get()) Recolour(*g, ground);
+  if (GameObject* g = groundObject.get()) Recolour(*g, look.ground);
   if (GameObject* c = city.get()) {
     size_t n = 0;
     for (Transform* child : c->transform().children()) {
       GameObject& piece = child->gameObject();
       if (piece.name() == "Road")
-        Recolour(piece, road);
-      else if (piece.name() == "Building" && !buildings.empty())
-        Recolour(piece, buildings[n++ % buildings.size()]);
+        Recolour(piece, look.road);
+      else if (piece.name() == "Building" && !look.buildings.empty())
+        Recolour(piece, look.buildings[n++ % look.buildings.size()]);
     }
   }
 }
 
 void LevelLook::Reflect(Reflector<LevelLook>& r) {
-  r.Field("sky", &LevelLook::sky)
-      .Field("fogColor", &LevelLook::fogColor)
-      .Field("fogStart", &LevelLook::fogStart)
-      .Field("fogEnd", &LevelLook::fogEnd)
-      .Field("ambient", &LevelLook::ambient)
-      .Field("sunColor", &LevelLook::sunColor)
-      .Field("sunIntensity", &LevelLook::sunIntensity)
-      .Field("sunRotation", &LevelLook::sunRotation)
-      .Field("ground", &LevelLook::ground)
-      .Field("road", &LevelLook::road)
-      .Field("buildings", &LevelLook::buildings)
-      .Field("sun", &LevelLook::sun)
+  r.Field("sun", &LevelLook::sun)
       .Field("groundObject", &LevelLook::groundObject)
       .Field("city", &LevelLook::city)
       .Method("Apply", &LevelLook::Apply);

@@ -40,11 +40,11 @@ struct City {
     GameObject& go = w.CreateGameObject(name);
     go.SetActive(false);
     auto& look = go.AddComponent<LevelLook>();
-    look.sky = look.fogColor = sky;
-    look.fogEnd = 150;
-    look.ground = ground;
-    look.buildings = std::move(buildings);
-    look.sunIntensity = 0.6f;
+    look.look.sky = look.look.fogColor = sky;
+    look.look.fogEnd = 150;
+    look.look.ground = ground;
+    look.look.buildings = std::move(buildings);
+    look.look.sunIntensity = 0.6f;
     look.sun = sun;
     look.groundObject = &this->ground->gameObject();
     look.city = city;
