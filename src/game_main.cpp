@@ -71,7 +71,8 @@ std::string Usage() {
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
          "  --fps              show the frame rate (window)\n"
          "  --frames N         window: stop after N frames (smoke runs)\n"
-         "  --render-scale S   window: draw the 3D view at S (0.25..1) of the size, for slow software GL\n"
+         "  --render-scale S   window: draw the 3D view at S (0.25..1) of the size (default: between\n"
+         "                     0.5 and 1, smaller while frames are slow)\n"
          "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
          "  --autoplay LEVEL   the bot plays LEVEL (a number or \"all\") and prints one JSON line per level\n"
          "  --autoplay-no-shoot  the bot aims and rides but never fires\n"
@@ -139,6 +140,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         return ParseResult::error;
       }
       out.renderScale = static_cast<float>(scale);
+      out.fixedRenderScale = true;
     } else if (arg == "--screenshot") {
       if (!takeValue()) return ParseResult::error;
       out.screenshot = value;

@@ -18,6 +18,7 @@ struct LaunchOptions {
   double seconds = 3;                // length of a headless run, in game seconds
   bool showFps = false;              // frame rate on screen (window only)
   float renderScale = 1;             // window: 3D view drawn at this fraction of the size
+  bool fixedRenderScale = false;     // given on the command line: no adapting to the frame rate
   int maxFrames = 0;                 // window: stop after this many frames (0: until closed)
   std::string screenshot;            // window: PNG of the last frame of a --frames run
   std::string autoplay;              // levels the bot plays: a number or "all"; "" = no bot

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return RunHeadless(world, options);
   DesktopControls::hintEnabled = options.autoplay.empty();  // the bot needs no hints
-  world.AddSystem(std::make_unique<RenderSystem>()).renderScale = options.renderScale;
+  RenderSystem& render = world.AddSystem(std::make_unique<RenderSystem>());
+  render.renderScale = options.renderScale;
+  render.adaptiveScale = !options.fixedRenderScale;
   AppOptions window;  // with --autoplay the bot plays in the window and quits after its levels
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;

@@ -3,12 +3,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/core/active_list.h"
+#include "platform/render/adaptive_resolution.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/gl_draw.h"
@@ -82,6 +84,10 @@ struct RenderSystem::Impl {
   } scaled;
   bool BindScaledTarget(int w, int h);
   std::string error;
+  std::optional<AdaptiveResolution> adaptive;
+  float adaptiveCeiling = 1, adaptiveFloor = 0.5f;
+  std::optional<float> frameScale;  // this window frame's size, when it adapts
+  float drawnScale = 1;
   StaticBatches statics;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
   // Moving plain parts merged each frame: lit, unlit.
@@ -391,8 +397,22 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Render() {
   World* w = World::current();
-  if (w) DrawFrame(*w, Screen::width(), Screen::height());
+  if (!w) return;
+  float scale = renderScale;
+  if (adaptiveScale) {
+    if (!impl_->adaptive || impl_->adaptiveCeiling != renderScale || impl_->adaptiveFloor != minRenderScale) {
+      impl_->adaptive.emplace(renderScale, minRenderScale);
+      impl_->adaptiveCeiling = renderScale;
+      impl_->adaptiveFloor = minRenderScale;
+    }
+    scale = impl_->adaptive->Update(w->time().unscaledDeltaTime);
+  }
+  impl_->frameScale = scale;
+  DrawFrame(*w, Screen::width(), Screen::height());
+  impl_->frameScale.reset();
 }
+
+float RenderSystem::drawnScale() const { return impl_->drawnScale; }
 
 void RenderSystem::DrawFrame(World& world, int width, int height) {
   impl_->stats = {};
@@ -409,7 +429,8 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+  const float scale = std::clamp(impl_->frameScale.value_or(renderScale), 0.25f, 1.0f);
+  impl_->drawnScale = scale;
   const int viewW = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
   const int viewH = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
   const bool scaled = scale < 0.999f && impl_->BindScaledTarget(viewW, viewH);

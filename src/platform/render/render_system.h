@@ -41,6 +41,12 @@ class RenderSystem : public EngineSystem {
   // The 3D view is drawn at this fraction of the screen's size and scaled up (the UI stays
   // sharp): software rendering on few cores trades sharpness for frame rate. 1 = off.
   float renderScale = 1;
+  // In the window's frames: the 3D view shrinks (down to minRenderScale) while frames are slow
+  // and grows back up to renderScale once they are quick.
+  bool adaptiveScale = false;
+  float minRenderScale = 0.5f;
+  // The fraction the 3D view was last drawn at.
+  float drawnScale() const;
 
   // Figures of the last frame drawn.
   const Stats& stats() const;
