@@ -16,7 +16,7 @@ constexpr const char* kControls[] = {
     "Drag with the mouse to aim",
     "FIRE button or Space: shoot (start by shooting the container door)",
     "A / D or Left / Right: tilt the phone to steer",
-    "BRAKE button or S / Down: brake        Esc: pause",
+    "BRAKE or S / Down: brake     hold BACK: back up     Esc: pause",
     "F11: full screen        F12: screenshot",
 };
 }  // namespace
