@@ -3,6 +3,7 @@
 #include "level/game_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "vehicles/reverse_pedal.h"
 
 namespace kestrel {
 
@@ -36,6 +37,7 @@ void DesktopControls::Update() {
       gm->PauseGame();
   }
   if (Input::GetKeyDown(KeyCode::Space)) gm->OnShootDown();
+  if (ReversePedal* pedal = reversePedal.get()) pedal->heldByKey = Input::GetKey(KeyCode::X);
   bool brake = Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow);
   if (brake != braking_) {
     braking_ = brake;
@@ -50,6 +52,7 @@ void DesktopControls::Reflect(Reflector<DesktopControls>& r) {
   r.StaticField("hintEnabled", &DesktopControls::hintEnabled)
       .Field("hintSeconds", &DesktopControls::hintSeconds)
       .Field("hint", &DesktopControls::hint)
+      .Field("reversePedal", &DesktopControls::reversePedal)
       .Method("HideHint", &DesktopControls::HideHint);
 }
 

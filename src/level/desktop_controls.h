@@ -1,10 +1,12 @@
 #pragma once
 // Keyboard stand-ins for the game scene's on-screen controls on a desktop: Space fires like
-// the FIRE button, S or Down holds the brake, Escape pauses and resumes. It also shows the
+// the FIRE button, S or Down holds the brake, X holds BACK, Escape pauses and resumes. It also shows the
 // desktop controls once per run, when the first level of the run starts in a window.
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
+
+class ReversePedal;
 
 class DesktopControls : public Component {
   KESTREL_COMPONENT(DesktopControls)
@@ -14,6 +16,7 @@ class DesktopControls : public Component {
   // Seconds of real time the hint stays up (any key or touch hides it sooner).
   float hintSeconds = 10;
   Ref<GameObject> hint;
+  Ref<ReversePedal> reversePedal;  // held down while X is
 
   void Start() override;
   void Update() override;

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "vehicles/reverse_pedal.h"
 
 namespace kestrel::ingame {
 
@@ -16,7 +17,7 @@ constexpr const char* kControls[] = {
     "Drag with the mouse to aim",
     "FIRE button or Space: shoot (start by shooting the container door)",
     "A / D or Left / Right: tilt the phone to steer",
-    "BRAKE or S / Down: brake     hold BACK: back up     Esc: pause",
+    "BRAKE or S / Down: brake     hold BACK or X: back up     Esc: pause",
     "F11: full screen        F12: screenshot",
 };
 }  // namespace
@@ -52,6 +53,8 @@ void AddDesktopControls(World& world, GameManager& gm) {
   GameObject& keys = world.CreateGameObject("DesktopControls");
   auto& dc = keys.AddComponent<DesktopControls>();
   dc.hint = &panel;
+  if (Transform* back = canvas->transform().Find("HUD/ReverseButton"))
+    dc.reversePedal = back->gameObject().GetComponent<ReversePedal>();
   (void)gm;
 }
 

@@ -12,7 +12,7 @@ void ReversePedal::Start() { button_ = GetComponent<Button>(); }
 void ReversePedal::Update() {
   BikeCamera* camera = BikeCamera::instance.get();
   const Button* b = button_.get();
-  const bool held = b && b->isPressed() && camera;
+  const bool held = ((b && b->isPressed()) || heldByKey) && camera;
   if (held != held_) {
     held_ = held;
     if (camera) camera->BikeAccelBack(held ? amount : 0.0f);
@@ -23,7 +23,9 @@ void ReversePedal::Update() {
     if (BikeControl* bike = camera->bikeScript()) bike->accelFwd = 0;
 }
 
-void ReversePedal::Reflect(Reflector<ReversePedal>& r) { r.Field("amount", &ReversePedal::amount); }
+void ReversePedal::Reflect(Reflector<ReversePedal>& r) {
+  r.Field("amount", &ReversePedal::amount).Field("heldByKey", &ReversePedal::heldByKey);
+}
 
 }  // namespace kestrel
 

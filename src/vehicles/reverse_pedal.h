@@ -12,6 +12,7 @@ class ReversePedal : public Component {
   KESTREL_COMPONENT(ReversePedal)
  public:
   float amount = -1;  // the backward throttle while held
+  bool heldByKey = false;  // the desktop stand-in for holding the button
 
   void Start() override;
   void Update() override;

@@ -66,6 +66,16 @@ TEST(DesktopControls, KeysPauseResumeAndBrake) {
   frame();
   frame();
   EXPECT_TRUE(Logged(mark, "Brake Bike Up"));
+
+  mark = LogSink::Count();
+  InputFeed::Key(KeyCode::X, true);  // holds BACK
+  frame();
+  frame();
+  EXPECT_TRUE(Logged(mark, "accelBack Amount : -1"));
+  InputFeed::Key(KeyCode::X, false);
+  frame();
+  frame();
+  EXPECT_TRUE(Logged(mark, "accelBack Amount : 0"));
   Time::setTimeScale(1);
 }
 
