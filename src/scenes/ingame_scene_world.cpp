@@ -6,13 +6,13 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
+#include "scenes/drivable_ground.h"
 #include "scenes/ingame_scene_parts.h"
 
 namespace kestrel::ingame {
@@ -106,31 +106,7 @@ void BuildEnvironment(World& world) {
   gr.mesh = Mesh::Plane(kGroundHalf * 2);
   gr.material = Material::Create(look.ground);
   gr.isStatic = true;
-  // A triangle grid, not a box: wheel rays stay exact far from the origin. Below it thick
-  // slabs catch a body falling fast enough to pass the thin surface within one step (a bike
-  // thrown in a crash).
-  const float h = kGroundHalf;
-  const int cells = 16;
-  const float cell = 2 * h / cells;
-  std::vector<Vector3> verts;
-  std::vector<int> tris;
-  for (int i = 0; i <= cells; ++i)
-    for (int j = 0; j <= cells; ++j)
-      verts.push_back({-h + cell * static_cast<float>(i), 0, -h + cell * static_cast<float>(j)});
-  for (int i = 0; i < cells; ++i)
-    for (int j = 0; j < cells; ++j) {
-      const int a = i * (cells + 1) + j, b = a + cells + 1;
-      tris.insert(tris.end(), {a, a + 1, b + 1, a, b + 1, b});
-    }
-  ground.AddComponent<MeshCollider>().SetMesh(std::move(verts), std::move(tris));
-  const float slab = 2 * h / 4;
-  for (float x = -h + slab / 2; x < h; x += slab)
-    for (float z = -h + slab / 2; z < h; z += slab) {
-      GameObject& t = world.CreateGameObject("CatchSlab", &ground.transform());
-      t.setTag("street");
-      t.transform().setLocalPosition({x, -1.35f, z});
-      t.AddComponent<BoxCollider>().setSize({slab, 2, slab});
-    }
+  AddDrivableGround(ground, kGroundHalf);
 
   // A road grid with buildings in the blocks between the roads.
   GameObject& city = world.CreateGameObject("City", &env.transform());

@@ -5,11 +5,11 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "scenes/drivable_ground.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/vehicle_models.h"
 #include "vehicles/bike_camera.h"
@@ -45,9 +45,6 @@ VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
   sun.transform().setEulerAngles({50, -30, 0});
   sun.AddComponent<Light>();
 
-  // Ground: a triangle grid that wheels and bodies drive on (ray casts against triangles are
-  // cheap and exact), and below it thick slabs that catch a crashed bike falling fast enough to
-  // pass through the thin surface within one step.
   GameObject& ground = w.CreateGameObject("Ground");
   ground.setTag("street");
   const float h = 400;  // half size, metres
@@ -55,27 +52,7 @@ VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
   gr.mesh = Mesh::Plane(2 * h);
   gr.material = Material::Create(Color::Hex(0x6b6f73));
   gr.isStatic = true;
-  const int cells = 16;
-  const float cell = 2 * h / cells;
-  std::vector<Vector3> verts;
-  std::vector<int> tris;
-  for (int i = 0; i <= cells; ++i)
-    for (int j = 0; j <= cells; ++j) verts.push_back({-h + cell * static_cast<float>(i), 0, -h + cell * static_cast<float>(j)});
-  for (int i = 0; i < cells; ++i)
-    for (int j = 0; j < cells; ++j) {
-      const int a = i * (cells + 1) + j, b = a + cells + 1;
-      tris.insert(tris.end(), {a, a + 1, b + 1, a, b + 1, b});
-    }
-  ground.AddComponent<MeshCollider>().SetMesh(std::move(verts), std::move(tris));
-  // Few and large: wheel rays never reach them, so their size costs nothing in precision.
-  const float slab = 2 * h / 4;
-  for (float x = -h + slab / 2; x < h; x += slab)
-    for (float z = -h + slab / 2; z < h; z += slab) {
-      GameObject& t = w.CreateGameObject("CatchSlab", &ground.transform());
-      t.setTag("street");
-      t.transform().setLocalPosition({x, -1.35f, z});
-      t.AddComponent<BoxCollider>().setSize({slab, 2, slab});
-    }
+  AddDrivableGround(ground, h);
   s.ground = &ground;
   s.ramp = &Slab(w, "Ramp", {6, 0.6f, 10}, {0, 0.9f, 40}, {-12, 0, 0}, Color::Hex(0xc8a46a));
   for (int i = 0; i < 8; ++i)
