@@ -19,7 +19,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
+#include "platform/services/local_game_service.h"
 #include "platform/store/saved_state.h"
+#include "playservices/game_service_content.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
@@ -78,6 +80,8 @@ std::string Usage() {
          "  --autoplay-no-shoot  the bot aims and rides but never fires\n"
          "  --autoplay-trace   the bot logs its target, aim, speed and health twice a second\n"
          "  --frame-time S     fixed frame of headless runs in seconds (default 1/60)\n"
+         "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
+         "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
          "  --help             show this text\n";
 }
 
@@ -161,6 +165,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         error = "--frame-time needs seconds in (0, 0.1], not \"" + value + "\"";
         return ParseResult::error;
       }
+    } else if (arg == "--game-service") {
+      if (!takeValue()) return ParseResult::error;
+      try {
+        GameServiceSettings check;
+        check.Apply(Json::parse(value));
+      } catch (const std::exception& e) {
+        error = std::string("--game-service: ") + e.what();
+        return ParseResult::error;
+      }
+      out.gameService = value;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -193,6 +207,12 @@ uint64_t SetUpRun(const LaunchOptions& options) {
   SavedState::OpenDefault();
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
       SavedState::All().size(), " keys)");
+  // The local game service knows this game's leaderboard and achievements; nobody answers
+  // its sign-in prompt in a headless run unless told how.
+  LocalGameService& gameService = LocalGameService::Get();
+  gameService.SetRegistration(GameServiceContent());
+  if (options.headless) gameService.settings().signIn = GameServiceSettings::SignIn::decline;
+  if (!options.gameService.empty()) gameService.Configure(Json::parse(options.gameService));
   return seed;
 }
 

@@ -25,6 +25,7 @@ struct LaunchOptions {
   bool autoplayShoot = true;         // --autoplay-no-shoot: the bot never fires
   bool autoplayTrace = false;        // --autoplay-trace: the bot logs what it sees and does
   double frameSeconds = 1.0 / 60.0;  // fixed frame of headless runs
+  std::string gameService;           // --game-service: settings of the local game service (JSON)
 };
 
 enum class ParseResult { run, help, error };
