@@ -304,7 +304,7 @@ void BuildMenuScene(World& world) {
     pop.buttons.emplace_back(&b);
     y -= 100;
   }
-  // The game service's screens, under the title where the player's eye goes after PLAY.
+  // The game service's screens, along the bottom left, apart from the page buttons.
   GameObject& serviceRow = Node("ServiceButtons", &menuPage.transform(), {0, 0}, {330, 80}, {600, 80});
   MakeButton("LeaderboardBtn", &serviceRow.transform(), {0, 0.5f}, {140, 0}, {270, 72}, kGreen, "LEADERBOARD", 24, {})
       .AddComponent<ShowLBHandler>();

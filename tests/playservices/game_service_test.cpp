@@ -194,6 +194,17 @@ TEST_F(LocalGameServiceTest, SignInOutcomes) {
   }
 }
 
+TEST_F(LocalGameServiceTest, RecordsLiveBesideTheSavedStateOrInMemoryLikeIt) {
+  service().Reset();
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(dir + "/run/saved_state.db"));
+  EXPECT_EQ(service().store().path(), dir + "/run/" + GameServiceStore::kFileName);
+  service().Reset();
+  SavedState::Close();
+  EXPECT_TRUE(service().store().isOpen());
+  EXPECT_FALSE(service().store().onDisk());
+}
+
 TEST_F(LocalGameServiceTest, ThePromptWaitsForThePlayerAndAnswersEveryCaller) {
   service().Configure({{"signIn", "prompt"}, {"player", "Ann"}});
   std::vector<bool> answers;

@@ -167,7 +167,8 @@ bool GameServiceStore::TryOpen(const std::string& path, std::string& reason, boo
   return true;
 }
 
-bool GameServiceStore::OpenInMemory() {
+bool GameServiceStore::OpenMemory() {
+  Close();
   if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
     Close();
     return false;
@@ -202,7 +203,7 @@ bool GameServiceStore::Open(const std::string& path) {
   if (!ok) {
     LogError("Game service: cannot open ", path, " (", reason, "); records are kept in memory for this run");
     Close();
-    OpenInMemory();
+    OpenMemory();
     return false;
   }
   onDisk_ = true;
@@ -211,7 +212,7 @@ bool GameServiceStore::Open(const std::string& path) {
 }
 
 bool GameServiceStore::SignIn(const std::string& player, int64_t now) {
-  if (!db_ && !OpenInMemory()) return false;
+  if (!db_ && !OpenMemory()) return false;
   Sql p(db_,
         "INSERT INTO players (name, first_seen, last_seen) VALUES (?1, ?2, ?2) "
         "ON CONFLICT(name) DO UPDATE SET last_seen = excluded.last_seen");
@@ -237,7 +238,7 @@ std::vector<std::string> GameServiceStore::Players() const {
 
 bool GameServiceStore::SubmitScore(const std::string& leaderboard, const std::string& player, int64_t score,
                                    int64_t now) {
-  if (!db_ && !OpenInMemory()) return false;
+  if (!db_ && !OpenMemory()) return false;
   Sql q(db_,
         "INSERT INTO scores (leaderboard, player, score, time) VALUES (?1, ?2, ?3, ?4) "
         "ON CONFLICT(leaderboard, player) DO UPDATE SET score = excluded.score, time = excluded.time "
@@ -277,7 +278,7 @@ std::optional<GameServiceStore::ScoreRow> GameServiceStore::RowOf(const std::str
 }
 
 bool GameServiceStore::Unlock(const std::string& player, const std::string& achievementId, int64_t now) {
-  if (!db_ && !OpenInMemory()) return false;
+  if (!db_ && !OpenMemory()) return false;
   Sql q(db_, "INSERT INTO achievements (player, id, unlocked_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING");
   q.Bind(1, player).Bind(2, achievementId).Bind(3, now);
   if (!q.Run()) {

@@ -35,6 +35,8 @@ class GameServiceStore {
   // "<path>.corrupt-<n>" (never deleted) and a fresh one starts. When no file can be used the
   // records live in memory for this run; false then.
   bool Open(const std::string& path);
+  // Records for this run only.
+  bool OpenMemory();
   void Close();
   bool isOpen() const { return db_ != nullptr; }
   // True when the records are in a file (not in memory only).
@@ -64,7 +66,6 @@ class GameServiceStore {
 
  private:
   bool TryOpen(const std::string& path, std::string& reason, bool& notAStore);
-  bool OpenInMemory();
   bool CreateSchema(std::string& reason);
 
   sqlite3* db_ = nullptr;

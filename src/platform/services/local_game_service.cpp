@@ -2,13 +2,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/log.h"
-#include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/services/game_service_overlay.h"
 #include "platform/services/service_events.h"
+#include "platform/store/saved_state.h"
 
 namespace kestrel {
 
@@ -63,7 +64,14 @@ bool LocalGameService::OpenStore(const std::string& path) {
 }
 
 GameServiceStore& LocalGameService::store() {
-  if (!storeTried_) OpenStore(Paths::DataDir() + "/" + GameServiceStore::kFileName);
+  if (storeTried_) return store_;
+  storeTried_ = true;
+  // Beside the saved state, in the data folder; a run whose saved state lives in memory only
+  // (tests of game code, an unwritable folder) keeps the service's records in memory too.
+  if (SavedState::isOpen())
+    store_.Open((std::filesystem::path(SavedState::path()).parent_path() / GameServiceStore::kFileName).string());
+  else
+    store_.OpenMemory();
   return store_;
 }
 

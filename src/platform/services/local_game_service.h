@@ -41,7 +41,8 @@ class LocalGameService final : public GameServiceClient {
   // Applies a settings patch (see game_service_settings.h); a prompt that is open is answered
   // at once when the patch turns "signIn" to accept or decline.
   void Configure(const nlohmann::json& patch);
-  // Opens the records at `path`; without a call the first use opens them in the data directory.
+  // Opens the records at `path`. Without a call the first use opens them beside the saved
+  // state (in memory when the saved state is).
   bool OpenStore(const std::string& path);
   GameServiceStore& store();
   // Back to a fresh start: signed out, no pending answers, overlay gone, records closed,
