@@ -19,9 +19,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND KESTREL_WARNINGS -Wno-error=restrict)
 endif()
 
-# The longest a single test may run before CTest stops it (seconds): a few times what the
-# slowest test needs in the sanitizer build, so a hang shows in about two minutes.
-set(KESTREL_TEST_TIMEOUT 120 CACHE STRING "Seconds before CTest stops a test")
+# The longest a single test may run before CTest stops it (seconds), a few times what the
+# slowest test needs on a busy machine (the fifteen-level autoplay: about 10 s in release, up
+# to 110 s in the sanitizer build), so a hang shows in a minute or a few, not a quarter hour.
+if(KESTREL_SANITIZE)
+  set(kestrel_timeout_default 300)
+else()
+  set(kestrel_timeout_default 60)
+endif()
+unset(KESTREL_TEST_TIMEOUT CACHE)  # an earlier build kept it there
+set(KESTREL_TEST_TIMEOUT ${kestrel_timeout_default})
 
 # kestrel_include_root(<out-var> <name> <src folders>...)
 # A folder in the build tree that shows only the named folders of src/ (as links). Code

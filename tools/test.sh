@@ -18,7 +18,7 @@ for kind in release asan; do
     continue
   fi
   echo "== $kind: tests" >&2
-  if ! (cd "build/$kind" && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 120); then
+  if ! (cd "build/$kind" && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 300); then
     echo "== $kind: tests failed" >&2
     status=1
   fi
