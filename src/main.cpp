@@ -9,6 +9,7 @@
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
+#include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     RegisterUiDriverCommands();
     RegisterInputDriverCommands();
     RegisterScreenshotDriverCommand();
+    RegisterServicesDriverCommands();
     RegisterGameServiceDriverCommands();
     return RunDriver(world);
   }
