@@ -277,6 +277,7 @@ void GameManager::BikeBrakeDown() {
   if (BikeControl* bike = PlayerBikeControl()) {
     bike->currentGear = 0;
     bike->Backward = true;
+    bike->brakeHeld = true;
   }
 }
 
@@ -285,6 +286,7 @@ void GameManager::BikeBrakeUp() {
   if (BikeControl* bike = PlayerBikeControl()) {
     bike->currentGear = 4;
     bike->Backward = false;
+    bike->brakeHeld = false;
   }
 }
 

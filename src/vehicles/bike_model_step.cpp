@@ -79,6 +79,12 @@ void BikeModel::Update() {
   if (!Running() || !created_) return;
   const float dt = Time::deltaTime();
   Rigidbody* rb = body_.get();
+  // Manual gears: page up and page down shift. Read every frame: a key pressed in a frame
+  // without a physics step would be lost in the step.
+  if (activeControl && !bikeSetting.automaticGear) {
+    if (Input::GetKeyDown(KeyCode::PageUp)) ShiftUp();
+    if (Input::GetKeyDown(KeyCode::PageDown)) ShiftDown();
+  }
   const float roll = transform().eulerAngles().z;
   VisualStep(dt, roll, transform().localEulerAngles().z);
   if (bikeSetting.bikeSteer)
@@ -98,11 +104,6 @@ void BikeModel::FixedUpdate() {
   Rigidbody* rb = body_.get();
   if (!rb) return;
   const float dt = Time::deltaTime();
-  // Manual gears: page up and page down shift.
-  if (activeControl && !bikeSetting.automaticGear) {
-    if (Input::GetKeyDown(KeyCode::PageUp)) ShiftUp();
-    if (Input::GetKeyDown(KeyCode::PageDown)) ShiftDown();
-  }
   speed = MeasureSpeed(rb->velocity().magnitude());
   if (!crash) {
     SetConstraints(*rb, RigidbodyConstraints::FreezeRotationZ);
