@@ -248,8 +248,8 @@ void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
     axleY = w.startPos.y - travel;
     WheelCollider* f = wheelCollider(0);
     WheelCollider* r = wheelCollider(1);
-    // Once per step (the last wheel's pass), not once per wheel.
-    if (i == 1 && !(f && f->isGrounded()) && !(r && r->isGrounded())) {
+    // In each wheel's pass: with both wheels in the air the extra gravity comes twice a step.
+    if (!(f && f->isGrounded()) && !(r && r->isGrounded())) {
       SetCentreOfMass(*rb, {0, 0.2f, 0});
       rb->setAngularDrag(1);
       rb->AddForce({0, -10000, 0});  // extra gravity in the air

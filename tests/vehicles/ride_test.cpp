@@ -9,6 +9,7 @@
 #include "scenes/vehicle_sample_scene.h"
 #include "platform/physics/box_collider.h"
 #include "vehicles/bike_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 #include "vehicles/bike_camera.h"
 #include "vehicles/bike_control.h"
@@ -126,6 +127,8 @@ TEST(BikeRide, CrashThrowsTheRiderOffAndPutsThemBack) {
   }
   ASSERT_GE(crashedAt, 0) << "rode into the wall above speed 50";
   EXPECT_EQ(rider->parent(), nullptr) << "thrown off";
+  ASSERT_TRUE(anim->crashSound);
+  EXPECT_TRUE(anim->crashSound->isPlaying()) << "with the crash sound";
   for (double t = 0; t < 5.2; t += 0.02) w.Step(0.02);
   EXPECT_FALSE(bike->crash);
   EXPECT_EQ(rider->parent(), s.bike->transform().Find("MainBody"));
@@ -240,4 +243,18 @@ TEST(BikeRide, HeldSteerButtonTurnsTheBikeWithoutTilt) {
   r.w.Step(0.02);
   EXPECT_EQ(r.bike->steerAmount, 0.0f);
   InputFeed::Clear();
+}
+
+// In the air (neither wheel on the ground) each wheel's pass adds the extra gravity, so the
+// bike falls at g + 2 x 10000 N / mass.
+TEST(BikeRide, ExtraGravityInTheAirComesInEachWheelsPass) {
+  Ride r;
+  r.s.bike->transform().setPosition({0, 80, -20});
+  r.body->setVelocity({});
+  for (int i = 0; i < 3; ++i) r.w.Step(0.02);
+  const float v0 = r.body->velocity().y;
+  for (int i = 0; i < 10; ++i) r.w.Step(0.02);
+  const float fall = (v0 - r.body->velocity().y) / 0.2f;
+  std::printf("falls at %.1f m/s^2 (mass %.0f kg)\n", fall, r.body->mass());
+  EXPECT_NEAR(fall, 9.81f + 2 * 10000 / r.body->mass(), 1.0f);
 }
