@@ -9,7 +9,7 @@
 #include "combat/shootable_box.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/level_selection.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
