@@ -11,7 +11,7 @@
 #include "level/level_complete.h"
 #include "level/level_fail.h"
 #include "platform/core/world.h"
-#include "menu/cross_fade.h"
+#include "level/cross_fade.h"
 #include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
