@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
   }
 
   const uint64_t seed = SetUpRun(options);
+  // Broken shipped content is the maker's fault, not the player's: say which file, and stop.
+  if (std::string bad = CheckGameContent(); !bad.empty()) {
+    LogError("kestrel: the game's content is broken, so it cannot start: ", bad);
+    return 3;
+  }
   World world;
   RegisterScenes(world);
   if (!options.autoplay.empty() && !options.driver) {

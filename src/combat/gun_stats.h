@@ -18,7 +18,7 @@ struct GunStats {
 GunStats ParseGunStatsEntry(const nlohmann::json& combat, const std::string& where);
 // The whole guns file's text; throws ContentError naming `source` and the bad entry.
 std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source);
-// $KESTREL_ASSETS/guns.json when the variable is set, else the source tree's.
+// guns.json in the assets folder.
 std::string GunStatsPath();
 // The file at GunStatsPath(), read once per process.
 const std::vector<GunStats>& GameGunStats();

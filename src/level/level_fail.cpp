@@ -30,7 +30,7 @@ void LevelFail::OnEnable() {
   widgets::SetText(copsKilledTxt.get(), " " + std::to_string(copsKilled));
   widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
   widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
-  SavedState::SetInt(GameEnum::totalCoins, pay.total() + SavedState::GetInt(GameEnum::totalCoins, 0));
+  SavedState::SetInt(GameEnum::totalCoins, CoinSum(SavedState::GetInt(GameEnum::totalCoins, 0), pay.total()));
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
   UpdateCoinText();
 }

@@ -1,5 +1,7 @@
 #include "menu/saved_game.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "menu/game_enum.h"
@@ -25,10 +27,13 @@ void SetSavedDefaults() {
   }
 }
 
+int CoinSum(int balance, int coins) {
+  const int64_t sum = static_cast<int64_t>(balance) + coins;
+  return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+}
+
 void AddCoins(int coins) {
-  // Signed overflow is undefined in C++; the balance wraps through unsigned instead.
-  uint32_t sum = static_cast<uint32_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) + static_cast<uint32_t>(coins);
-  int balance = static_cast<int>(sum);
+  const int balance = CoinSum(SavedState::GetInt(GameEnum::totalCoins, 0), coins);
   SavedState::SetInt(GameEnum::totalCoins, balance);
   Log("TotalCoins::", balance);
   CoinLabels::RefreshAll();

@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "combat/gun_stats.h"
+#include "platform/core/content_file.h"
 
 namespace kestrel {
 
 namespace {
-using Json = nlohmann::json;
+
+ShopCatalog ReadCatalog(const Json& root, const std::string& fileLabel, bool isGun);
 
 Color ColorFrom(const Json& j, const std::string& where) {
   if (!j.is_array() || j.size() != 3) throw ContentError(where + ": expected a colour [r, g, b]");
@@ -21,14 +23,14 @@ Color ColorFrom(const Json& j, const std::string& where) {
 }
 
 float PositiveFrom(const Json& look, const char* key, const std::string& where) {
-  if (!look.contains(key) || !look[key].is_number() || look[key].get<double>() <= 0)
-    throw ContentError(where + ": \"" + key + "\" must be a positive number");
+  if (!look.contains(key) || !look[key].is_number() || !(look[key].get<double>() > 0 && look[key].get<double>() <= 100))
+    throw ContentError(where + ": \"" + key + "\" must be a positive number of metres, at most 100");
   return look[key].get<float>();
 }
 
 std::string TextFrom(const Json& item, const char* key, const std::string& where) {
-  if (!item.contains(key) || !item[key].is_string())
-    throw ContentError(where + ": \"" + key + "\" must be a text");
+  if (!item.contains(key) || !item[key].is_string() || item[key].get_ref<const std::string&>().size() > 64)
+    throw ContentError(where + ": \"" + key + "\" must be a text of at most 64 characters");
   return item[key].get<std::string>();
 }
 }  // namespace
@@ -46,17 +48,18 @@ std::vector<std::string> ShopCatalog::Column(std::string ShopItem::*field) const
 }
 
 ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& fileLabel, bool isGun) {
-  Json root;
-  try {
-    root = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(fileLabel + ": not valid JSON (" + e.what() + ")");
-  }
+  const Json root = ParseContentJson(jsonText, fileLabel);
+  return ReadContent(fileLabel, [&] { return ReadCatalog(root, fileLabel, isGun); });
+}
+
+namespace {
+
+ShopCatalog ReadCatalog(const Json& root, const std::string& fileLabel, bool isGun) {
   if (!root.is_object() || !root.contains("items") || !root["items"].is_array())
     throw ContentError(fileLabel + ": expected an object with an \"items\" list");
   const Json& list = root["items"];
-  if (list.size() != kItemCount)
-    throw ContentError(fileLabel + ": expected " + std::to_string(kItemCount) + " items, found " +
+  if (list.size() != ShopCatalog::kItemCount)
+    throw ContentError(fileLabel + ": expected " + std::to_string(ShopCatalog::kItemCount) + " items, found " +
                        std::to_string(list.size()));
   ShopCatalog cat;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -98,20 +101,11 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
   return cat;
 }
 
-ShopCatalog ShopCatalog::LoadFile(const std::string& path, bool isGun) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read");
-  std::stringstream s;
-  s << in.rdbuf();
-  return Parse(s.str(), path, isGun);
-}
+}  // namespace
 
-ShopCatalog ShopCatalog::Bikes() { return LoadFile(AssetsDir() + "/bikes.json", false); }
-ShopCatalog ShopCatalog::Guns() { return LoadFile(AssetsDir() + "/guns.json", true); }
+ShopCatalog ShopCatalog::LoadFile(const std::string& path, bool isGun) { return Parse(ReadContentFile(path), path, isGun); }
 
-std::string AssetsDir() {
-  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
-  return KESTREL_SOURCE_ASSETS;
-}
+ShopCatalog ShopCatalog::Bikes() { return LoadFile(AssetPath("bikes.json"), false); }
+ShopCatalog ShopCatalog::Guns() { return LoadFile(AssetPath("guns.json"), true); }
 
 }  // namespace kestrel

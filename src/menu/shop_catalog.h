@@ -41,7 +41,4 @@ struct ShopCatalog {
   static ShopCatalog Guns();   // assets/guns.json
 };
 
-// The assets folder: $KESTREL_ASSETS when set, else the source tree's assets folder.
-std::string AssetsDir();
-
 }  // namespace kestrel

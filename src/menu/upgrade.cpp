@@ -100,6 +100,8 @@ void Upgrade::BuyClick(int index) {
   if (totalCoins >= vehicleCost && !owned && index >= 0 && index < 10) {
     vehiclePurchasedStr = WithItemOwned(vehiclePurchasedStr, index);
     tempLatestBikeInt = index;
+    // Index, owned set and balance are one purchase: saved together or not at all.
+    SavedState::Transaction purchase;
     SavedState::SetInt(GameEnum::latestBikeUnlocked, index);
     Log("latest unlocked vehicle index::", SavedState::GetInt(GameEnum::latestBikeUnlocked));
     SavedState::SetString(GameEnum::vehiclePurchased, vehiclePurchasedStr);
@@ -108,6 +110,7 @@ void Upgrade::BuyClick(int index) {
     totalCoins -= vehicleCost;
     Log("totalcoins after purchase::", totalCoins);
     SavedState::SetInt(GameEnum::totalCoins, totalCoins);
+    purchase.Commit();
     UpdateCoinText();
     CarUnlockCheck(index);
   }

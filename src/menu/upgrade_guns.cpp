@@ -108,6 +108,8 @@ void UpgradeGuns::BuyClick(int index) {
   if (totalCoins >= gunCost && !owned && index >= 0 && index < 10) {
     gunPurchasedStr = WithItemOwned(gunPurchasedStr, index);
     tempLatestGunInt = index;
+    // Index, owned set and balance are one purchase: saved together or not at all.
+    SavedState::Transaction purchase;
     SavedState::SetInt(GameEnum::latestGunUnlocked, index);
     Log("latest unlocked vehicle index::", SavedState::GetInt(GameEnum::latestGunUnlocked));
     SavedState::SetString(GameEnum::gunPurchased, gunPurchasedStr);
@@ -116,6 +118,7 @@ void UpgradeGuns::BuyClick(int index) {
     totalCoins -= gunCost;
     Log("totalcoins after purchase::", totalCoins);
     SavedState::SetInt(GameEnum::totalCoins, totalCoins);
+    purchase.Commit();
     UpdateCoinText();
     gunUnlockCheck(index);
   }

@@ -6,6 +6,7 @@
 #include "audio/audio_clip_manager.h"
 #include "level/game_manager.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/content_file.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
@@ -69,7 +70,7 @@ void BuildPlayerBikes(World& world, GameManager& gm) {
   GameObject& bikes = world.CreateGameObject("PlayerBikes");
   std::vector<BikeLook> looks;
   try {
-    looks = LoadBikeLooks(VehicleAssetsDir() + "/vehicles/bikes.json");
+    looks = LoadBikeLooks(AssetPath("vehicles/bikes.json"));
   } catch (const std::exception& e) {
     LogError("InGame: bike looks refused, plain bikes instead: ", e.what());
   }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/core/content_file.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -58,19 +59,19 @@ GameObject& Node(World& w, Transform& parent, const char* name, Vector3 pos, Vec
 }
 
 Color ParseColor(const nlohmann::json& j, const char* key, const std::string& where) {
-  if (!j.contains(key) || !j[key].is_string()) throw std::runtime_error(where + ": \"" + key + "\" must be a colour string like \"d8342c\"");
+  if (!j.contains(key) || !j[key].is_string()) throw ContentError(where + ": \"" + key + "\" must be a colour string like \"d8342c\"");
   const std::string s = j[key].get<std::string>();
   char* end = nullptr;
   const unsigned long v = std::strtoul(s.c_str(), &end, 16);
-  if (s.size() != 6 || *end != '\0') throw std::runtime_error(where + ": \"" + key + "\" is not a 6-digit hex colour: " + s);
+  if (s.size() != 6 || *end != '\0') throw ContentError(where + ": \"" + key + "\" is not a 6-digit hex colour: " + s);
   return Color::Hex(static_cast<uint32_t>(v));
 }
 
 float ParseSize(const nlohmann::json& j, const char* key, float lo, float hi, const std::string& where) {
-  if (!j.contains(key) || !j[key].is_number()) throw std::runtime_error(where + ": \"" + key + "\" must be a number");
+  if (!j.contains(key) || !j[key].is_number()) throw ContentError(where + ": \"" + key + "\" must be a number");
   const float v = j[key].get<float>();
   if (v < lo || v > hi)
-    throw std::runtime_error(where + ": \"" + key + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    throw ContentError(where + ": \"" + key + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
   return v;
 }
 
@@ -137,33 +138,32 @@ AudioSource& Voice(GameObject& go, const char* clip, bool loop, bool playOnAwake
 
 }  // namespace
 
-std::string VehicleAssetsDir() {
-  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
-  return KESTREL_SOURCE_ASSETS;
-}
+namespace {
+std::vector<BikeLook> ReadBikeLooks(const nlohmann::json& doc, const std::string& path);
+}  // namespace
 
 std::vector<BikeLook> LoadBikeLooks(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open the bike looks file");
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path + ": not valid JSON: " + e.what());
-  }
-  if (!doc.contains("bikes") || !doc["bikes"].is_array() || doc["bikes"].empty())
-    throw std::runtime_error(path + ": needs a non-empty \"bikes\" list");
+  const nlohmann::json doc = LoadContentJson(path);
+  return ReadContent(path, [&] { return ReadBikeLooks(doc, path); });
+}
+
+namespace {
+
+std::vector<BikeLook> ReadBikeLooks(const nlohmann::json& doc, const std::string& path) {
+  if (!doc.is_object() || !doc.contains("bikes") || !doc["bikes"].is_array() || doc["bikes"].empty())
+    throw ContentError(path + ": needs a non-empty \"bikes\" list");
+  if (doc["bikes"].size() > 64) throw ContentError(path + ": " + std::to_string(doc["bikes"].size()) + " bikes; a shop holds far fewer");
   std::vector<BikeLook> out;
   int i = 0;
   for (const auto& b : doc["bikes"]) {
     const std::string where = path + ": bikes[" + std::to_string(i++) + "]";
-    if (!b.is_object()) throw std::runtime_error(where + ": must be an object");
+    if (!b.is_object()) throw ContentError(where + ": must be an object");
     BikeLook l;
     l.name = b.value("name", "");
     l.style = b.value("style", "");
-    if (l.name.empty()) throw std::runtime_error(where + ": \"name\" is missing");
+    if (l.name.empty()) throw ContentError(where + ": \"name\" is missing");
     if (l.style != "sport" && l.style != "naked" && l.style != "cruiser" && l.style != "dirt" && l.style != "scooter")
-      throw std::runtime_error(where + ": unknown \"style\" \"" + l.style + "\"");
+      throw ContentError(where + ": unknown \"style\" \"" + l.style + "\"");
     l.body = ParseColor(b, "body", where);
     l.accent = ParseColor(b, "accent", where);
     l.seat = ParseColor(b, "seat", where);
@@ -173,6 +173,8 @@ std::vector<BikeLook> LoadBikeLooks(const std::string& path) {
   }
   return out;
 }
+
+}  // namespace
 
 GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, float yawDeg) {
   BuildScope scope(w);

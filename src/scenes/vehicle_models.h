@@ -22,9 +22,7 @@ struct BikeLook {
   float wheelbase = 1.4f;   // metres
 };
 
-// The content folder: $KESTREL_ASSETS when set, else the source tree's assets.
-std::string VehicleAssetsDir();
-// Reads the bike looks; throws std::runtime_error naming the file and the fault.
+// Reads the bike looks; throws ContentError naming the file and the fault.
 std::vector<BikeLook> LoadBikeLooks(const std::string& path);
 
 // A bike ready to ride: body, wheels, rider. `player` picks BikeControl (tag "Player") or

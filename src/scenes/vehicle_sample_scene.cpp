@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/content_file.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -11,6 +12,7 @@
 #include "platform/render/mesh.h"
 #include "scenes/drivable_ground.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/core/content_file.h"
 #include "scenes/vehicle_models.h"
 #include "vehicles/bike_camera.h"
 #include "vehicles/moving_ai_car.h"
@@ -36,9 +38,9 @@ GameObject& Slab(World& w, const char* name, Vector3 size, Vector3 pos, Vector3 
 }  // namespace
 
 VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
-  const std::vector<BikeLook> looks = LoadBikeLooks(VehicleAssetsDir() + "/vehicles/bikes.json");
+  const std::vector<BikeLook> looks = LoadBikeLooks(AssetPath("vehicles/bikes.json"));
   if (bikeLook < 0 || bikeLook >= static_cast<int>(looks.size()))
-    throw std::runtime_error("bike look " + std::to_string(bikeLook) + " is not in bikes.json");
+    throw ContentError("bike look " + std::to_string(bikeLook) + " is not in vehicles/bikes.json");
   VehicleSample s;
   BuildScope scope(w);
   GameObject& sun = w.CreateGameObject("Sun");

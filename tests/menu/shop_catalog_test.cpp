@@ -46,6 +46,14 @@ TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
        "bikes.json item 0 look: \"wheelRadius\" must be a positive number"},
       {Items(10, R"({"name":"A","price":7,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":2}})"),
        "bikes.json item 0: the first item is owned from the start and costs 0"},
+      {Items(10, R"({"name":"A","price":2147483648})"), "bikes.json item 0: \"price\" must be a whole number"},
+      {Items(10, R"({"name":"A","price":1e400})"), "bikes.json: not valid JSON"},
+      {Items(11, free), "bikes.json: expected 10 items, found 11"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r"})"),
+       "bikes.json item 0: \"look\" must be an object"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":1e30}})"),
+       "bikes.json item 0 look: \"length\" must be a positive number"},
+      {"\x01\x02garbage", "bikes.json: not valid JSON"},
   };
   for (const Case& c : cases) {
     try {
