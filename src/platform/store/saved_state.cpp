@@ -127,6 +127,7 @@ struct Store {
   int lockFd = -1;
   pid_t owner = 0;          // the process that opened the store
   std::unique_ptr<Syncer> syncer;
+  uint64_t commits = 0;
 };
 
 Store& S() {
@@ -361,14 +362,15 @@ void WarnMemoryOnly(Store& s) {
   LogWarning("Saved state is not open; values are kept in memory for this run only");
 }
 
-void NoteProblem(Store& s, const std::string& reason) {
+void NoteProblem(Store& s, const std::string& reason, const std::string& detail) {
   if (s.problem == reason) return;
   const bool first = s.problem.empty();
   s.problem = reason;
   if (first)
-    LogError("Saved state: progress cannot be saved (", reason, "); the game keeps it in memory and tries again");
+    LogError("Saved state: progress cannot be saved: ", reason, " (", detail, " in ", s.path,
+             "); the game keeps it in memory and tries again");
   else
-    LogError("Saved state: progress still cannot be saved (", reason, ")");
+    LogError("Saved state: progress still cannot be saved: ", reason, " (", detail, ")");
 }
 
 // Saves every pending key in one transaction. True when none is left pending.
@@ -405,10 +407,11 @@ bool SavePending(Store& s) {
   if (rc != SQLITE_OK) {
     std::string detail = sqlite3_errmsg(s.db);
     if (!sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    NoteProblem(s, PlainReason(rc, s.db) + " (" + detail + ")");
+    NoteProblem(s, PlainReason(rc, s.db), detail);
     return false;
   }
   s.pending.clear();
+  ++s.commits;
   if (s.syncer) s.syncer->Wrote();
   if (!s.problem.empty()) {
     Log("Saved state: progress is saved again");
@@ -579,6 +582,7 @@ bool SavedState::savesFailing() { return !S().problem.empty(); }
 const std::string& SavedState::saveProblem() { return S().problem; }
 size_t SavedState::pendingCount() { return S().pending.size(); }
 bool SavedState::Retry() { return SavePending(S()); }
+uint64_t SavedState::commitCount() { return S().commits; }
 
 bool SavedState::SyncNow() {
   Store& s = S();

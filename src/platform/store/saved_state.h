@@ -20,6 +20,7 @@
 // Until Open succeeds the values live in memory only (tests of game code that never open a
 // file); a warning says so once.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,9 @@ class SavedState {
   // Syncs everything written so far to the disk now (what the background thread does within
   // kSyncDelay), for tools and tests.
   static bool SyncNow();
+
+  // Transactions written to the file since start (a purchase is one), for tests and tools.
+  static uint64_t commitCount();
 
   // For tests and tools: makes the store refuse to grow beyond `pages` pages of the file, as
   // a full disk does (0 lifts the limit).
