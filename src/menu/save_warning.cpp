@@ -7,9 +7,10 @@
 
 namespace kestrel {
 
-std::string SaveWarning::FailureText(const std::string& problem) {
+std::string SaveWarning::FailureText(const std::string& problem, bool willRetry) {
   return "Progress cannot be saved: " + problem +
-         ". You can keep playing; the game saves again as soon as it can.";
+         (willRetry ? ". You can keep playing; the game saves again as soon as it can."
+                    : ". You can keep playing, but this run's progress is lost when the game closes.");
 }
 
 void SaveWarning::Awake() {
@@ -28,7 +29,8 @@ void SaveWarning::Update() {
   if (SavedState::savesFailing()) {
     if (!telling) {
       telling = true;
-      const std::string text = FailureText(SavedState::saveProblem());
+      // Without a file there is nothing to retry into; a refused write is retried.
+      const std::string text = FailureText(SavedState::saveProblem(), SavedState::isOpen());
       LogWarning(text);
       Show(text, showSeconds);
       nextRetry_ = now + retrySeconds;

@@ -24,7 +24,7 @@ class SaveWarning : public Component {
   void Update() override;
 
   // The words the player reads.
-  static std::string FailureText(const std::string& problem);
+  static std::string FailureText(const std::string& problem, bool willRetry);
   static constexpr const char* kSavedAgainText = "Progress is saved again.";
 
   static void Reflect(Reflector<SaveWarning>& r);

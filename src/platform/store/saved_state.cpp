@@ -465,7 +465,9 @@ bool SavedState::Open(const std::string& path) {
     s.values.clear();
     s.openError = why;
     s.openFailed = true;
-    s.problem = s.locked ? why : "the save file cannot be opened (" + why + ")";
+    s.problem = s.locked ? why
+                         : "the save folder " + (parent.empty() ? std::string(".") : parent.string()) +
+                               " cannot be used";
     return false;
   };
   if (!TakeFolderLock(s, path, reason)) {
