@@ -160,9 +160,18 @@ void BigString(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FullSyncPerCommit)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(SetThenGet)->Unit(benchmark::kMicrosecond)->Iterations(20000);
-BENCHMARK(Purchase)->Unit(benchmark::kMicrosecond)->Iterations(5000);
-BENCHMARK(SyncLag)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BigString)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+// KESTREL_BENCH_ROUNDS=1 (the smoke run with the tests) runs a twentieth of the writes.
+int main(int argc, char** argv) {
+  const char* rounds = std::getenv("KESTREL_BENCH_ROUNDS");
+  const int64_t scale = rounds && std::string(rounds) == "1" ? 20 : 1;
+  benchmark::RegisterBenchmark("FullSyncPerCommit", FullSyncPerCommit)->Unit(benchmark::kMicrosecond)->Iterations(2000 / scale);
+  benchmark::RegisterBenchmark("SetThenGet", SetThenGet)->Unit(benchmark::kMicrosecond)->Iterations(20000 / scale);
+  benchmark::RegisterBenchmark("Purchase", Purchase)->Unit(benchmark::kMicrosecond)->Iterations(5000 / scale);
+  benchmark::RegisterBenchmark("SyncLag", SyncLag)->Unit(benchmark::kMillisecond)->Iterations(scale > 1 ? 2 : 8);
+  benchmark::RegisterBenchmark("BigString", BigString)->Arg(scale > 1 ? 5 : 50)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

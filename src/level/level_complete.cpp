@@ -6,9 +6,9 @@
 #include "level/level_data.h"
 #include "level/level_rules.h"
 #include "level/widgets.h"
-#include "menu/game_enum.h"
-#include "menu/level_selection.h"
-#include "menu/saved_game.h"
+#include "progress/hand_over.h"
+#include "progress/game_enum.h"
+#include "progress/saved_game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/store/saved_state.h"
@@ -36,13 +36,13 @@ void LevelComplete::OnEnable() {
   widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
   // The coins and the unlock are one result: saved together or not at all.
   SavedState::Transaction result;
-  SavedState::SetInt(GameEnum::totalCoins, CoinSum(SavedState::GetInt(GameEnum::totalCoins, 0), pay.total()));
+  PayLevelCoins(pay.total());
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
 
   // The level picked in the menu decides the unlock; a scene opened on its own (where the
   // menu's choice is unset or stale) uses its own level number.
   int played = gm->levelNumber;
-  if (GameManager::cameFromMenu) played = LevelSelection::levelNumber;
+  if (GameManager::cameFromMenu) played = HandOver::levelNumber;
   const int unlocked = SavedState::GetInt(GameEnum::levelUnlocked, 1);
   const int next = UnlockedAfterComplete(played, unlocked);
   if (next != unlocked) {

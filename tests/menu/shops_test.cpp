@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/page_handler.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"

@@ -1,10 +1,10 @@
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"
 
@@ -32,12 +32,27 @@ int CoinSum(int balance, int coins) {
   return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
 
-void AddCoins(int coins) {
+namespace {
+int CreditBalance(int coins) {
   const int balance = CoinSum(SavedState::GetInt(GameEnum::totalCoins, 0), coins);
   SavedState::SetInt(GameEnum::totalCoins, balance);
+  return balance;
+}
+}  // namespace
+
+void AddCoins(int coins) {
+  const int balance = CreditBalance(coins);
   Log("TotalCoins::", balance);
   CoinLabels::RefreshAll();
 }
+
+void PayLevelCoins(int coins) { CreditBalance(coins); }
+
+bool CanSpendCoins(int shownBalance, int price) {
+  return price >= 0 && shownBalance >= price && SavedState::GetInt(GameEnum::totalCoins, 0) >= price;
+}
+
+int SpendCoins(int price) { return CreditBalance(price == INT_MIN ? INT_MAX : -price); }
 
 std::vector<CoinLabels::Entry>& CoinLabels::Entries() {
   static std::vector<Entry> entries;
