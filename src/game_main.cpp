@@ -196,7 +196,7 @@ uint64_t SetUpRun(const LaunchOptions& options) {
     Paths::SetDataDir(env);
   SavedState::OpenDefault();
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
-      SavedState::All().size(), " keys)");
+      SavedState::size(), " keys)");
   return seed;
 }
 

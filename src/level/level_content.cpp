@@ -47,7 +47,8 @@ class Reader {
 
   void OnlyKeys(std::initializer_list<const char*> allowed) const {
     if (!j_.is_object()) Fail("expected an object");
-    for (const auto& [k, v] : j_.items()) {
+    for (const auto& item : j_.items()) {
+      const std::string& k = item.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
         Fail("unknown key \"" + k + "\"");
     }

@@ -19,7 +19,7 @@ struct LogLine {
 
 class LogSink {
  public:
-  static constexpr size_t kKeptLines = 10000;
+  static constexpr size_t kKeptLines = 5000;
 
   static void Write(LogLevel level, std::string_view text);
   // Lines from number `since` on (numbers count from 0 since start); lines that fell out of
