@@ -160,15 +160,16 @@ void BigString(benchmark::State& state) {
 
 }  // namespace
 
-// KESTREL_BENCH_ROUNDS=1 (the smoke run with the tests) runs a twentieth of the writes.
+// KESTREL_BENCH_ITERATIONS=N (the brief run with the tests) runs N writes of each kind.
 int main(int argc, char** argv) {
-  const char* rounds = std::getenv("KESTREL_BENCH_ROUNDS");
-  const int64_t scale = rounds && std::string(rounds) == "1" ? 20 : 1;
-  benchmark::RegisterBenchmark("FullSyncPerCommit", FullSyncPerCommit)->Unit(benchmark::kMicrosecond)->Iterations(2000 / scale);
-  benchmark::RegisterBenchmark("SetThenGet", SetThenGet)->Unit(benchmark::kMicrosecond)->Iterations(20000 / scale);
-  benchmark::RegisterBenchmark("Purchase", Purchase)->Unit(benchmark::kMicrosecond)->Iterations(5000 / scale);
-  benchmark::RegisterBenchmark("SyncLag", SyncLag)->Unit(benchmark::kMillisecond)->Iterations(scale > 1 ? 2 : 8);
-  benchmark::RegisterBenchmark("BigString", BigString)->Arg(scale > 1 ? 5 : 50)->Unit(benchmark::kMillisecond)->Iterations(3);
+  const char* env = std::getenv("KESTREL_BENCH_ITERATIONS");
+  const int64_t brief = env ? std::atoi(env) : 0;
+  auto n = [&](int64_t full) { return brief > 0 ? std::min(brief, full) : full; };
+  benchmark::RegisterBenchmark("FullSyncPerCommit", FullSyncPerCommit)->Unit(benchmark::kMicrosecond)->Iterations(n(2000));
+  benchmark::RegisterBenchmark("SetThenGet", SetThenGet)->Unit(benchmark::kMicrosecond)->Iterations(n(20000));
+  benchmark::RegisterBenchmark("Purchase", Purchase)->Unit(benchmark::kMicrosecond)->Iterations(n(5000));
+  benchmark::RegisterBenchmark("SyncLag", SyncLag)->Unit(benchmark::kMillisecond)->Iterations(n(8) > 2 && brief ? 2 : n(8));
+  benchmark::RegisterBenchmark("BigString", BigString)->Arg(brief ? 5 : 50)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
