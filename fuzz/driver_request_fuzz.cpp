@@ -11,6 +11,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
+#include "platform/store/saved_state.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SavedState::Close();  // each input starts from an empty store in memory
+  Probe::shared = 0;
   World w;
   w.scenes().Register("Rig", 0, BuildRig);
   w.scenes().Register("Empty", 1, [](World& world) { world.CreateGameObject("Nothing"); });
