@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "autoplay/autoplay_director.h"
-#include "combat/gun_stats.h"
+#include "progress/gun_stats.h"
 #include "level/level_content.h"
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 #include "platform/core/content_file.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -29,7 +29,6 @@
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
-#include "scenes/vehicle_models.h"
 
 namespace kestrel {
 
@@ -280,7 +279,6 @@ std::string CheckGameContent() {
     ShopCatalog::Bikes();
     ShopCatalog::Guns();
     GameGunStats();
-    LoadBikeLooks(AssetPath("vehicles/bikes.json"));
   } catch (const ContentError& e) {
     return e.what();
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/core/content_file.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -12,7 +11,6 @@
 #include "platform/render/mesh.h"
 #include "scenes/drivable_ground.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/content_file.h"
 #include "scenes/vehicle_models.h"
 #include "vehicles/bike_camera.h"
 #include "vehicles/moving_ai_car.h"
@@ -38,9 +36,9 @@ GameObject& Slab(World& w, const char* name, Vector3 size, Vector3 pos, Vector3 
 }  // namespace
 
 VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
-  const std::vector<BikeLook> looks = LoadBikeLooks(AssetPath("vehicles/bikes.json"));
-  if (bikeLook < 0 || bikeLook >= static_cast<int>(looks.size()))
-    throw ContentError("bike look " + std::to_string(bikeLook) + " is not in vehicles/bikes.json");
+  const std::vector<ShopItem> bikes = ShopCatalog::Bikes().items;
+  if (bikeLook < 0 || bikeLook >= static_cast<int>(bikes.size()))
+    throw ContentError("bike " + std::to_string(bikeLook) + " is not in bikes.json");
   VehicleSample s;
   BuildScope scope(w);
   GameObject& sun = w.CreateGameObject("Sun");
@@ -61,7 +59,7 @@ VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
     Slab(w, "Kerb", {0.4f, 0.3f, 12}, {(i % 2 ? 1 : -1) * 12.0f, 0.15f, -30.0f + 15.0f * static_cast<float>(i / 2)}, {},
          Color::Hex(0xd8d8d8));
 
-  s.bike = &BuildBike(w, looks[static_cast<size_t>(bikeLook)], true, {0, 0.05f, 0}, 0);
+  s.bike = &BuildBike(w, bikes[static_cast<size_t>(bikeLook)], true, {0, 0.05f, 0}, 0);
   // About 25 m of loop per car, so traffic flows instead of queueing bumper to bumper.
   const float radius = std::max(35.0f, static_cast<float>(cars) * 25.0f / (2 * Mathf::PI));
   const int waypointCount = std::max(12, cars);

@@ -52,7 +52,8 @@ TEST_F(BrokenContent, EachBrokenFileStopsTheGameWithItsName) {
       {"garbage-guns", "guns.json", "garbage"},
       {"negative-price", "bikes.json", shop},
       {"huge-number", "levels/level_02.json", R"({"level": 2, "reward": 1e400})"},
-      {"bike-looks", "vehicles/bikes.json", R"({"bikes": 7})"},
+      {"bike-handling", "bikes.json",
+       R"({"items":[{"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","handling":{"springs":1e300}}]})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

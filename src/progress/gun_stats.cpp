@@ -1,4 +1,4 @@
-#include "combat/gun_stats.h"
+#include "progress/gun_stats.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/content_file.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel {
 
@@ -42,7 +43,9 @@ std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& 
   const nlohmann::json doc = ParseContentJson(text, source);
   if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array() || doc["items"].empty())
     throw ContentError(source + ": needs a non-empty \"items\" list");
-  if (doc["items"].size() > 64) throw ContentError(source + ": " + std::to_string(doc["items"].size()) + " items; a shop holds far fewer");
+  if (doc["items"].size() > ShopCatalog::kMaxItems)
+    throw ContentError(source + ": " + std::to_string(doc["items"].size()) + " items; a shop holds at most " +
+                       std::to_string(ShopCatalog::kMaxItems));
   std::vector<GunStats> out;
   for (size_t i = 0; i < doc["items"].size(); ++i) {
     const auto& item = doc["items"][i];
@@ -53,12 +56,11 @@ std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& 
   return out;
 }
 
-std::string GunStatsPath() { return AssetPath("guns.json"); }
-
 const std::vector<GunStats>& GameGunStats() {
   static const std::vector<GunStats> stats = [] {
-    const std::string path = GunStatsPath();
-    return ParseGunStats(ReadContentFile(path), path);
+    std::vector<GunStats> out;
+    for (const ShopItem& gun : ShopCatalog::Guns().items) out.push_back(gun.combat);
+    return out;
   }();
   return stats;
 }
