@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/core/field_registry.h"
 #include "platform/core/world.h"
@@ -31,8 +32,15 @@ void Frame(benchmark::State& state) {
   state.counters["objects"] = n;
   state.counters["ns_per_object"] = ns / (static_cast<double>(state.iterations()) * n);
 }
+
+// KESTREL_BENCH_ITERATIONS fixes the number of frames (the test suite's brief run uses it).
+benchmark::internal::Benchmark* Frames(benchmark::internal::Benchmark* b) {
+  const char* s = std::getenv("KESTREL_BENCH_ITERATIONS");
+  if (const int n = s ? std::atoi(s) : 0; n > 0) b->Iterations(n);
+  return b;
+}
 }  // namespace
 
-BENCHMARK(Frame<EmptyUpdate>)->Name("Frame/EmptyUpdate")->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Frame<NoHooks>)->Name("Frame/NoHooks")->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame<EmptyUpdate>)->Name("Frame/EmptyUpdate")->Arg(10000)->Unit(benchmark::kMicrosecond)->Apply([](auto* b) { Frames(b); });
+BENCHMARK(Frame<NoHooks>)->Name("Frame/NoHooks")->Arg(10000)->Unit(benchmark::kMicrosecond)->Apply([](auto* b) { Frames(b); });
 BENCHMARK_MAIN();

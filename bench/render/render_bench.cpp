@@ -36,9 +36,9 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kFrame = 1.0 / 60;
 
-// KESTREL_BENCH_FRAMES sets how many frames are timed (default 300).
+// 300 frames; KESTREL_BENCH_ITERATIONS shortens the run (the test suite's brief run uses it).
 int Frames() {
-  const char* s = std::getenv("KESTREL_BENCH_FRAMES");
+  const char* s = std::getenv("KESTREL_BENCH_ITERATIONS");
   const int v = s ? std::atoi(s) : 0;
   return v > 0 ? v : 300;
 }
