@@ -19,7 +19,8 @@ namespace kestrel {
 enum class AdNetwork { admob, ironsource, vendor };
 enum class AdFormat { interstitial, video };
 // What the viewer of a reward video does in a headless run (in a window the player decides);
-// `fail` makes the show itself fail.
+// `fail` makes the show itself fail (at the vendor network, whose adverts are all videos, the
+// interstitial's too).
 enum class VideoOutcome { complete, skip, fail };
 
 const char* AdNetworkName(AdNetwork n);  // "admob", "ironsource", "vendor"

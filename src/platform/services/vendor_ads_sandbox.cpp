@@ -56,7 +56,8 @@ void ShowPlacement(AdFormat format, const ShowOptions& options, bool available) 
   auto failLater = [format, options] {
     Later(0, [format, options] { Deliver(format, options, ShowResult::Failed); });
   };
-  if (!available || (format == AdFormat::video && B().videoOutcome == VideoOutcome::fail)) return failLater();
+  // Both placements are videos at this network: `fail` makes either show fail.
+  if (!available || B().videoOutcome == VideoOutcome::fail) return failLater();
   const bool opened = AdOverlay::Open(
       kNet, format,
       [gen, format] {
