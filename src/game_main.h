@@ -25,6 +25,9 @@ struct LaunchOptions {
   bool autoplayShoot = true;         // --autoplay-no-shoot: the bot never fires
   bool autoplayTrace = false;        // --autoplay-trace: the bot logs what it sees and does
   double frameSeconds = 1.0 / 60.0;  // fixed frame of headless runs
+  std::string configHost;            // --config-host: remote configuration host ("" = none)
+  std::string caFile;                // --ca-file: extra trusted certificates (PEM)
+  bool offline = false;              // --offline: the network reports itself unreachable
 };
 
 enum class ParseResult { run, help, error };
