@@ -374,10 +374,7 @@ void AdController::OnApplicationPause(bool paused) {
   ironsource::OnApplicationPause(paused);
 }
 
-void AdController::Toast(const std::string& msg) {
-  if (AdManager* m = AdManager::instance.get()) m->ShowToast(msg);
-  else Log("Toast (no AdManager): ", msg);
-}
+void AdController::Toast(const std::string& msg) { AdManager::ShowToastAnywhere(msg); }
 
 std::string AdController::videoShowing() const {
   switch (videoShowing_) {

@@ -86,7 +86,7 @@ class AdController : public Component {
   virtual void BeginVideoShow(Net net);
   // Reports the outcome of the show of `net` once; anything else is dropped.
   void ReportVideo(Net net, bool rewarded);
-  virtual void Toast(const std::string& msg);
+  void Toast(const std::string& msg);
   bool IsAdmobVideoLoaded() const;
   // Shows the video of `net` as the one playing now (flags set by the caller's chain).
   void PlayVideo(Net net);

@@ -263,4 +263,51 @@ void AdManager::ShowSocialBtns() { PassThrough("SocialBtnsController", "Open"); 
 void AdManager::HideSocialBtns() { PassThrough("SocialBtnsController", "Close"); }
 void AdManager::GoToPush() { world().scenes().LoadScene("PushController"); }
 
+void AdManager::ShowToastAnywhere(const std::string& msg) {
+  if (AdManager* m = instance.get()) {
+    m->ShowToast(msg);
+  } else if (!service::CallInstance("WebViewController", "ShowToastMsg", Json::array({msg}))) {
+    LogWarning("AdManager: no web view bridge for the toast \"", msg, "\"");
+  }
+}
+
+// The Android plug-in's static calls go through the web-view bridge, which stands in for it.
+void AdManager::CallPlugin(const char* method, const std::string& argument) {
+  if (!service::CallInstance("WebViewController", method, Json::array({argument})))
+    LogWarning("AdManager: the plug-in call ", method, " failed: no web view bridge");
+}
+
+void AdManager::OpenLink(const std::string& url) {
+  if (!service::CallInstance("WebViewController", "OpenURL", Json::array({url})))
+    LogWarning("AdManager: no web view bridge to open ", url);
+}
+
+void AdManager::ReflectAdverts(Reflector<AdManager>& r) {
+  r.Property("rewardRequest", [](const AdManager& m) { return static_cast<int64_t>(m.rewardRequest()); })
+      .Property("rewardPending", [](const AdManager& m) { return m.rewardPending(); })
+      .Method("RequestAd", &AdManager::RequestAd)
+      .Method("RequestAdWithDelay", &AdManager::RequestAdWithDelay)
+      .Method("RequestRewardVideo", &AdManager::RequestRewardVideo)
+      .Method("ShowAd", &AdManager::ShowAd)
+      .Method("ShowRewardVideo", &AdManager::ShowRewardVideo)
+      .Method("VideoWatchedSuccessfully", &AdManager::VideoWatchedSuccessfully)
+      .Method("CheckAndDisplayPopUp", &AdManager::CheckAndDisplayPopUp)
+      .Method("AddCoinsWithDelay", &AdManager::AddCoinsWithDelay)
+      .Method("FacebookShare", &AdManager::FacebookShare)
+      .Method("YoutubeSubscribe", &AdManager::YoutubeSubscribe)
+      .Method("TwitterFollow", &AdManager::TwitterFollow)
+      .Method("FBLike", &AdManager::FBLike)
+      .Method("InstagramFollow", &AdManager::InstagramFollow)
+      .Method("ShareIT", &AdManager::ShareIT)
+      .Method("ShowRatePopUp", &AdManager::ShowRatePopUp)
+      .Method("ShowSharePopUp", &AdManager::ShowSharePopUp)
+      .Method("ShowLeaderBoards", &AdManager::ShowLeaderBoards)
+      .Method("ShowAchievements", &AdManager::ShowAchievements)
+      .Method("SubmitScore", &AdManager::SubmitScore)
+      .Method("UnlockAchievements", &AdManager::UnlockAchievements)
+      .Method("ShowSocialBtns", &AdManager::ShowSocialBtns)
+      .Method("HideSocialBtns", &AdManager::HideSocialBtns)
+      .Method("GoToPush", &AdManager::GoToPush);
+}
+
 }  // namespace kestrel

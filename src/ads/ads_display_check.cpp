@@ -74,8 +74,6 @@ void AdsDisplayCheck::BeginVideoShow(Net net) {
   videoRequest_ = AdManager::instance ? AdManager::instance->ExpectVideoOutcome() : 0;
 }
 
-void AdsDisplayCheck::Toast(const std::string& msg) { AdManager::ShowToastAnywhere(msg); }
-
 void AdsDisplayCheck::Reflect(Reflector<AdsDisplayCheck>& r) {
   r.StaticField("instance", &AdsDisplayCheck::instance);
   AdController::ReflectCommon(r);

@@ -25,7 +25,6 @@ class AdsDisplayCheck : public AdController {
  protected:
   void RegisterInstance() override { instance = this; }
   void BeginVideoShow(Net net) override;
-  void Toast(const std::string& msg) override;
 };
 
 }  // namespace kestrel

@@ -86,7 +86,8 @@ void CoinsAddedPopUp::Reflect(Reflector<CoinsAddedPopUp>& r) {
       .Field("RewardDesc", &CoinsAddedPopUp::RewardDesc)
       .Method("Open", &CoinsAddedPopUp::Open)
       .Method("Close", &CoinsAddedPopUp::Close)
-      .Method("WatchVideoClick", &CoinsAddedPopUp::WatchVideoClick);
+      .Method("WatchVideoClick", &CoinsAddedPopUp::WatchVideoClick)
+      .Method("CloseBtnReady", &CoinsAddedPopUp::CloseBtnReady);
 }
 
 KESTREL_REGISTER(CoinsAddedPopUp)

@@ -40,9 +40,14 @@ class AdFixture : public ServiceFixture {
     Net::settings().configHost = "https://127.0.0.1:9";
   }
   void TearDown() override {
-    ServiceFixture::TearDown();
     AdSandbox::Reset();
+    ServiceFixture::TearDown();
     Application::SetPaused(false);
+  }
+  // A fresh run for the next case of a table.
+  void Fresh() {
+    TearDown();
+    SetUp();
   }
   // Starts the service layer and lets the SDKs start and load once.
   void StartAds() {

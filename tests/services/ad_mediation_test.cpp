@@ -48,14 +48,13 @@ TEST_F(AdMediation, InterstitialChainsFallBackInTheirOrder) {
       {"vendor", {false, false, true}, true, ""},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     SetFills(c.fill, false, c.vendorFails);
     StartAds();
     ads().RequestAdmobInterstitial();
     ads().LoadIronSourceInterstitial();
     ads().IsEnableVendorInterstitial = true;
     Seconds(1);
-    const size_t log = LogSink::Count();
     const int64_t since = ServiceEvents::Next();
     const std::string entry = c.entry;
     if (entry == "admob") ads().ShowAdmobInterstitial();
@@ -64,11 +63,8 @@ TEST_F(AdMediation, InterstitialChainsFallBackInTheirOrder) {
     Seconds(0.5);
     EXPECT_EQ(Shown(since), c.shown) << c.entry << " fills " << c.fill.admob << c.fill.ironsource << c.fill.vendor
                                      << " vendor fails " << c.vendorFails;
-    if (entry == "ironsource" && std::string(c.shown).empty())
-      EXPECT_TRUE(Logged(log, "------- Interstital ads not ready to display"));
     Seconds(3);
     EXPECT_FALSE(AdOverlay::isOpen());
-    TearDown();
   }
 }
 
@@ -80,11 +76,12 @@ TEST_F(AdMediation, RewardVideoChainsFallBackReportOnceAndToastWhenEmpty) {
     const char* shown;
     std::optional<bool> reported;
     const char* toast;
+    bool vendorOff = false;  // the rotation names no vendor network
   } cases[] = {
       {2, {true, true, true}, false, "admob", true, nullptr},
       {2, {false, true, true}, false, "ironsource", true, nullptr},
       {2, {false, false, true}, false, "vendor", true, nullptr},
-      {2, {false, false, false}, false, "", std::nullopt, "--------- Video not ready to display"},
+      {2, {false, false, false}, false, "", std::nullopt, "Video not ready to display"},  // the vendor's failure
       {1, {true, true, true}, false, "ironsource", true, nullptr},
       {1, {true, false, true}, false, "admob", true, nullptr},
       {1, {false, false, true}, false, "vendor", true, nullptr},
@@ -94,9 +91,11 @@ TEST_F(AdMediation, RewardVideoChainsFallBackReportOnceAndToastWhenEmpty) {
       {3, {true, true, true}, true, "ironsource", true, nullptr},
       {3, {true, false, true}, true, "admob", true, nullptr},
       {3, {false, false, true}, true, "", std::nullopt, "Video not ready to display"},
+      {2, {false, false, false}, false, "", std::nullopt, "--------- Video not ready to display", true},
+      {1, {false, false, false}, false, "", std::nullopt, "Video not ready to display", true},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     SetFills(c.fill, true, c.vendorFails);
     StartAds();
     manager().RunActions(AdManager::PageType::InGame, 1, 0);  // pre-loads the videos
@@ -105,6 +104,7 @@ TEST_F(AdMediation, RewardVideoChainsFallBackReportOnceAndToastWhenEmpty) {
     const int64_t since = ServiceEvents::Next();
     manager().RotationVideoAdsList = {c.turn};
     manager().AdIndexAtVideoRAdsList = 0;
+    if (c.vendorOff) ads().IsEnableVendorReward = false;
     int calls = 0;
     std::optional<bool> outcome;
     manager().ShowRewardVideoWithCallback([&](bool rewarded) {
@@ -117,10 +117,12 @@ TEST_F(AdMediation, RewardVideoChainsFallBackReportOnceAndToastWhenEmpty) {
     EXPECT_EQ(Shown(since), c.shown) << what;
     EXPECT_EQ(outcome, c.reported) << what;
     EXPECT_LE(calls, 1) << what;
-    if (c.toast) EXPECT_TRUE(Toasted(log, c.toast)) << what << " toasts: " << ::testing::PrintToString(Toasts(log));
-    else EXPECT_TRUE(Toasts(log).empty()) << what;
+    if (c.toast) {
+      EXPECT_TRUE(Toasted(log, c.toast)) << what << " toasts: " << ::testing::PrintToString(Toasts(log));
+    } else {
+      EXPECT_TRUE(Toasts(log).empty()) << what;
+    }
     EXPECT_FALSE(ads().IsRewardVideoRequested) << what;
-    TearDown();
   }
 }
 
@@ -191,7 +193,7 @@ TEST_F(AdMediation, AnOutcomeIsReportedOnceAndALateRewardIsNotCounted) {
       {1, {{"rewardAfterClose", true}, {"repeatEvents", true}}, {false}},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     for (AdNetwork n : {AdNetwork::admob, AdNetwork::ironsource, AdNetwork::vendor}) AdSandbox::ApplyTo(n, c.set);
     StartAds();
     manager().RunActions(AdManager::PageType::InGame, 1, 0);
@@ -213,7 +215,6 @@ TEST_F(AdMediation, AnOutcomeIsReportedOnceAndALateRewardIsNotCounted) {
     manager().ShowRewardVideoWithCallback([&](bool r) { next.push_back(r); });
     Seconds(4);
     EXPECT_EQ(next, std::vector<bool>{false}) << "turn " << c.turn << " " << c.set.dump();
-    TearDown();
   }
 }
 

@@ -24,7 +24,7 @@ TEST_F(AdScheduler, RotationStepsSkipZeroEntriesTryingAtMostThree) {
       {{3}, {0, 0}, true},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     StartAds();
     manager().AdDelay = 0;
     manager().RotationAdsList = c.list;
@@ -38,7 +38,6 @@ TEST_F(AdScheduler, RotationStepsSkipZeroEntriesTryingAtMostThree) {
     }
     EXPECT_EQ(seen, c.positions) << ::testing::PrintToString(c.list);
     EXPECT_EQ(Logged(log, "----------- Ads Not Activated"), !c.allActivated) << ::testing::PrintToString(c.list);
-    TearDown();
   }
 }
 
@@ -106,22 +105,24 @@ TEST_F(AdScheduler, EachPageAsksForWhatItsSwitchesSay) {
       {AdManager::PageType::PreLF, {1, 0, 0, 0, 5, 0}, false, true},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     StartAds();
     AdManager& m = manager();
     m.AdInPages = c.pages;
-    m.RotationAdsList = {2};
+    // AdMob's turn (it is asked to pre-load only from position 1 of a longer list).
+    m.RotationAdsList = {1, 2};
     m.SetInitialAdIndex();
+    m.AdIndexAtRAdsList = 1;
     ads().RequestAdmobInterstitial();  // something to show
     Seconds(1);
     const int64_t since = ServiceEvents::Next();
+    const size_t log = LogSink::Count();
     m.RunActions(c.page, 1, 0);
     Seconds(2.2);  // past every page delay
     const char* name = EnumName(c.page);
-    EXPECT_EQ(Count(since, "admob", "call", "load", "interstitial") > 0, c.preloads) << name;
+    EXPECT_EQ(Logged(log, "----------  Admob RequestInterstitial Ad 11111111"), c.preloads) << name;
     EXPECT_EQ(Shown(since) == "admob", c.shows) << name << " " << ::testing::PrintToString(c.pages);
     Seconds(3);
-    TearDown();
   }
 }
 
@@ -138,7 +139,7 @@ TEST_F(AdScheduler, LevelEndOffersTheRatePopUpBeforeTheShareOne) {
       {{3}, {4}, "false", 5, ""},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     StartAds();
     AdManager& m = manager();
     m.RatingPopInLevels = c.rateLevels;
@@ -148,7 +149,6 @@ TEST_F(AdScheduler, LevelEndOffersTheRatePopUpBeforeTheShareOne) {
     EXPECT_EQ(any, std::string(c.scheduled) != "");
     EXPECT_EQ(m.IsInvoking("ShowRatePopUp"), std::string(c.scheduled) == "ShowRatePopUp");
     EXPECT_EQ(m.IsInvoking("ShowSharePopUp"), std::string(c.scheduled) == "ShowSharePopUp");
-    TearDown();
   }
 }
 

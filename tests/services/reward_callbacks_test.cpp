@@ -37,7 +37,7 @@ TEST_F(RewardCallbacks, AddCoinsCreditsAndOpensThePopUpWithTheWording) {
       {200, Desc::WatchVideo, Kind::WatchVideoAgain, false, nullptr},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     StartAds();
     ASSERT_TRUE(CallbacksController::instance && CoinsAddedPopUp::instance);
     popUp().Desc->text = "before";
@@ -48,7 +48,6 @@ TEST_F(RewardCallbacks, AddCoinsCreditsAndOpensThePopUpWithTheWording) {
       EXPECT_EQ(line(popUp().Desc), c.thanks ? c.thanks : "before");
       EXPECT_EQ(line(popUp().RewardDesc), "Your reward " + std::to_string(c.coins) + " Coins");
     }
-    TearDown();
   }
 }
 
@@ -64,7 +63,7 @@ TEST_F(RewardCallbacks, VideoRewardsPayByTheirTypeAndOnlyWhenWatched) {
       {Kind::Resume, "complete", 0, false},   {Kind::WatchVideoAgain, "complete", 0, false},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     AdSandbox::ApplyTo(AdNetwork::ironsource, {{"videoOutcome", c.outcome}});
     StartAds();
     manager().RotationVideoAdsList = {1};
@@ -73,7 +72,6 @@ TEST_F(RewardCallbacks, VideoRewardsPayByTheirTypeAndOnlyWhenWatched) {
     Seconds(3);
     EXPECT_EQ(Coins(), c.paid) << EnumName(c.kind) << " " << c.outcome;
     EXPECT_EQ(popUpOpen(), c.popUp);
-    TearDown();
   }
 }
 
@@ -128,7 +126,7 @@ TEST_F(RewardCallbacks, ThePopUpsCloseButtonWaitsTwoAndAHalfSeconds) {
 
 TEST_F(RewardCallbacks, TheWatchAgainVideoPaysWithTwoToastsOrLeavesThePopUpOpen) {
   for (const char* outcome : {"skip", "complete"}) {
-    SetUp();
+    Fresh();
     AdSandbox::ApplyTo(AdNetwork::ironsource, {{"videoOutcome", outcome}});
     StartAds();
     manager().RewardToWatchAnotherVideo = 500;
@@ -141,11 +139,11 @@ TEST_F(RewardCallbacks, TheWatchAgainVideoPaysWithTwoToastsOrLeavesThePopUpOpen)
     const bool watched = std::string(outcome) == "complete";
     EXPECT_EQ(Coins(), watched ? 550 : 50) << outcome;
     EXPECT_EQ(popUpOpen(), !watched) << outcome;
-    if (watched)
+    if (watched) {
       EXPECT_EQ(Toasts(log), (std::vector<std::string>{"500 coins added successfully", "500 Coins added successfully"}));
-    else
+    } else {
       EXPECT_TRUE(Toasts(log).empty());
-    TearDown();
+    }
   }
 }
 

@@ -50,7 +50,17 @@ World::~World() {
   Compact();
   objects_.clear();
   systems_.clear();
-  if (g_current == this) g_current = previous_;
+  // Worlds need not end in the order they began: a world ending under a newer one must not
+  // leave that one pointing back at it.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (World* w = g_current; w; w = w->previous_)
+      if (w->previous_ == this) {
+        w->previous_ = previous_;
+        break;
+      }
+  }
 }
 
 // ---------------------------------------------------------------- objects
