@@ -1,7 +1,7 @@
 #include "ads/ad_manager.h"
 
 #include "config/service_settings.h"
-#include "menu/service_calls.h"
+#include "progress/service_calls.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"

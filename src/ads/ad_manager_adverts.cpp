@@ -7,7 +7,7 @@
 #include "ads/ad_controller.h"
 #include "ads/ad_manager.h"
 #include "ads/callbacks_controller.h"
-#include "menu/service_calls.h"
+#include "progress/service_calls.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"

@@ -1,6 +1,6 @@
 #include "ads/callbacks_controller.h"
 
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 #include "platform/core/log.h"
 #include "social/coins_added_pop_up.h"
 

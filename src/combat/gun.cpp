@@ -2,7 +2,7 @@
 
 #include "combat/container_doors.h"
 #include "combat/shootable_box.h"
-#include "level/game_manager.h"
+#include "combat/combat_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -25,8 +25,8 @@ void Gun::Start() {
 }
 
 void Gun::Update() {
-  GameManager* gm = GameManager::_instance.get();
-  if (Input::GetKeyDown(KeyCode::F) || (gm && gm->shoot)) Fire();
+  CombatLink* level = Combat();
+  if (Input::GetKeyDown(KeyCode::F) || (level && level->shootRequested())) Fire();
 }
 
 void Gun::Fire() {
@@ -67,7 +67,7 @@ void Gun::SetRecoil(bool on) {
 }
 
 Routine Gun::ShotEffect() {
-  if (GameManager* gm = GameManager::_instance.get()) gm->shoot = false;
+  if (CombatLink* level = Combat()) level->clearShootRequest();
   if (AudioSource* audio = gunAudio.get()) audio->Play();
   co_await WaitForSeconds{shotDuration};
   SetRecoil(true);

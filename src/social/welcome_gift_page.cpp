@@ -1,8 +1,8 @@
 #include "social/welcome_gift_page.h"
 
 #include "ads/ad_manager.h"
-#include "menu/saved_game.h"
-#include "menu/service_calls.h"
+#include "progress/saved_game.h"
+#include "progress/service_calls.h"
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
