@@ -80,10 +80,10 @@ void BuildCoinsAddedPopUp() {
                  TextAnchor::MiddleCenter, kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 70}, {560, 50}, "Thank you!", 30,
                               TextAnchor::MiddleCenter, kText);
-  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {-150, -5}, {64, 64}).AddComponent<Image>();
+  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {-215, -5}, {64, 64}).AddComponent<Image>();
   icon.sprite = CoinIcon();
   icon.preserveAspect = true;
-  auto& amount = UiBuild::Label("RewardDesc", &panel.transform(), {0.5f, 0.5f}, {30, -5}, {340, 60}, "", 32,
+  auto& amount = UiBuild::Label("RewardDesc", &panel.transform(), {0.5f, 0.5f}, {40, -5}, {420, 60}, "", 32,
                                 TextAnchor::MiddleLeft, kCoin, true);
   Ref<CoinsAddedPopUp> p(&popUp);
   UiBuild::Button("WatchVideoBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {380, 76}, kGreen, "WATCH VIDEO: MORE COINS",

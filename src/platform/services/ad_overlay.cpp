@@ -89,6 +89,7 @@ bool AdOverlay::Open(AdNetwork network, AdFormat format, StartFn onStarted, EndF
     BuildScope scope(*w);
     go = &w->CreateGameObject("AdOverlay");
     w->DontDestroyOnLoad(*go);
+    go->AddComponent<RectTransform>();
     auto& canvas = go->AddComponent<Canvas>();
     canvas.sortingOrder = kOverlaySortingOrder;
     auto& view = go->AddComponent<AdOverlay>();
