@@ -265,7 +265,8 @@ TEST_F(InGameVideos, WithNoVideoAnywhereTheFreeCoinsButtonOnlyToasts) {
   const Json lines = g.Send({{"cmd", "log"}, {"since", logFrom}})["lines"];
   for (const auto& line : lines)
     if (line["text"].get<std::string>().find("Video not ready to display") != std::string::npos) toasted = true;
-  for (const auto& e : g.Send({{"cmd", "services"}, {"since", 0}})["events"])
+  const Json events = g.Send({{"cmd", "services"}, {"since", 0}})["events"];
+  for (const auto& e : events)
     if (e.value("kind", "") == "toast" && e.value("text", "").find("Video not ready to display") != std::string::npos)
       toasted = true;
   EXPECT_TRUE(toasted) << lines.dump(1);
