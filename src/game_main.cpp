@@ -21,7 +21,9 @@
 #include "platform/driver/driver.h"
 #include "platform/net/net_settings.h"
 #include "platform/services/ad_sandbox.h"
+#include "platform/services/local_game_service.h"
 #include "platform/store/saved_state.h"
+#include "playservices/game_service_content.h"
 #include "scenes/ads_check_scene.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
@@ -87,6 +89,8 @@ std::string Usage() {
          "  --offline          run as if there were no network\n"
          "  --ad-sandbox JSON  behaviour of the sandbox ad networks, e.g. '{\"admob\":{\"videoFill\":false}}'\n"
          "                     (see docs/automation.md, \"Ad networks\")\n"
+         "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
+         "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
          "  --help             show this text\n";
 }
 
@@ -199,6 +203,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         return ParseResult::error;
       }
       out.adSandbox = value;
+    } else if (arg == "--game-service") {
+      if (!takeValue()) return ParseResult::error;
+      try {
+        GameServiceSettings check;
+        check.Apply(Json::parse(value));
+      } catch (const std::exception& e) {
+        error = std::string("--game-service: ") + e.what();
+        return ParseResult::error;
+      }
+      out.gameService = value;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -239,6 +253,12 @@ uint64_t SetUpRun(const LaunchOptions& options) {
       net.offline ? " (offline)" : "");
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
       SavedState::All().size(), " keys)");
+  // The local game service knows this game's leaderboard and achievements; nobody answers
+  // its sign-in prompt in a headless run unless told how.
+  LocalGameService& gameService = LocalGameService::Get();
+  gameService.SetRegistration(GameServiceContent());
+  if (options.headless) gameService.settings().signIn = GameServiceSettings::SignIn::decline;
+  if (!options.gameService.empty()) gameService.Configure(Json::parse(options.gameService));
   return seed;
 }
 

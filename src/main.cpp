@@ -11,6 +11,7 @@
 #include "platform/render/render_system.h"
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
+#include "platform/services/game_service_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     RegisterScreenshotDriverCommand();
     RegisterServicesDriverCommands();
     AdSandbox::RegisterDriverCommands();
+    RegisterGameServiceDriverCommands();
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);

@@ -13,6 +13,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
+#include "playservices/play_services_controller.h"
 
 namespace kestrel {
 
@@ -24,7 +25,15 @@ int At(const std::vector<int>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : 0;
 }
 
-// A call into a service class that may not be in this run; skipped when its instance is missing.
+// The game service's controller, when this run has one (it lives in the start-up scene).
+PlayServicesController* PlayServices() {
+  PlayServicesController* p = PlayServicesController::instance.get();
+  if (!p) Log("---- no PlayServicesController: skipped");
+  return p;
+}
+
+// A call into a service class that no code of this game builds (the rate and share pages, the
+// social buttons); skipped when its instance is missing.
 void PassThrough(const char* type, const char* method, const Json& args = Json::array()) {
   if (!service::CallInstance(type, method, args)) Log("---- ", type, ".", method, " skipped: no ", type);
 }
@@ -36,7 +45,7 @@ void AdManager::RunActions(PageType CurrentPage, int LvlNo, int score) {
   Log("----- RunActions pageType=", page ? page : std::to_string(static_cast<int>(CurrentPage)));
   switch (CurrentPage) {
     case PageType::Menu:
-      PassThrough("PlayServicesController", "CheckAutoSignIn");
+      if (PlayServicesController* p = PlayServices()) p->CheckAutoSignIn();
       if (AdInPages[1] == 2 || AdInPages[2] == 3) RequestAd();
       RequestRewardVideo();
       break;
@@ -253,11 +262,18 @@ void AdManager::ShareIT() { CallPlugin("shareIt", std::to_string(static_cast<int
 
 void AdManager::ShowRatePopUp() { PassThrough("RatePage", "Open"); }
 void AdManager::ShowSharePopUp() { PassThrough("SharePage", "Open"); }
-void AdManager::ShowLeaderBoards() { PassThrough("PlayServicesController", "ShowLeaderBoards"); }
-void AdManager::ShowAchievements() { PassThrough("PlayServicesController", "ShowAchievements"); }
-void AdManager::SubmitScore(int score) { PassThrough("PlayServicesController", "SubmitScoreToLB", Json::array({score})); }
+void AdManager::ShowLeaderBoards() {
+  if (PlayServicesController* p = PlayServices()) p->ShowLeaderBoards();
+}
+void AdManager::ShowAchievements() {
+  if (PlayServicesController* p = PlayServices()) p->ShowAchievements();
+}
+void AdManager::SubmitScore(int score) {
+  Log("---- SubmitScoreToLB score=", score);
+  if (PlayServicesController* p = PlayServices()) p->SubmitScoreToLB(score);
+}
 void AdManager::UnlockAchievements(int LvlNo) {
-  PassThrough("PlayServicesController", "Check_UnlockAchievement", Json::array({LvlNo}));
+  if (PlayServicesController* p = PlayServices()) p->Check_UnlockAchievement(LvlNo);
 }
 void AdManager::ShowSocialBtns() { PassThrough("SocialBtnsController", "Open"); }
 void AdManager::HideSocialBtns() { PassThrough("SocialBtnsController", "Close"); }
