@@ -9,6 +9,7 @@
 #include "level/level_look.h"
 #include "level/vehicle_follow_camera.h"
 #include "level/wall_clip_protection.h"
+#include "level/world_bounds_guard.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -77,6 +78,8 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
 
   GameObject& managerObject = world.CreateGameObject("GameManager");
   auto& gm = managerObject.AddComponent<GameManager>();
+  // Anything that gets past the edge walls or below the ground is put back in the world.
+  managerObject.AddComponent<WorldBoundsGuard>().halfExtent = kGroundHalf;
   gm.playBgSound = AudioClip::Synth("levelMusic");
 
   GameObject& levelRoot = world.CreateGameObject("Levels");

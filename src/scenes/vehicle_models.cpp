@@ -185,8 +185,10 @@ GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, 
       &Node(w, steer.transform(), "IK_LeftHand", {-0.28f, 0, 0}).transform(),
       &Node(w, steer.transform(), "IK_RightHand", {0.28f, 0, 0}).transform(),
   };
-  GameObject& view1 = Node(w, root.transform(), "View1", {0, 2.2f, -4.5f}, {15, 0, 0});
-  GameObject& view2 = Node(w, bt, "View2", {0, tankY + 0.75f, -0.1f}, {8, 0, 0});
+  // High behind: the crosshair clears the rider's helmet.
+  GameObject& view1 = Node(w, root.transform(), "View1", {0, 2.8f, -4.5f}, {10, 0, 0});
+  // The rider's eyes, just ahead of the helmet so the view is not from inside it.
+  GameObject& view2 = Node(w, bt, "View2", {0, tankY + 0.85f, 0.14f}, {8, 0, 0});
   GameObject& hit = Node(w, root.transform(), "BikeCollider", {0, 0.9f, 0});
   GameObject& eventPoint = Node(w, bt, "EventPoint", {0, tankY + 0.3f, half + 0.1f});
 
