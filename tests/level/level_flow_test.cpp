@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "level/game_manager.h"
+#include "progress/hand_over.h"
 #include "level/level_complete.h"
 #include "level/level_data.h"
 #include "level/level_fail.h"
@@ -58,7 +59,7 @@ class LevelFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     SavedState::Close();  // in memory, empty
-    GameManager::cameFromMenu = false;
+    HandOver::Reset();  // nothing handed over from a menu
     Time::setTimeScale(1);
     levels = {MakeLevel(1, 120, 3, 1, 500), MakeLevel(2, 65.5f, 5, 2, 750), MakeLevel(3, 120, 4, 0, 500)};
     world.scenes().Register("MainMenu", 1, [](World& w) { w.CreateGameObject("Menu"); });
