@@ -372,3 +372,36 @@ TEST_F(SavedStateTest, ReadsOfOneKeyAndTheBackgroundSync) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder the game cannot write at start (here: its lock cannot be made): the progress on the
+// disk is still read and shown, what the run changes waits in memory, and the store opens
+// and saves it once the folder can be written again, keeping the values it did not change.
+TEST_F(SavedStateTest, AStoreThatCannotBeWrittenAtStartIsReadAndOpenedLater) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  SavedState::SetInt("totalCoins", 900);
+  SavedState::SetString("vehiclePurchased", "1100000000");
+  SavedState::Close();
+  fs::remove(path_ + ".lock");  // stays beside the store; the kernel lock went with Close
+  fs::create_directory(path_ + ".lock");  // now the lock file cannot be created
+  EXPECT_FALSE(SavedState::Open(path_));
+  EXPECT_FALSE(SavedState::lockedByAnother());
+  EXPECT_TRUE(SavedState::willRetry());
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 900) << "the player still sees the saved progress";
+  EXPECT_NE(SavedState::saveProblem().find("cannot be written"), std::string::npos) << SavedState::saveProblem();
+  EXPECT_FALSE(SavedState::SetInt("totalCoins", 1500));
+  EXPECT_FALSE(SavedState::Retry());
+
+  fs::remove(path_ + ".lock");
+  EXPECT_TRUE(SavedState::Retry());
+  EXPECT_TRUE(SavedState::isOpen());
+  EXPECT_FALSE(SavedState::savesFailing());
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 1500);
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 1500);
+  EXPECT_EQ(SavedState::GetString("vehiclePurchased"), "1100000000");
+}
+
+}  // namespace
