@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -261,11 +262,26 @@ uintmax_t FileSize(const std::string& p) {
   return ec ? 0 : n;
 }
 
+// A log long enough to hold its header starts with one of the two magic numbers; SQLite
+// would otherwise drop it, and every value in it, without a word.
+bool LogHeaderDamaged(const std::string& walPath) {
+  if (FileSize(walPath) < 32) return false;  // none yet, or torn while being created: empty
+  std::ifstream in(walPath, std::ios::binary);
+  unsigned char magic[4] = {};
+  if (!in.read(reinterpret_cast<char*>(magic), 4)) return true;
+  const uint32_t m = (uint32_t{magic[0]} << 24) | (uint32_t{magic[1]} << 16) | (uint32_t{magic[2]} << 8) | magic[3];
+  return m != 0x377f0682u && m != 0x377f0683u;
+}
+
 OpenResult TryOpen(Store& s, const std::string& path, ValueMap& into, std::string& reason) {
-  // SQLite drops a log whose main file is missing or empty, and with it every value the log
-  // holds: such a pair is a damaged store, kept aside like any other.
+  // SQLite drops a log whose main file is missing or empty, or whose header is damaged, and
+  // with it every value the log holds: such a pair is a damaged store, kept aside like any other.
   if (FileSize(path) == 0 && FileSize(path + "-wal") > 0) {
     reason = "its main file is missing or empty beside a log that holds data";
+    return OpenResult::notAStore;
+  }
+  if (LogHeaderDamaged(path + "-wal")) {
+    reason = "its log file is damaged";
     return OpenResult::notAStore;
   }
   int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -359,6 +359,31 @@ TEST_F(SavedStateTest, CloseLeavesTheMainFileCompleteAndADamagedPairIsKeptAside)
   }
 }
 
+TEST_F(SavedStateTest, ALogWithADamagedHeaderIsKeptAsideNotDropped) {
+  InChild(WriteAndCrash, path_);
+  ASSERT_GT(fs::file_size(path_ + "-wal"), 32u);
+  {
+    std::fstream f(path_ + "-wal", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f << "JUNK";
+  }
+  const std::string log = ReadFile(path_ + "-wal");
+  size_t logStart = LogSink::Count();
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(ReadFile(path_ + ".corrupt-1-wal"), log);
+  bool reported = false;
+  for (const LogLine& l : LogSink::Since(logStart))
+    reported |= l.level == LogLevel::Error && l.text.find("its log file is damaged") != std::string::npos;
+  EXPECT_TRUE(reported);
+  // A sound log after a crash is no damage: its values come back.
+  SavedState::Close();
+  fs::remove(path_);
+  InChild(WriteAndCrash, path_);
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("coins"), 42);
+  EXPECT_FALSE(fs::exists(path_ + ".corrupt-2"));
+}
+
 TEST_F(SavedStateTest, ReadsOfOneKeyAndTheBackgroundSync) {
   ASSERT_TRUE(SavedState::Open(path_));
   SavedState::SetString("big", Big(1 << 20));
