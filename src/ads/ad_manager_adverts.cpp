@@ -14,6 +14,8 @@
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
 #include "playservices/play_services_controller.h"
+#include "social/rate_page.h"
+#include "social/share_page.h"
 
 namespace kestrel {
 
@@ -32,8 +34,7 @@ PlayServicesController* PlayServices() {
   return p;
 }
 
-// A call into a service class that no code of this game builds (the rate and share pages, the
-// social buttons); skipped when its instance is missing.
+// A call into a service class that no code of this game builds (the social buttons); skipped when its instance is missing.
 void PassThrough(const char* type, const char* method, const Json& args = Json::array()) {
   if (!service::CallInstance(type, method, args)) Log("---- ", type, ".", method, " skipped: no ", type);
 }
@@ -260,8 +261,14 @@ void AdManager::ShareIT() { CallPlugin("shareIt", std::to_string(static_cast<int
 
 // ---- pass-throughs ----
 
-void AdManager::ShowRatePopUp() { PassThrough("RatePage", "Open"); }
-void AdManager::ShowSharePopUp() { PassThrough("SharePage", "Open"); }
+void AdManager::ShowRatePopUp() {
+  if (RatePage* p = RatePage::instance.get()) p->Open();
+  else Log("---- RatePage.Open skipped: no RatePage");
+}
+void AdManager::ShowSharePopUp() {
+  if (SharePage* p = SharePage::instance.get()) p->Open();
+  else Log("---- SharePage.Open skipped: no SharePage");
+}
 void AdManager::ShowLeaderBoards() {
   if (PlayServicesController* p = PlayServices()) p->ShowLeaderBoards();
 }
