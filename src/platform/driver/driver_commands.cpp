@@ -150,7 +150,15 @@ Json Advance(Driver& d, const Json& req) {
   double frames = std::ceil(s / d.frameSeconds() - 1e-9);
   if (frames > static_cast<double>(kMaxFramesPerCommand)) throw DriverError("too many frames for one command");
   int64_t n = static_cast<int64_t>(frames);
-  d.RunFrames(n);
+  bool realtime = false;
+  if (req.contains("realtime")) {
+    if (!req["realtime"].is_boolean()) throw DriverError("\"realtime\" must be true or false");
+    realtime = req["realtime"].get<bool>();
+  }
+  if (realtime)
+    d.RunFramesRealtime(n);
+  else
+    d.RunFrames(n);
   Json a = TimeAnswer(d);
   a["frames"] = n;
   return a;
