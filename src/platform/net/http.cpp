@@ -19,10 +19,15 @@
 
 namespace kestrel::Http {
 
-Limits TextLimits() { return {}; }
+Limits TextLimits() {
+  Limits l;
+  l.timeoutMs = Net::settings().timeoutMs;
+  l.connectTimeoutMs = std::min(l.connectTimeoutMs, l.timeoutMs);
+  return l;
+}
 
 Limits PictureLimits() {
-  Limits l;
+  Limits l = TextLimits();
   l.maxBytes = 16u << 20;
   return l;
 }
