@@ -33,6 +33,8 @@ class HttpsHost {
     std::ofstream(trustFile, std::ios::binary) << certs.caPem;
     certs_ = trusted ? certs : other;
     server_ = std::make_unique<httplib::SSLServer>(certs_.cert.get(), certs_.key.get());
+    // One request per connection: stopping the host never waits on an idle kept-alive one.
+    server_->set_keep_alive_max_count(1);
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
       Answer a;
       {

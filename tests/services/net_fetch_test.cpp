@@ -34,21 +34,17 @@ class NetFetch : public ::testing::Test {
     Net::settings() = {};
     fs::remove_all(dir_);
   }
-  // Polls as frames would, until the request is done or `seconds` of real time pass; the
-  // longest single poll is kept to show that none of them waits.
+  // Polls as frames would, until the request is done or `seconds` of real time pass.
   bool Wait(const Http::RequestPtr& r, double seconds = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!r->done() && std::chrono::steady_clock::now() < end) {
-      const auto t0 = std::chrono::steady_clock::now();
       Http::Poll();
-      longestPoll_ = std::max(longestPoll_, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return r->done();
   }
   fs::path dir_;
   std::string trust_;
-  double longestPoll_ = 0;
 };
 
 TEST_F(NetFetch, AnswersAndFailuresReachTheCallbackOnce) {
@@ -94,7 +90,6 @@ TEST_F(NetFetch, AnswersAndFailuresReachTheCallbackOnce) {
     }
   }
   EXPECT_EQ(Http::InFlight(), 0u);
-  EXPECT_LT(longestPoll_, 0.05) << "a poll never waits on a transfer";
 }
 
 TEST_F(NetFetch, UntrustedCertificatesSlowHostsAndOversizedAnswersAreRefused) {

@@ -2,7 +2,6 @@
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
-#include <openssl/rsa.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -11,7 +10,7 @@ namespace kestrel::devcert {
 
 namespace {
 
-std::shared_ptr<EVP_PKEY> NewKey() { return {EVP_RSA_gen(2048), EVP_PKEY_free}; }
+std::shared_ptr<EVP_PKEY> NewKey() { return {EVP_EC_gen("P-256"), EVP_PKEY_free}; }
 
 bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   X509V3_CTX ctx;
