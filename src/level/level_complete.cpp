@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
 #include "level/level_rules.h"
@@ -34,9 +35,10 @@ void LevelComplete::OnEnable() {
   widgets::SetText(copsKilledTxt.get(), " " + std::to_string(level->noOfTargetsWhenLevelStart));
   widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
   widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
+  // The coins and the unlock are one result: saved together or not at all.
+  SavedState::Transaction result;
   PayLevelCoins(pay.total());
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
-  UpdateCoinText();
 
   // The level picked in the menu decides the unlock; a scene opened on its own (where the
   // menu's choice is unset or stale) uses its own level number.
@@ -48,6 +50,14 @@ void LevelComplete::OnEnable() {
     SavedState::SetInt(GameEnum::levelUnlocked, next);
     Log("levelUnlocked::", next, " after level ", played);
   }
+  result.Commit();
+  UpdateCoinText();
+  // The more-games card shows beside the page while it is up.
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowLCMoreGames();
+}
+
+void LevelComplete::OnDisable() {
+  if (AdManager* ads = AdManager::instance.get()) ads->HideLCMoreGames();
 }
 
 void LevelComplete::Start() { Log(" levelcomplete start"); }

@@ -1,11 +1,24 @@
 // The level played headless: the scene built from a small level set, time stepped at 1/60 s.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
 
 #include "level/game_manager.h"
+#include "progress/hand_over.h"
 #include "level/level_complete.h"
 #include "level/level_data.h"
 #include "level/level_fail.h"
 #include "level/widgets.h"
+#include "level/world_bounds_guard.h"
+#include "platform/input/input_feed.h"
+#include "platform/physics/physics.h"
+#include "vehicles/bike_camera.h"
+#include "vehicles/bike_control.h"
+#include "combat/shootable_box.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "progress/game_enum.h"
 #include "menu/level_selection.h"
 #include "menu/upgrade.h"
@@ -46,7 +59,7 @@ class LevelFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     SavedState::Close();  // in memory, empty
-    GameManager::cameFromMenu = false;
+    HandOver::Reset();  // nothing handed over from a menu
     Time::setTimeScale(1);
     levels = {MakeLevel(1, 120, 3, 1, 500), MakeLevel(2, 65.5f, 5, 2, 750), MakeLevel(3, 120, 4, 0, 500)};
     world.scenes().Register("MainMenu", 1, [](World& w) { w.CreateGameObject("Menu"); });
@@ -354,6 +367,35 @@ TEST_F(LevelFlow, LevelCompletePaysOnceAndUnlocks) {
   EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
 }
 
+// Near the top of the int range a payment keeps the top instead of wrapping round, and the
+// coins and the unlock of a result are saved as one transaction.
+TEST_F(LevelFlow, LevelResultsSaturateAndAreOneTransaction) {
+  const std::string dir = ::testing::TempDir() + "kestrel_results_" + std::to_string(::getpid());
+  ASSERT_TRUE(SavedState::Open(dir + "/saved_state.db"));
+  SavedState::SetInt(GameEnum::totalCoins, 2147483000);
+  SavedState::SetInt(GameEnum::levelUnlocked, 3);
+  Open(3);
+  OpenDoors();
+  const uint64_t commits = SavedState::commitCount();
+  gm->ShowLevelCompletePage();
+  EXPECT_EQ(SavedState::commitCount(), commits + 1);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
+  EXPECT_EQ(Label(gm->levelComplete->GetComponent<LevelComplete>()->totalCoinsText), std::to_string(INT_MAX));
+
+  SavedState::SetInt(GameEnum::totalCoins, 2147483000);
+  Open(2);
+  ld->noOfTargets = 0;
+  gm->ShowLevelFailPage();
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(dir + "/saved_state.db"));
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
+  SavedState::Close();
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(LevelFlow, LevelFailPaysForTheTargetsDestroyed) {
   SavedState::SetInt(GameEnum::levelUnlocked, 2);
   Open(2);  // 5 targets
@@ -424,4 +466,148 @@ TEST_F(LevelFlow, TaskBarSlidesOutAndIn) {
   gm->TaskBarTweenIn();
   Run(0.6);
   EXPECT_FLOAT_EQ(gm->taskBar->transform().localPosition().y, 230);
+}
+
+// Coming from the menu, the level gives the music player its own clip, looping.
+TEST_F(LevelFlow, LevelMusicReplacesTheMenuMusicOnTheMusicPlayer) {
+  GameObject& player = world.CreateGameObject("BGSoundManager");
+  world.DontDestroyOnLoad(player);
+  auto& source = player.AddComponent<AudioSource>();
+  source.clip = AudioClip::Synth("music");
+  source.Play();
+  LevelSelection::levelNumber = 2;
+  Upgrade::carIndex = 0;
+  UpgradeGuns::gunIndex = 0;
+  GameManager::cameFromMenu = true;
+  world.scenes().LoadSceneNow(kInGameSceneName);
+  Run(kFrame);
+  GameManager::cameFromMenu = false;
+  gm = GameManager::_instance.get();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->playBgSound);
+  EXPECT_EQ(source.clip, gm->playBgSound);
+  EXPECT_NE(source.clip, AudioClip::Synth("music"));
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_TRUE(source.loop);
+  EXPECT_EQ(gm->playBg.get(), &player);
+}
+
+// A helicopter shot down stops flying and falls under gravity until it is removed.
+TEST_F(LevelFlow, ShotDownHelicopterFalls) {
+  TargetSpec heli;
+  heli.name = "Heli";
+  heli.kind = "helicopter";
+  heli.counted = true;
+  heli.health = 5.0f;
+  heli.pose.position = {0, 30, 40};
+  heli.offset = {10, 25, 10};
+  levels[0].targets.push_back(heli);
+  Open(1);
+  OpenDoors();
+  Run(2.5);  // the controller takes the bike after 2 s
+  GameObject* go = world.FindByPath("/Levels/Level_1/Targets/Heli");
+  ASSERT_NE(go, nullptr);
+  auto* box = go->GetComponent<ShootableBox>();
+  ASSERT_NE(box, nullptr);
+  const float flying = go->transform().position().y;
+  EXPECT_GT(flying, 20);
+  box->Damage(box->currentHealth);
+  Run(1.5);
+  const float fell = flying - go->transform().position().y;
+  EXPECT_GT(fell, 8) << "about g t^2 / 2 = 11 m in 1.5 s";
+  EXPECT_TRUE(go->activeSelf());
+  Run(3);
+  EXPECT_FALSE(go->activeSelf()) << "removed about 4 s after the fatal hit";
+}
+
+// The world is walled in, and a bike that still gets below it is put back on its last safe
+// place instead of falling while the countdown runs out.
+TEST_F(LevelFlow, TheWorldIsWalledInAndABikeBelowItIsPutBack) {
+  Open(1);  // starts on a street, in the clear along both axes
+  OpenDoors();
+  GameObject* bike = gm->currentPlayerBike.get();
+  ASSERT_NE(bike, nullptr);
+  // Riding straight ahead in any direction meets a wall before the ground ends (from a
+  // street crossing clear of the container, the targets and the buildings).
+  const Vector3 from{-10, 1.5f, -10};
+  for (Vector3 dir : {Vector3{0, 0, 1}, Vector3{0, 0, -1}, Vector3{1, 0, 0}, Vector3{-1, 0, 0}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(from, dir, hit, 800)) << dir.x << "," << dir.z;
+    GameObject* wall = hit.gameObject();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->name(), "EdgeWall");
+    const Vector3 at = from + dir * hit.distance;
+    EXPECT_LT(std::max(std::fabs(at.x), std::fabs(at.z)), 400.0f);
+  }
+  Run(3);  // on its wheels for a while: a safe place is known
+  auto* guard = gm->GetComponent<WorldBoundsGuard>();
+  ASSERT_NE(guard, nullptr);
+  const Vector3 safe = guard->safePosition();
+  bike->transform().setPosition({safe.x, -40, safe.z});
+  Run(kFrame * 3);
+  EXPECT_EQ(guard->recoveries(), 1);
+  EXPECT_GT(bike->transform().position().y, -1);
+  EXPECT_LT((bike->transform().position() - safe).magnitude(), 1.0f);
+  Run(1);
+  EXPECT_EQ(guard->recoveries(), 1) << "and it stays in the world";
+  EXPECT_TRUE(gm->startGame);
+}
+
+// The view keeps out of the rider and the bike, also pulled in by the start container's walls
+// and with the aim turned any way; C steps through the bike's viewpoints, which the screen
+// shows.
+TEST_F(LevelFlow, TheViewKeepsOutOfTheRiderAndShowsTheBikesViewpoints) {
+  levels[0].container.position = {levels[0].startPoint.position.x, 0, 0};  // the bike waits inside
+  levels[0].container.eulerAngles = levels[0].startPoint.eulerAngles;
+  Open(1);
+  Run(1);  // the bike camera takes the bike after 0.5 s
+  GameObject* bike = gm->currentPlayerBike.get();
+  GameObject* cam = world.FindWithTag("MainCamera");
+  GameObject* pivot = world.Find("Pivot");
+  ASSERT_TRUE(bike && cam && pivot);
+  // The bike and its seated rider, in the bike's space, with the near plane around them.
+  Transform* helmet = bike->transform().Find("MainBody/Rider/Torso/Neck/Helmet");
+  Transform* chest = bike->transform().Find("MainBody/Rider/Torso/Chest");
+  ASSERT_TRUE(helmet && chest);
+  auto clearOfBike = [&] {
+    const Vector3 c = cam->transform().position();
+    const Vector3 p = bike->transform().InverseTransformPoint(c);
+    const bool outsideBike = std::fabs(p.x) > 0.5f || p.y > 1.3f || std::fabs(p.z) > 1.3f;
+    return outsideBike && (helmet->position() - c).magnitude() > 1.3f && (chest->position() - c).magnitude() > 1.3f;
+  };
+  for (float yaw = 0; yaw < 360; yaw += 45) {
+    pivot->transform().setLocalEulerAngles({0, yaw, 0});
+    Run(kFrame);
+    EXPECT_TRUE(clearOfBike()) << "aim yaw " << yaw;
+  }
+  pivot->transform().setLocalEulerAngles({});
+  BikeCamera* chooser = BikeCamera::instance.get();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->Switch, 0) << "the ride starts in the chase view";
+  ASSERT_EQ(chooser->cameraSwitchView.size(), 2u);
+  OpenDoors();
+  ld->startContainer->SetActive(false);  // gone, as after its opening
+  Run(1);
+  for (int view = 1; view <= 2; ++view) {
+    InputFeed::Key(KeyCode::C, true);
+    Run(kFrame);
+    InputFeed::Key(KeyCode::C, false);
+    Run(0.5);
+    EXPECT_EQ(chooser->Switch, view);
+    EXPECT_LT((cam->transform().position() - chooser->cameraSwitchView[static_cast<size_t>(view - 1)]->position()).magnitude(), 0.05f)
+        << "viewpoint " << view << " is on the screen";
+    if (view == 1) {
+      EXPECT_TRUE(clearOfBike()) << "viewpoint 1";
+    }
+  }
+  // Viewpoint 2 is the rider's eyes: ahead of the helmet, which stays behind the view.
+  const Vector3 toHelmet = helmet->position() - cam->transform().position();
+  EXPECT_GT(toHelmet.magnitude(), 0.15f + 0.1f);
+  EXPECT_LT(Vector3::Dot(toHelmet, cam->transform().forward()), 0.0f);
+  InputFeed::Key(KeyCode::C, true);
+  Run(kFrame);
+  InputFeed::Key(KeyCode::C, false);
+  Run(kFrame);
+  EXPECT_EQ(chooser->Switch, 0);
+  InputFeed::Clear();
 }
