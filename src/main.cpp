@@ -10,6 +10,7 @@
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
 #include "platform/net/net_driver_commands.h"
+#include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
 #include "platform/services/url_opener.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     RegisterInputDriverCommands();
     RegisterScreenshotDriverCommand();
     RegisterServicesDriverCommands();
+    AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();
     RegisterNetDriverCommands();
     return RunDriver(world);
@@ -86,5 +88,6 @@ int main(int argc, char** argv) {
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;
   window.screenshotAtEnd = options.screenshot;
+  AdSandbox::SetInteractive(true);  // the player closes and skips the adverts
   return RunGameWindow(world, window);
 }
