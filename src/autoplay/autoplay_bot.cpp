@@ -268,7 +268,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
 void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
-  if (!gm || !gm->startGame || !bike) {
+  if (!gm || !gm->startGame || !bike || !steerEnabled) {
     if (tilting_) InputFeed::ClearTilt();
     tilting_ = false;
     return;
@@ -552,6 +552,7 @@ void AutoplayBot::OnDisable() { LetGoOfAll(); }
 
 void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
   r.Field("shootEnabled", &AutoplayBot::shootEnabled)
+      .Field("steerEnabled", &AutoplayBot::steerEnabled)
       .Field("trace", &AutoplayBot::trace)
       .Field("aimGain", &AutoplayBot::aimGain)
       .Field("maxTurnPerFrame", &AutoplayBot::maxTurnPerFrame)

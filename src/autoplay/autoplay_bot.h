@@ -17,6 +17,7 @@ class AutoplayBot : public Component {
   KESTREL_COMPONENT(AutoplayBot)
  public:
   bool shootEnabled = true;     // false: opens the door, then aims and rides but never fires
+  bool steerEnabled = true;     // false: a player who only aims and shoots (no tilt, brake or back)
   bool trace = false;           // logs target, aim, riding and health twice a second
   float aimGain = 0.35f;        // share of the aiming error turned away per frame
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
