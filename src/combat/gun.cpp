@@ -3,6 +3,7 @@
 #include "combat/container_doors.h"
 #include "combat/shootable_box.h"
 #include "level/game_manager.h"
+#include "level/help_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -26,7 +27,10 @@ void Gun::Start() {
 
 void Gun::Update() {
   GameManager* gm = GameManager::_instance.get();
-  if (Input::GetKeyDown(KeyCode::F) || (gm && gm->shoot)) Fire();
+  if (Input::GetKeyDown(KeyCode::F) || (gm && gm->shoot)) {
+    Fire();
+    if (HelpManager* help = HelpManager::_instance.get()) help->ShotFired(doorsOpen);
+  }
 }
 
 void Gun::Fire() {
