@@ -2,7 +2,9 @@
 # Installs what the build needs (Debian 12), then configures and builds.
 # Usage: tools/setup.sh [release|asan]   (default: release)
 # Quick when nothing changed: apt runs only for packages that are missing,
-# CMake configures only once per build directory, Ninja rebuilds only what changed.
+# CMake configures again only when the flags below change, Ninja rebuilds only what changed.
+# KESTREL_WERROR=ON|OFF in the environment decides whether warnings are errors (tools/test.sh,
+# and so CI, sets ON); unset, the build's default stands (on with g++ 12, off otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +36,12 @@ case "$kind" in
   *) echo "setup: unknown build kind '$kind' (release|asan)" >&2; exit 2 ;;
 esac
 
-if [ ! -f "$dir/build.ninja" ]; then
+if [ -n "${KESTREL_WERROR:-}" ]; then flags+=(-DKESTREL_WERROR="$KESTREL_WERROR"); fi
+
+# The flags of the last configure are kept beside the build; new ones configure again.
+stamp="$dir/.setup-flags"
+if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${flags[*]}" ]; then
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+  printf '%s' "${flags[*]}" >"$stamp"
 fi
 cmake --build "$dir"

@@ -2,6 +2,8 @@
 // reference the same objects with no per-frame hook (which should cost nothing per frame).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "platform/core/field_registry.h"
 #include "platform/core/world.h"
 
@@ -28,8 +30,15 @@ void Frame(benchmark::State& state) {
   state.counters["ns_per_object"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// KESTREL_BENCH_ITERATIONS fixes the number of frames (the test suite's brief run uses it).
+benchmark::internal::Benchmark* Frames(benchmark::internal::Benchmark* b) {
+  const char* s = std::getenv("KESTREL_BENCH_ITERATIONS");
+  if (const int n = s ? std::atoi(s) : 0; n > 0) b->Iterations(n);
+  return b;
+}
 }  // namespace
 
-BENCHMARK(Frame<EmptyUpdate>)->Name("Frame/EmptyUpdate")->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Frame<NoHooks>)->Name("Frame/NoHooks")->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame<EmptyUpdate>)->Name("Frame/EmptyUpdate")->Arg(10000)->Unit(benchmark::kMicrosecond)->Apply([](auto* b) { Frames(b); });
+BENCHMARK(Frame<NoHooks>)->Name("Frame/NoHooks")->Arg(10000)->Unit(benchmark::kMicrosecond)->Apply([](auto* b) { Frames(b); });
 BENCHMARK_MAIN();

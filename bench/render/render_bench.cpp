@@ -50,6 +50,13 @@ bool MakeContext(benchmark::State& state, OffscreenContext& ctx) {
   return false;
 }
 
+// 300 frames; KESTREL_BENCH_ITERATIONS shortens the run (the test suite's brief run uses it).
+int FrameCount() {
+  const char* s = std::getenv("KESTREL_BENCH_ITERATIONS");
+  const int n = s ? std::atoi(s) : 0;
+  return n > 0 ? n : 300;
+}
+
 void LevelFrame(benchmark::State& state) {
   OffscreenContext ctx;
   if (!MakeContext(state, ctx)) return;
@@ -61,7 +68,7 @@ void LevelFrame(benchmark::State& state) {
   state.counters["particles"] = rs.stats().particles;
   if (const char* shot = std::getenv("KESTREL_BENCH_SCREENSHOT")) Screenshot::Capture(shot);
 }
-BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
 void Reference500Cubes(benchmark::State& state) {
   OffscreenContext ctx;
@@ -86,7 +93,7 @@ void Reference500Cubes(benchmark::State& state) {
   }
   TimeFrames(state, w, ctx, rs);
 }
-BENCHMARK(Reference500Cubes)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(Reference500Cubes)->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
 }  // namespace
 

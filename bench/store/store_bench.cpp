@@ -48,5 +48,12 @@ void SetThenGet(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(SetThenGet)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+// KESTREL_BENCH_ITERATIONS shortens the run (the test suite's brief run uses it).
+int Iterations() {
+  const char* s = std::getenv("KESTREL_BENCH_ITERATIONS");
+  const int v = s ? std::atoi(s) : 0;
+  return v > 0 ? v : 5000;
+}
+
+BENCHMARK(SetThenGet)->Unit(benchmark::kMicrosecond)->Iterations(Iterations());
 BENCHMARK_MAIN();

@@ -10,10 +10,8 @@
 #include "level/game_manager.h"
 #include "level/level_content.h"
 #include "level/level_data.h"
-#include "menu/game_enum.h"
-#include "menu/level_selection.h"
-#include "menu/upgrade.h"
-#include "menu/upgrade_guns.h"
+#include "progress/hand_over.h"
+#include "progress/game_enum.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -117,10 +115,10 @@ void AutoplayDirector::BeginLevel(int index) {
   gun_ = spec->gun;
   // The menu's hand-over: the game scene reads these when it starts. Locked levels play too,
   // since no menu page stands in between; saved progress changes only by what a level pays.
-  LevelSelection::levelNumber = level;
-  Upgrade::carIndex = spec->bike;
-  UpgradeGuns::gunIndex = spec->gun;
-  GameManager::cameFromMenu = true;
+  HandOver::levelNumber = level;
+  HandOver::bikeIndex = spec->bike;
+  HandOver::gunIndex = spec->gun;
+  HandOver::cameFromMenu = true;
   Log("Autoplay: level ", level, " with bike ", spec->bike, " and gun ", spec->gun);
   world().scenes().LoadScene(kGameScene);
 }

@@ -1,9 +1,9 @@
 #include "autoplay/career_shopper.h"
 
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/level_selection.h"
 #include "menu/page_handler.h"
-#include "menu/shop_rules.h"
+#include "progress/shop_rules.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
 #include "platform/core/log.h"

@@ -1,8 +1,6 @@
 #include "combat/container_doors.h"
 
-#include "level/game_manager.h"
-#include "level/help_manager.h"
-#include "level/level_data.h"
+#include "combat/combat_link.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tween.h"
@@ -17,18 +15,9 @@ void ContainerDoors::OpenDoors() {
     for (Collider* c : door->GetComponents<Collider>()) c->setEnabled(false);
     Tween::MoveLocalY(*door, door->transform().localPosition().y + openLift, openSeconds).setEase(Ease::easeOutSine);
   }
-  GameManager* gm = GameManager::_instance.get();
-  if (gm) gm->startGame = true;
   if (GameObject* t = openText.get()) t->SetActive(false);
   if (GameObject* a = aimObj.get()) a->SetActive(false);
-  if (LevelData* level = LevelData::_instance.get()) {
-    level->EnableAiCarMovement();
-    level->StartCountDown();
-  }
-  if (!gm) return;
-  gm->TaskBarTweenOut();
-  if (gm->levelNumber == 1)
-    if (HelpManager* help = HelpManager::_instance.get()) help->Invoke("ShowTiltHelp", 2.0);
+  if (CombatLink* level = Combat()) level->DoorsOpened();
 }
 
 void ContainerDoors::Reflect(Reflector<ContainerDoors>& r) {

@@ -1,8 +1,7 @@
 #include "combat/enemy_gun.h"
 
+#include "combat/combat_link.h"
 #include "combat/shootable_box.h"
-#include "level/game_manager.h"
-#include "level/level_data.h"
 #include "platform/ui/image.h"
 #include "vehicles/bike_control.h"
 
@@ -12,20 +11,21 @@ void EnemyGun::Awake() { Invoke("AutoShootTrue", kFirstBurstSeconds); }
 
 void EnemyGun::Start() {
   if (!owner) owner = GetComponentInParent<ShootableBox>();
-  if (LevelData* level = LevelData::_instance.get()) {
-    shootDelay = level->aiShootDelay;
-    playerDamageAmount = level->playerDamageAmount / 10000.0f;
+  CombatLink* level = Combat();
+  if (auto fire = level ? level->enemyFire() : std::nullopt) {
+    shootDelay = fire->shootDelay;
+    playerDamageAmount = fire->playerDamageAmount;
   }
-  if (GameManager* gm = GameManager::_instance.get()) {
-    playerBloodEff = gm->bloodEffect;
-    if (GameObject* bar = gm->playerHealth.get()) playerHealthBar = bar->GetComponent<Image>();
+  if (level && level->hasController()) {
+    playerBloodEff = level->bloodEffect();
+    if (GameObject* bar = level->playerHealthBar()) playerHealthBar = bar->GetComponent<Image>();
   }
   Invoke("GetCurrentPlayer", 0.3);
 }
 
 void EnemyGun::GetCurrentPlayer() {
-  GameManager* gm = GameManager::_instance.get();
-  GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
+  CombatLink* level = Combat();
+  GameObject* bike = level ? level->currentPlayerBike() : nullptr;
   if (!bike) return;
   // Aim at the bike's hit volume; a bike without a controller or volume is aimed at itself.
   currentPlayerCollider = bike;
@@ -46,8 +46,8 @@ void EnemyGun::AutoShootFalse() {
 }
 
 void EnemyGun::Update() {
-  GameManager* gm = GameManager::_instance.get();
-  if (!gm || !gm->startGame || !shoot) return;
+  CombatLink* level = Combat();
+  if (!level || !level->startGame() || !shoot) return;
   // A target shot down stays in the scene through its fall or explosion, a few seconds; it
   // must not go on hitting the player meanwhile.
   if (const ShootableBox* box = owner.get(); box && box->currentHealth <= 0) return;
@@ -68,8 +68,8 @@ void EnemyGun::Update() {
   if (GameObject* blood = playerBloodEff.get()) blood->SetActive(true);
   Image* bar = playerHealthBar.get();
   if (bar) bar->fillAmount = Mathf::Clamp01(bar->fillAmount - playerDamageAmount);
-  gm->BloodFadeIn();
-  if (bar && bar->fillAmount <= 0) gm->YouCrashed();
+  level->BloodFadeIn();
+  if (bar && bar->fillAmount <= 0) level->YouCrashed();
 }
 
 void EnemyGun::Reflect(Reflector<EnemyGun>& r) {

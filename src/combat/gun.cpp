@@ -2,8 +2,7 @@
 
 #include "combat/container_doors.h"
 #include "combat/shootable_box.h"
-#include "level/game_manager.h"
-#include "level/help_manager.h"
+#include "combat/combat_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -26,10 +25,10 @@ void Gun::Start() {
 }
 
 void Gun::Update() {
-  GameManager* gm = GameManager::_instance.get();
-  if (Input::GetKeyDown(KeyCode::F) || (gm && gm->shoot)) {
+  CombatLink* level = Combat();
+  if (Input::GetKeyDown(KeyCode::F) || (level && level->shootRequested())) {
     Fire();
-    if (HelpManager* help = HelpManager::_instance.get()) help->ShotFired(doorsOpen);
+    if (CombatLink* after = Combat()) after->ShotFired(doorsOpen);
   }
 }
 
@@ -71,7 +70,7 @@ void Gun::SetRecoil(bool on) {
 }
 
 Routine Gun::ShotEffect() {
-  if (GameManager* gm = GameManager::_instance.get()) gm->shoot = false;
+  if (CombatLink* level = Combat()) level->clearShootRequest();
   if (AudioSource* audio = gunAudio.get()) audio->Play();
   co_await WaitForSeconds{shotDuration};
   SetRecoil(true);

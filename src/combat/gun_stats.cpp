@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "level/level_content.h"
+#include "platform/core/content_error.h"
 
 namespace kestrel {
 

@@ -1,9 +1,7 @@
 #include "combat/shootable_box.h"
 
 #include "combat/soldier.h"
-#include "level/game_manager.h"
-#include "level/level_data.h"
-#include "level/widgets.h"
+#include "combat/combat_link.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -37,9 +35,9 @@ void ShootableBox::Start() {
     if (healthBar->transform().childCount() > 0) slider = healthBar->transform().GetChild(0)->gameObject().GetComponent<Image>();
   }
   if (currentHealth != 0) sliderDecreaseAmount = 1.0f / static_cast<float>(currentHealth);
-  if (GameManager* gm = GameManager::_instance.get()) {
-    carBlastEffect = gm->aiCarBlastEff;
-    helicopterBlastEffect = gm->helicopterBlastEffect;
+  if (CombatLink* level = Combat(); level && level->hasController()) {
+    carBlastEffect = level->carBlastEffect();
+    helicopterBlastEffect = level->helicopterBlastEffect();
   }
   myRbg = GetComponent<Rigidbody>();
   helicoptercontroller = GetComponentInParent<HelicopterController>();
@@ -117,22 +115,13 @@ void ShootableBox::DestroyObj() {
   if (isDestroy) return;
   isDestroy = true;
   gameObject().SetActive(false);
-  LevelData* level = LevelData::_instance.get();
-  GameManager* gm = GameManager::_instance.get();
+  CombatLink* level = Combat();
   if (vehiclebehaviour == VehicleBehaviour::ai) {
-    if (level) level->noOfTargets -= 1;
-    if (gm) gm->UpdateTargetCount();
+    if (level) level->CountedTargetRemoved();
     if (Transform* parent = transform().parent(); parent && parent->parent())
       if (auto* train = parent->parent()->gameObject().GetComponent<TrainController>()) TakeCopOffTrain(*train);
   }
-  if (!level || !gm) return;
-  const float health = widgets::GetFill(gm->playerHealth.get()).value_or(0);
-  if (level->noOfTargets <= 0 && level->timeToReach >= 0 && gm->startGame && health > 0) {
-    Log("Task Complete");
-    if (GameObject* strip = gm->extraTextStrip.get()) strip->SetActive(true);
-    widgets::SetText(gm->extraText.get(), "TASK COMPLETED.");
-    gm->Invoke("ShowLevelCompletePage", 1.0);
-  }
+  if (level) level->CheckLevelComplete();
 }
 
 void ShootableBox::Reflect(Reflector<ShootableBox>& r) {

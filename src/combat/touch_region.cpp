@@ -1,7 +1,6 @@
 #include "combat/touch_region.h"
 
-#include "level/game_manager.h"
-#include "level/help_manager.h"
+#include "combat/combat_link.h"
 #include "platform/input/input.h"
 
 namespace kestrel {
@@ -10,9 +9,7 @@ void TouchRegion::Awake() { Instance = this; }
 
 void TouchRegion::OnPointerDown(PointerEventData&) {
   ControlsPressed = true;
-  GameManager* gm = GameManager::_instance.get();
-  HelpManager* help = HelpManager::_instance.get();
-  if (gm && gm->levelNumber == 1 && help && help->firstHelp) help->Invoke("ShootButtonPingPong", 1.0);
+  if (CombatLink* level = Combat()) level->ShootAreaTouched();
 }
 
 void TouchRegion::OnPointerUp(PointerEventData&) {

@@ -1,6 +1,6 @@
 #include "combat/ui_input_handler.h"
 
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 
 namespace kestrel {
 

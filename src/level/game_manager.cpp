@@ -6,12 +6,9 @@
 #include "level/level_data.h"
 #include "level/wall_clip_protection.h"
 #include "level/widgets.h"
-#include "menu/cross_fade.h"
-#include "menu/level_selection.h"
-#include "menu/saved_game.h"
-#include "menu/service_calls.h"
-#include "menu/upgrade.h"
-#include "menu/upgrade_guns.h"
+#include "level/cross_fade.h"
+#include "progress/saved_game.h"
+#include "progress/service_calls.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -74,11 +71,11 @@ void GameManager::SetLevelsAndBikes() {
   if (cameFromMenu) {
     Log("CameFromMenu___", came);
     for (const auto& l : levels) SetShown(l, false);
-    bikeNumber = Upgrade::carIndex;
+    bikeNumber = HandOver::bikeIndex;
     currentPlayerBike = At(playerBikes, bikeNumber, "bike");
-    gunNumber = UpgradeGuns::gunIndex;
+    gunNumber = HandOver::gunIndex;
     currentGun = At(playerGuns, gunNumber, "gun");
-    levelNumber = LevelSelection::levelNumber;
+    levelNumber = HandOver::levelNumber;
     myLevel = At(levels, levelNumber - 1, "level");
   } else {
     myLevel = At(levels, levelNumber - 1, "level");

@@ -8,6 +8,7 @@
 
 #include "level/vehicle_follow_camera.h"
 #include "platform/core/field_registry.h"
+#include "progress/hand_over.h"
 
 namespace kestrel {
 
@@ -37,7 +38,7 @@ class GameManager : public Component {
   Ref<GameObject> currentGun;
   std::vector<int> levelReward;              // coins per completed level, level n at n - 1
   Ref<GameObject> loading;
-  static inline bool cameFromMenu = false;   // set by the menu; survives scene loads
+  static inline bool& cameFromMenu = HandOver::cameFromMenu;   // set by the menu; survives scene loads
   Ref<GameObject> helpImg;
   Ref<GameObject> levelComplete;
   Ref<GameObject> levelFail;

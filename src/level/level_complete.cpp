@@ -6,9 +6,9 @@
 #include "level/level_data.h"
 #include "level/level_rules.h"
 #include "level/widgets.h"
-#include "menu/game_enum.h"
-#include "menu/level_selection.h"
-#include "menu/saved_game.h"
+#include "progress/hand_over.h"
+#include "progress/game_enum.h"
+#include "progress/saved_game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/store/saved_state.h"
@@ -34,14 +34,14 @@ void LevelComplete::OnEnable() {
   widgets::SetText(copsKilledTxt.get(), " " + std::to_string(level->noOfTargetsWhenLevelStart));
   widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
   widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
-  SavedState::SetInt(GameEnum::totalCoins, pay.total() + SavedState::GetInt(GameEnum::totalCoins, 0));
+  PayLevelCoins(pay.total());
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
   UpdateCoinText();
 
   // The level picked in the menu decides the unlock; a scene opened on its own (where the
   // menu's choice is unset or stale) uses its own level number.
   int played = gm->levelNumber;
-  if (GameManager::cameFromMenu) played = LevelSelection::levelNumber;
+  if (GameManager::cameFromMenu) played = HandOver::levelNumber;
   const int unlocked = SavedState::GetInt(GameEnum::levelUnlocked, 1);
   const int next = UnlockedAfterComplete(played, unlocked);
   if (next != unlocked) {

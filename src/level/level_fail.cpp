@@ -5,8 +5,8 @@
 #include "level/level_data.h"
 #include "level/level_rules.h"
 #include "level/widgets.h"
-#include "menu/game_enum.h"
-#include "menu/saved_game.h"
+#include "progress/game_enum.h"
+#include "progress/saved_game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/store/saved_state.h"
@@ -30,7 +30,7 @@ void LevelFail::OnEnable() {
   widgets::SetText(copsKilledTxt.get(), " " + std::to_string(copsKilled));
   widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
   widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
-  SavedState::SetInt(GameEnum::totalCoins, pay.total() + SavedState::GetInt(GameEnum::totalCoins, 0));
+  PayLevelCoins(pay.total());
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
   UpdateCoinText();
 }

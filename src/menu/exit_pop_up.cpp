@@ -1,6 +1,6 @@
 #include "menu/exit_pop_up.h"
 
-#include "menu/service_calls.h"
+#include "progress/service_calls.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"

@@ -1,9 +1,9 @@
 #include "menu/level_selection.h"
 
 #include "audio/audio_clip_manager.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/page_handler.h"
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/store/saved_state.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "progress/hand_over.h"
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -18,7 +19,7 @@ class LevelSelection : public Component {
  public:
   static inline Ref<LevelSelection> instance;
   // 1-based; 0 until a level is chosen in this menu scene.
-  static inline int levelNumber = 0;
+  static inline int& levelNumber = HandOver::levelNumber;
 
   // Index i is level i + 1; each has a Button and, as child 1, its lock overlay.
   std::vector<Ref<Image>> levels;

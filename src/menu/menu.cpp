@@ -1,8 +1,8 @@
 #include "menu/menu.h"
 
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/page_handler.h"
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 #include "platform/store/saved_state.h"
 #include "platform/ui/text.h"
 

@@ -1,9 +1,9 @@
 #include "menu/page_handler.h"
 
 #include "audio/audio_clip_manager.h"
-#include "level/game_manager.h"
-#include "menu/saved_game.h"
-#include "menu/service_calls.h"
+#include "progress/hand_over.h"
+#include "progress/saved_game.h"
+#include "progress/service_calls.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
@@ -32,7 +32,7 @@ void PageHandler::Awake() {
   else
     Open_Menu();
   // The level set-up then takes the bike, gun and level chosen here.
-  GameManager::cameFromMenu = true;
+  HandOver::cameFromMenu = true;
   SetEnabled(gunUpgradeCam, false);
   SetEnabled(mainCam, true);
 }

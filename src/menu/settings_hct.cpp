@@ -1,10 +1,10 @@
 #include "menu/settings_hct.h"
 
 #include "audio/audio_clip_manager.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/page_handler.h"
-#include "menu/saved_game.h"
-#include "menu/service_calls.h"
+#include "progress/saved_game.h"
+#include "progress/service_calls.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"

@@ -1,10 +1,10 @@
 #include "menu/upgrade.h"
 
 #include "audio/audio_clip_manager.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/page_handler.h"
-#include "menu/saved_game.h"
-#include "menu/shop_rules.h"
+#include "progress/saved_game.h"
+#include "progress/shop_rules.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"
 #include "platform/ui/button.h"
@@ -97,7 +97,7 @@ void Upgrade::BuyClick(int index) {
   // The price of the bike being bought, and never twice.
   if (const int* price = At(vehicleCostArray, index)) vehicleCost = *price;
   bool owned = OwnsItem(SavedState::GetString(GameEnum::vehiclePurchased), index);
-  if (totalCoins >= vehicleCost && !owned && index >= 0 && index < 10) {
+  if (CanSpendCoins(totalCoins, vehicleCost) && !owned && index >= 0 && index < 10) {
     vehiclePurchasedStr = WithItemOwned(vehiclePurchasedStr, index);
     tempLatestBikeInt = index;
     SavedState::SetInt(GameEnum::latestBikeUnlocked, index);
@@ -105,9 +105,8 @@ void Upgrade::BuyClick(int index) {
     SavedState::SetString(GameEnum::vehiclePurchased, vehiclePurchasedStr);
     vehiclePurchasedStr = SavedState::GetString(GameEnum::vehiclePurchased);
     Log("you can buy");
-    totalCoins -= vehicleCost;
+    totalCoins = SpendCoins(vehicleCost);
     Log("totalcoins after purchase::", totalCoins);
-    SavedState::SetInt(GameEnum::totalCoins, totalCoins);
     UpdateCoinText();
     CarUnlockCheck(index);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "progress/hand_over.h"
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -17,7 +18,7 @@ class Upgrade : public Component {
  public:
   static inline Ref<Upgrade> instance;
   // Index of the bike shown now (0..9); read by the level set-up.
-  static inline int carIndex = 0;
+  static inline int& carIndex = HandOver::bikeIndex;
 
   std::vector<Ref<GameObject>> myCars;
   Ref<GameObject> nextBtn, previousBtn, selectBtn, buyBtn;

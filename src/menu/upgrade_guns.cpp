@@ -1,9 +1,10 @@
 #include "menu/upgrade_guns.h"
 
 #include "audio/audio_clip_manager.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
+#include "progress/saved_game.h"
 #include "menu/page_handler.h"
-#include "menu/shop_rules.h"
+#include "progress/shop_rules.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"
 #include "platform/tween/tween.h"
@@ -105,7 +106,7 @@ void UpgradeGuns::BuyClick(int index) {
   // The price of the gun being bought, and never twice.
   if (const int* price = At(gunCostArray, index)) gunCost = *price;
   bool owned = OwnsItem(SavedState::GetString(GameEnum::gunPurchased), index);
-  if (totalCoins >= gunCost && !owned && index >= 0 && index < 10) {
+  if (CanSpendCoins(totalCoins, gunCost) && !owned && index >= 0 && index < 10) {
     gunPurchasedStr = WithItemOwned(gunPurchasedStr, index);
     tempLatestGunInt = index;
     SavedState::SetInt(GameEnum::latestGunUnlocked, index);
@@ -113,9 +114,8 @@ void UpgradeGuns::BuyClick(int index) {
     SavedState::SetString(GameEnum::gunPurchased, gunPurchasedStr);
     gunPurchasedStr = SavedState::GetString(GameEnum::gunPurchased);
     Log("you can buy");
-    totalCoins -= gunCost;
+    totalCoins = SpendCoins(gunCost);
     Log("totalcoins after purchase::", totalCoins);
-    SavedState::SetInt(GameEnum::totalCoins, totalCoins);
     UpdateCoinText();
     gunUnlockCheck(index);
   }

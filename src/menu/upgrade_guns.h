@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "progress/hand_over.h"
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -17,7 +18,7 @@ class UpgradeGuns : public Component {
  public:
   static inline Ref<UpgradeGuns> instance;
   // Index of the gun shown now (0..9); read by the level set-up.
-  static inline int gunIndex = 0;
+  static inline int& gunIndex = HandOver::gunIndex;
 
   std::vector<Ref<GameObject>> myGuns;
   Ref<GameObject> nextBtn, previousBtn, selectBtn, buyBtn;

@@ -1,8 +1,9 @@
 #pragma once
-// The level controller as the vehicles see it, reached only through Level(). By default
-// Level() is the live `GameManager` (and `LevelData` for the countdown); a component
-// implementing this interface may register itself instead, so vehicle tests can ride without
-// a whole level. Null when no level runs: callers then skip the step.
+// The level controller as the vehicles see it, reached only through Level(). The level side
+// installs the default (the live `GameManager`, with `LevelData` for the countdown), so this
+// folder never includes the level's; a component implementing this interface may register
+// itself instead, so vehicle tests can ride without a whole level. Null when no level runs:
+// callers then skip the step.
 #include <string>
 
 #include "platform/core/component.h"
@@ -34,5 +35,9 @@ class LevelLink {
 void SetLevelLink(Component& levelController);
 // The live level controller, or null.
 LevelLink* Level();
+
+// Installed once by the level side: returns the running level's controller, or null.
+using LevelLinkProvider = LevelLink* (*)();
+void SetDefaultLevelLink(LevelLinkProvider provider);
 
 }  // namespace kestrel

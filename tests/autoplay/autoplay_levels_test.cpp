@@ -13,7 +13,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/shop_catalog.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"

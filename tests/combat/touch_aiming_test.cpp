@@ -4,7 +4,7 @@
 #include "combat/touch_region.h"
 #include "combat/ui_input_handler.h"
 #include "combat_fixture.h"
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 #include "platform/ui/button.h"
 
 namespace kestrel::test {

@@ -6,7 +6,7 @@
 #include "level/level_data.h"
 #include "level/level_fail.h"
 #include "level/widgets.h"
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/level_selection.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"

@@ -1,6 +1,6 @@
 // Level selection: open buttons and list offsets by progress, locked levels, the loading page
 // and the hand-over to the game scene.
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/level_selection.h"
 #include "menu/page_handler.h"
 #include "menu/upgrade.h"

@@ -1,5 +1,5 @@
 // Timings of the UI motion helpers.
-#include "menu/cross_fade.h"
+#include "level/cross_fade.h"
 #include "menu/loading_animation.h"
 #include "menu/ping_pong.h"
 #include "menu/random_buttons_tween.h"

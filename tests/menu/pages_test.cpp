@@ -4,8 +4,8 @@
 
 #include "level/game_manager.h"
 #include "menu/exit_pop_up.h"
-#include "menu/game_enum.h"
-#include "menu/saved_game.h"
+#include "progress/game_enum.h"
+#include "progress/saved_game.h"
 #include "menu/menu.h"
 #include "menu/menu_camera.h"
 #include "menu/page_handler.h"

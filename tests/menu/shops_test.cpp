@@ -1,6 +1,6 @@
 // The bike and gun shops: purchases at and below the price, owned strings, reopening on the
 // last purchase, every item owned, and the hand-over index.
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "menu/page_handler.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"

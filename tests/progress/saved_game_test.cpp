@@ -1,10 +1,11 @@
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
+#include "progress/hand_over.h"
 #include "platform/core/field_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -90,6 +91,56 @@ TEST_F(SavedGame, AddCoinsArithmetic) {
     EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), c.expected) << c.start << " + " << c.add;
     EXPECT_TRUE(Logged(logStart, "TotalCoins::" + std::to_string(c.expected)));
   }
+}
+
+TEST_F(SavedGame, LevelPaymentsWriteTheBalanceSilently) {
+  World w;
+  w.CreateGameObject("Menu").AddComponent<CoinPage>();
+  SavedState::SetInt(GameEnum::totalCoins, INT_MAX - 10);
+  const size_t logStart = LogSink::Count();
+  PayLevelCoins(11);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MIN);  // wraps like AddCoins
+  EXPECT_FALSE(Logged(logStart, "TotalCoins::" + std::to_string(INT_MIN)));
+  EXPECT_EQ(w.FindObjectOfType<CoinPage>()->refreshes, 0);  // the result page shows its own
+}
+
+TEST_F(SavedGame, SpendingChecksBothBalancesAndKeepsCoinsPaidMeanwhile) {
+  struct Case {
+    int stored, shown, price;
+    bool allowed;
+  } cases[] = {
+      {500, 500, 500, true},    // exactly the price
+      {499, 499, 500, false},   // one coin short
+      {800, 300, 500, false},   // the page showed too little
+      {300, 800, 500, false},   // the page showed more than is left
+      {100, 100, -1, false},    // a negative price would pay the player
+  };
+  for (const Case& c : cases) {
+    SavedState::SetInt(GameEnum::totalCoins, c.stored);
+    EXPECT_EQ(CanSpendCoins(c.shown, c.price), c.allowed) << c.stored << " " << c.shown << " " << c.price;
+  }
+  // Coins paid while the shop showed an older balance survive the purchase.
+  SavedState::SetInt(GameEnum::totalCoins, 1000);
+  AddCoins(1000);
+  EXPECT_EQ(SpendCoins(1500), 500);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 500);
+}
+
+TEST_F(SavedGame, HandOverIsOneRecordBehindThePagesNames) {
+  HandOver::Reset();
+  HandOver::levelNumber = 4;
+  HandOver::bikeIndex = 2;
+  HandOver::gunIndex = 7;
+  HandOver::cameFromMenu = true;
+  TypeInfo* selection = TypeRegistry::Find("LevelSelection");
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->FindField("levelNumber")->get(nullptr), 4);
+  EXPECT_EQ(TypeRegistry::Find("Upgrade")->FindField("carIndex")->get(nullptr), 2);
+  EXPECT_EQ(TypeRegistry::Find("UpgradeGuns")->FindField("gunIndex")->get(nullptr), 7);
+  EXPECT_EQ(TypeRegistry::Find("GameManager")->FindField("cameFromMenu")->get(nullptr), true);
+  HandOver::Reset();
+  EXPECT_EQ(selection->FindField("levelNumber")->get(nullptr), 0);
+  EXPECT_EQ(TypeRegistry::Find("GameManager")->FindField("cameFromMenu")->get(nullptr), false);
 }
 
 TEST_F(SavedGame, LatestGunKeyHasItsTrailingSpace) {

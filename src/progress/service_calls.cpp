@@ -1,4 +1,4 @@
-#include "menu/service_calls.h"
+#include "progress/service_calls.h"
 
 #include "platform/core/log.h"
 

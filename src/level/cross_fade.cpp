@@ -1,4 +1,4 @@
-#include "menu/cross_fade.h"
+#include "level/cross_fade.h"
 
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"

@@ -1,8 +1,8 @@
-#include "menu/saved_game.h"
+#include "progress/saved_game.h"
 
 #include <cstdint>
 
-#include "menu/game_enum.h"
+#include "progress/game_enum.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"
 
@@ -25,14 +25,29 @@ void SetSavedDefaults() {
   }
 }
 
-void AddCoins(int coins) {
-  // Signed overflow is undefined in C++; the balance wraps through unsigned instead.
-  uint32_t sum = static_cast<uint32_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) + static_cast<uint32_t>(coins);
-  int balance = static_cast<int>(sum);
+namespace {
+// Signed overflow is undefined in C++; the balance wraps through unsigned instead.
+int CreditBalance(int coins) {
+  const uint32_t sum = static_cast<uint32_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) + static_cast<uint32_t>(coins);
+  const int balance = static_cast<int>(sum);
   SavedState::SetInt(GameEnum::totalCoins, balance);
+  return balance;
+}
+}  // namespace
+
+void AddCoins(int coins) {
+  const int balance = CreditBalance(coins);
   Log("TotalCoins::", balance);
   CoinLabels::RefreshAll();
 }
+
+void PayLevelCoins(int coins) { CreditBalance(coins); }
+
+bool CanSpendCoins(int shownBalance, int price) {
+  return price >= 0 && shownBalance >= price && SavedState::GetInt(GameEnum::totalCoins, 0) >= price;
+}
+
+int SpendCoins(int price) { return CreditBalance(static_cast<int>(0u - static_cast<uint32_t>(price))); }
 
 std::vector<CoinLabels::Entry>& CoinLabels::Entries() {
   static std::vector<Entry> entries;

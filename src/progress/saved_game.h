@@ -1,6 +1,7 @@
 #pragma once
-// Progression helpers shared by every page: the first-run values and the one coin-credit
-// operation, with the coin labels it refreshes.
+// Progression helpers shared by every page: the first-run values and the coin balance. Every
+// write of the balance goes through the three operations here: paying a reward (`AddCoins`),
+// paying a level result and a shop's purchase.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,18 @@ void SetSavedDefaults();
 // Adds `coins` to the balance (32-bit, wrapping like plain int arithmetic), logs
 // "TotalCoins::<balance>" and refreshes every coin label whose page still exists.
 void AddCoins(int coins);
+
+// Pays a level result (complete or fail) straight into the store: no log line and no label
+// refresh (the result page shows its own), 32-bit wrapping like AddCoins.
+void PayLevelCoins(int coins);
+
+// Whether a shop may sell at `price`: the balance it read last covers the price and so does
+// the stored one (coins spent elsewhere since then must not be spent twice).
+bool CanSpendCoins(int shownBalance, int price);
+
+// Takes `price` off the stored balance and returns the new balance. Coins paid while the shop
+// showed an older balance are kept.
+int SpendCoins(int price);
 
 // Pages that show the balance add themselves here when they are created; a destroyed
 // page (for example one of a scene that was replaced) is skipped and dropped.
