@@ -19,6 +19,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
+#include "platform/net/net_settings.h"
 #include "platform/store/saved_state.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
@@ -82,6 +83,10 @@ std::string Usage() {
          "                     before each level, pick it on level selection, replay a failed level\n"
          "  --autoplay-trace   the bot logs its target, aim, speed and health twice a second\n"
          "  --frame-time S     fixed frame of headless runs in seconds (default 1/60)\n"
+         "  --config-host URL  fetch the remote configuration from this https host (else $KESTREL_CONFIG_HOST;\n"
+         "                     none: no request, built-in defaults)\n"
+         "  --ca-file FILE     also trust the certificates in FILE (PEM; else $KESTREL_CA_FILE)\n"
+         "  --offline          run as if there were no network\n"
          "  --help             show this text\n";
 }
 
@@ -169,6 +174,23 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         error = "--frame-time needs seconds in (0, 0.1], not \"" + value + "\"";
         return ParseResult::error;
       }
+    } else if (arg == "--config-host") {
+      if (!takeValue()) return ParseResult::error;
+      std::string why;
+      out.configHost = Net::NormalizeHost(value, why);
+      if (out.configHost.empty()) {
+        error = "--config-host: " + why;
+        return ParseResult::error;
+      }
+    } else if (arg == "--ca-file") {
+      if (!takeValue()) return ParseResult::error;
+      if (value.empty()) {
+        error = "--ca-file needs a file";
+        return ParseResult::error;
+      }
+      out.caFile = value;
+    } else if (arg == "--offline") {
+      out.offline = true;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -203,6 +225,13 @@ uint64_t SetUpRun(const LaunchOptions& options) {
   else if (const char* env = std::getenv("KESTREL_DATA_DIR"); env && *env)
     Paths::SetDataDir(env);
   SavedState::OpenDefault();
+  Net::Settings& net = Net::settings();
+  if (!options.configHost.empty()) net.configHost = options.configHost;
+  if (!options.caFile.empty()) net.caFile = options.caFile;
+  if (options.offline) net.offline = true;
+  Net::ReadEnvironment();
+  Log("Configuration host: ", net.configHost.empty() ? std::string("none (built-in defaults)") : net.configHost,
+      net.offline ? " (offline)" : "");
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
       SavedState::All().size(), " keys)");
   return seed;

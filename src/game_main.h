@@ -27,6 +27,9 @@ struct LaunchOptions {
   bool career = false;               // --career: through the menu's shops from a fresh install
   bool autoplayTrace = false;        // --autoplay-trace: the bot logs what it sees and does
   double frameSeconds = 1.0 / 60.0;  // fixed frame of headless runs
+  std::string configHost;            // --config-host: remote configuration host ("" = none)
+  std::string caFile;                // --ca-file: extra trusted certificates (PEM)
+  bool offline = false;              // --offline: the network reports itself unreachable
 };
 
 enum class ParseResult { run, help, error };

@@ -9,6 +9,7 @@
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
+#include "platform/services/services_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     RegisterUiDriverCommands();
     RegisterInputDriverCommands();
     RegisterScreenshotDriverCommand();
+    RegisterServicesDriverCommands();
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);

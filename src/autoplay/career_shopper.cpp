@@ -15,10 +15,10 @@ namespace {
 
 // What differs between the two shops, for the one shopping routine below.
 template <class Shop>
-struct ShopView;
+struct CareerShop;
 
 template <>
-struct ShopView<Upgrade> {
+struct CareerShop<Upgrade> {
   static Upgrade* Page() { return Upgrade::instance.get(); }
   static int& Index() { return Upgrade::carIndex; }
   static const std::vector<int>& Prices(Upgrade& s) { return s.vehicleCostArray; }
@@ -27,7 +27,7 @@ struct ShopView<Upgrade> {
 };
 
 template <>
-struct ShopView<UpgradeGuns> {
+struct CareerShop<UpgradeGuns> {
   static UpgradeGuns* Page() { return UpgradeGuns::instance.get(); }
   static int& Index() { return UpgradeGuns::gunIndex; }
   static const std::vector<int>& Prices(UpgradeGuns& s) { return s.gunCostArray; }
@@ -38,7 +38,7 @@ struct ShopView<UpgradeGuns> {
 // Browses with the shop's next and previous operations until `index` shows.
 template <class Shop>
 bool BrowseTo(Shop& shop, int index) {
-  using V = ShopView<Shop>;
+  using V = CareerShop<Shop>;
   for (int guard = 0; V::Index() != index && guard < 2 * V::Count(shop) + 2; ++guard) {
     if (V::Index() < index)
       shop.NextClick();
@@ -53,7 +53,7 @@ bool BrowseTo(Shop& shop, int index) {
 // index bought (-1 for none); `chosen` gets the index the next level uses.
 template <class Shop>
 int ShopForBest(Shop& shop, int& chosen, int& spent) {
-  using V = ShopView<Shop>;
+  using V = CareerShop<Shop>;
   const std::vector<int>& prices = V::Prices(shop);
   const int count = std::min(V::Count(shop), static_cast<int>(prices.size()));
   auto bestOwned = [&] {

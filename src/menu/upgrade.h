@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "progress/hand_over.h"
+#include "menu/shop_core.h"
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -17,7 +18,7 @@ class Upgrade : public Component {
   KESTREL_COMPONENT(Upgrade)
  public:
   static inline Ref<Upgrade> instance;
-  // Index of the bike shown now (0..9); read by the level set-up.
+  // Index of the bike shown now (from 0); read by the level set-up.
   static inline int& carIndex = HandOver::bikeIndex;
 
   std::vector<Ref<GameObject>> myCars;
@@ -59,11 +60,13 @@ class Upgrade : public Component {
   void LightsOn();
   void LightsOff();
 
+  // This page's fields as the shared shop steps see them.
+  ShopView View();
+
   static void Reflect(Reflector<Upgrade>& r);
 
  private:
-  void ShowOnly(int index);
-  void UpdateBrowseButtons();
+  ShopCore Core() { return ShopCore(View()); }
   // The owned bike shown last; the shop falls back to it when left on a bike not bought.
   int lastOwnedIndex_ = 0;
 };

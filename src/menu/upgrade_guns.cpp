@@ -4,7 +4,6 @@
 #include "progress/game_enum.h"
 #include "progress/saved_game.h"
 #include "menu/page_handler.h"
-#include "progress/shop_rules.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"
 #include "platform/tween/tween.h"
@@ -14,20 +13,21 @@
 namespace kestrel {
 
 namespace {
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (GameObject* p = go.get()) p->SetActive(on);
-}
-void SetText(const Ref<Text>& t, const std::string& s) {
-  if (Text* p = t.get()) p->text = s;
-}
-template <class V>
-const V* At(const std::vector<V>& v, int i) {
-  return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
-}
 // The gun camera bobs this far up and back, each way over this many seconds.
 constexpr float kCamBobMetres = 0.1f;
 constexpr float kCamBobSeconds = 1.0f;
 }  // namespace
+
+ShopView UpgradeGuns::View() {
+  return ShopView{gunIndex,         myGuns,        nextBtn,
+                  previousBtn,      selectBtn,     buyBtn,
+                  priceText,        gunCost,       gunCostArray,
+                  totalCoinsText,   totalCoins,    gunPurchasedStr,
+                  loading,          {&bikeSpeedTxt, &bikeGripTxt, &gunPowerTxt, &gunRangeTxt},
+                  {&bikeSpeed, &bikeGrip, &bikePower, &gunRange},
+                  tempLatestGunInt, lastOwnedIndex_, GameEnum::gunPurchased,
+                  GameEnum::latestGunUnlocked};
+}
 
 void UpgradeGuns::Start() {
   instance = this;
@@ -41,61 +41,26 @@ void UpgradeGuns::Start() {
 // Unlike the other pages, the gun shop's balance is refreshed only here and after a purchase.
 void UpgradeGuns::OnEnable() {
   instance = this;
-  UpdateCoinText();
-  gunPurchasedStr = SavedState::GetString(GameEnum::gunPurchased);
   PageHandler::RecordPage(PageHandler::pageTypeEnum::upgradeGuns);
-  SetActive(loading, false);
-  if (gunPurchasedStr == kAllOwned) {
-    SetActive(selectBtn, true);
-    SetActive(buyBtn, false);
-  }
-  ChangeBikeDetails();
-  if (!SavedState::HasKey(GameEnum::latestGunUnlocked)) SavedState::SetInt(GameEnum::latestGunUnlocked, 0);
-  int latest = SavedState::GetInt(GameEnum::latestGunUnlocked);
-  if (latest != 0 && At(myGuns, latest)) gunIndex = latest;
-  // Show exactly the gun the next level uses, with its price, controls and stats.
-  ShowOnly(gunIndex);
-  UpdateBrowseButtons();
+  const int latest = Core().Open();
   CheckBuyBtn();
   ChangeBikeDetails();
   Log("last bike unlocked :", latest);
 }
 
-void UpgradeGuns::OnDisable() {
-  // Leaving on a gun that was not bought must not hand it to the next level.
-  if (!OwnsItem(SavedState::GetString(GameEnum::gunPurchased), gunIndex)) gunIndex = lastOwnedIndex_;
-}
-
-void UpgradeGuns::ShowOnly(int index) {
-  for (int i = 0; static_cast<size_t>(i) < myGuns.size(); ++i) SetActive(myGuns[static_cast<size_t>(i)], i == index);
-}
-
-void UpgradeGuns::UpdateBrowseButtons() {
-  SetActive(previousBtn, gunIndex > 0);
-  SetActive(nextBtn, gunIndex < static_cast<int>(myGuns.size()) - 1);
-}
+void UpgradeGuns::OnDisable() { Core().Close(); }
 
 void UpgradeGuns::NextClick() {
   AudioClipManager::Play(1);
-  if (gunIndex > 8) return;
-  SetActive(previousBtn, true);
-  ++gunIndex;
-  if (auto* m = At(myGuns, gunIndex)) SetActive(*m, true);
-  if (auto* m = At(myGuns, gunIndex - 1)) SetActive(*m, false);
-  if (gunIndex >= static_cast<int>(myGuns.size()) - 1) SetActive(nextBtn, false);
+  if (!Core().Next()) return;
   CheckBuyBtn();
   ChangeBikeDetails();
 }
 
 void UpgradeGuns::PreviousClick() {
   AudioClipManager::Play(1);
-  if (gunIndex <= 0) return;
-  SetActive(nextBtn, true);
-  --gunIndex;
+  if (!Core().Previous()) return;
   Log("CarIndex", gunIndex);
-  if (auto* m = At(myGuns, gunIndex)) SetActive(*m, true);
-  if (auto* m = At(myGuns, gunIndex + 1)) SetActive(*m, false);
-  if (gunIndex <= 0) SetActive(previousBtn, false);
   CheckBuyBtn();
   ChangeBikeDetails();
 }
@@ -103,19 +68,7 @@ void UpgradeGuns::PreviousClick() {
 void UpgradeGuns::BuyButtonClick() { BuyClick(gunIndex); }
 
 void UpgradeGuns::BuyClick(int index) {
-  // The price of the gun being bought, and never twice.
-  if (const int* price = At(gunCostArray, index)) gunCost = *price;
-  bool owned = OwnsItem(SavedState::GetString(GameEnum::gunPurchased), index);
-  if (CanSpendCoins(totalCoins, gunCost) && !owned && index >= 0 && index < 10) {
-    gunPurchasedStr = WithItemOwned(gunPurchasedStr, index);
-    tempLatestGunInt = index;
-    SavedState::SetInt(GameEnum::latestGunUnlocked, index);
-    Log("latest unlocked vehicle index::", SavedState::GetInt(GameEnum::latestGunUnlocked));
-    SavedState::SetString(GameEnum::gunPurchased, gunPurchasedStr);
-    gunPurchasedStr = SavedState::GetString(GameEnum::gunPurchased);
-    Log("you can buy");
-    totalCoins = SpendCoins(gunCost);
-    Log("totalcoins after purchase::", totalCoins);
+  if (Core().Buy(index)) {
     UpdateCoinText();
     gunUnlockCheck(index);
   }
@@ -131,40 +84,25 @@ void UpgradeGuns::ShareClick() {
   SavedState::SetString(GameEnum::isShareDone, "true");
 }
 
-void UpgradeGuns::UpdateCoinText() {
-  totalCoins = SavedState::GetInt(GameEnum::totalCoins);
-  SetText(totalCoinsText, std::to_string(totalCoins));
-  Log("totalcoins::", totalCoins);
-}
+void UpgradeGuns::UpdateCoinText() { Core().RefreshCoins(); }
 
 void UpgradeGuns::CheckBuyBtn() {
-  if (const int* price = At(gunCostArray, gunIndex)) gunCost = *price;
-  SetText(priceText, std::to_string(gunCost));
+  Core().ShowPrice();
   gunUnlockCheck(gunIndex);
 }
 
 bool UpgradeGuns::gunUnlockCheck(int index) {
-  gunPurchasedStr = SavedState::GetString(GameEnum::gunPurchased);
-  bool has = OwnsItem(gunPurchasedStr, index);
+  const bool has = Core().ShowOwned(index);
   if (has) {
     Log("index in car unlockcheck is ::", index);
     Log("index in car unlockcheck is ::", index);
   } else {
     Log("index in car unlockcheck else is ::", index);
   }
-  SetActive(selectBtn, has);
-  SetActive(buyBtn, !has);
-  if (has && index == gunIndex) lastOwnedIndex_ = index;
   return has;
 }
 
-void UpgradeGuns::ChangeBikeDetails() {
-  if (bikeSpeed.empty()) return;
-  if (auto* s = At(bikeSpeed, gunIndex)) SetText(bikeSpeedTxt, *s);
-  if (auto* s = At(bikeGrip, gunIndex)) SetText(bikeGripTxt, *s);
-  if (auto* s = At(bikePower, gunIndex)) SetText(gunPowerTxt, *s);
-  if (auto* s = At(gunRange, gunIndex)) SetText(gunRangeTxt, *s);
-}
+void UpgradeGuns::ChangeBikeDetails() { Core().ShowStats(); }
 
 void UpgradeGuns::NextBtnInteractableTrue() {
   if (GameObject* go = nextBtn.get())

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "progress/hand_over.h"
+#include "menu/shop_core.h"
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -17,7 +18,7 @@ class UpgradeGuns : public Component {
   KESTREL_COMPONENT(UpgradeGuns)
  public:
   static inline Ref<UpgradeGuns> instance;
-  // Index of the gun shown now (0..9); read by the level set-up.
+  // Index of the gun shown now (from 0); read by the level set-up.
   static inline int& gunIndex = HandOver::gunIndex;
 
   std::vector<Ref<GameObject>> myGuns;
@@ -59,11 +60,13 @@ class UpgradeGuns : public Component {
   void NextBtnInteractableTrue();
   void PreviousBtnInteractableTrue();
 
+  // This page's fields as the shared shop steps see them.
+  ShopView View();
+
   static void Reflect(Reflector<UpgradeGuns>& r);
 
  private:
-  void ShowOnly(int index);
-  void UpdateBrowseButtons();
+  ShopCore Core() { return ShopCore(View()); }
   // The owned gun shown last; the shop falls back to it when left on a gun not bought.
   int lastOwnedIndex_ = 0;
 };

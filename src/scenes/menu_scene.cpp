@@ -32,21 +32,14 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/menu_widgets.h"
+#include "scenes/shop_page.h"
 
 namespace kestrel {
 
 namespace {
 
-// ---- look ----
-const Color kPanel = Color::Hex(0x14202e, 0.86f);
-const Color kPanelLight = Color::Hex(0x223247, 0.92f);
-const Color kAccent = Color::Hex(0xf28c28);
-const Color kGreen = Color::Hex(0x3bb273);
-const Color kBlue = Color::Hex(0x2f6fb5);
-const Color kGrey = Color::Hex(0x5a6472);
-const Color kText = Color::Hex(0xf4f6fa);
-const Color kTextDim = Color::Hex(0xa9b4c2);
-const Color kCoin = Color::Hex(0xffcc33);
+using namespace menu_ui;
 
 // Where the two display sets stand in the world, far enough apart that each camera sees one.
 const Vector3 kBikeStage{0, 0, 0};
@@ -57,86 +50,6 @@ const Vector3 kGunStage{60, 0, 0};
 constexpr float kLevelStartX = 130, kLevelSpacing = 270;
 // One button per level of the game scene.
 constexpr int kLevelCount = 15;
-
-// ---- UI building blocks ----
-RectTransform& Rect(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size) {
-  auto& rt = go.AddComponent<RectTransform>();
-  rt.SetAnchors(anchor, anchor);
-  rt.sizeDelta = size;
-  rt.setAnchoredPosition(pos);
-  return rt;
-}
-
-GameObject& Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject& go = CreateGameObject(name, parent);
-  Rect(go, anchor, pos, size);
-  return go;
-}
-
-// Fills the parent's rect.
-GameObject& FullNode(const std::string& name, Transform* parent) {
-  GameObject& go = CreateGameObject(name, parent);
-  auto& rt = go.AddComponent<RectTransform>();
-  rt.SetAnchors({0, 0}, {1, 1});
-  rt.sizeDelta = {0, 0};
-  rt.setAnchoredPosition({0, 0});
-  return go;
-}
-
-Image& AddImage(GameObject& go, Color c, Sprite s = {}) {
-  auto& img = go.AddComponent<Image>();
-  img.color = c;
-  img.sprite = std::move(s);
-  img.preserveAspect = static_cast<bool>(img.sprite);
-  return img;
-}
-
-Image& Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c) {
-  return AddImage(Node(name, parent, anchor, pos, size), c);
-}
-
-Text& AddText(GameObject& go, const std::string& s, int size, TextAnchor align, Color c, bool bold = false) {
-  auto& t = go.AddComponent<Text>();
-  t.text = s;
-  t.fontSize = size;
-  t.alignment = align;
-  t.color = c;
-  t.bold = bold;
-  t.raycastTarget = false;
-  return t;
-}
-
-Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& s,
-            int fontSize, TextAnchor align = TextAnchor::MiddleCenter, Color c = kText, bool bold = false) {
-  return AddText(Node(name, parent, anchor, pos, size), s, fontSize, align, c, bold);
-}
-
-// A coloured button with a centred caption; `onClick` runs on each click.
-GameObject& MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
-                       const std::string& caption, int fontSize, std::function<void()> onClick) {
-  GameObject& go = Node(name, parent, anchor, pos, size);
-  AddImage(go, c);
-  auto& b = go.AddComponent<Button>();
-  if (onClick) b.onClick.AddListener(std::move(onClick));
-  if (!caption.empty()) AddText(FullNode("Text", &go.transform()), caption, fontSize, TextAnchor::MiddleCenter, kText, true);
-  return go;
-}
-
-// A coin picture and the balance next to it; returns the balance label.
-Ref<Text> CoinBar(Transform* page) {
-  GameObject& bar = Node("Coins", page, {1, 1}, {-150, -48}, {240, 56});
-  AddImage(bar, kPanelLight);
-  AddImage(Node("CoinIcon", &bar.transform(), {0, 0.5f}, {30, 0}, {40, 40}), Color::white(), CoinIcon());
-  return &AddText(Node("Balance", &bar.transform(), {0.5f, 0.5f}, {22, 0}, {170, 48}), "0", 26,
-                  TextAnchor::MiddleRight, kCoin, true);
-}
-
-template <class Page, class Fn>
-std::function<void()> Call(Ref<Page> page, Fn fn) {
-  return [page, fn] {
-    if (Page* p = page.get()) (p->*fn)();
-  };
-}
 
 // ---- 3D display ----
 void AddRenderer(GameObject& go, std::shared_ptr<Mesh> mesh, Color c, bool isStatic = true) {
@@ -179,13 +92,20 @@ Camera& MakeCamera(GameObject& go, Color sky) {
   return cam;
 }
 
-}  // namespace
 
-void BuildMenuScene(World& world) {
-  BuildScope scope(world);
-  const ShopCatalog bikes = ShopCatalog::Bikes();
-  const ShopCatalog guns = ShopCatalog::Guns();
+// The two display sets with their models and the cameras that look at them.
+struct MenuDisplay {
+  GameObject* bikeSet = nullptr;
+  GameObject* gunSet = nullptr;
+  GameObject* lights = nullptr;
+  std::vector<Ref<GameObject>> bikeModels, gunModels;
+  Camera* mainCam = nullptr;
+  Camera* gunCam = nullptr;
+  GameObject* gunCamGo = nullptr;
+  MenuCamera* orbit = nullptr;
+};
 
+void BuildLightAndSound() {
   RenderSettings::Reset();
   RenderSettings::fog = true;
   RenderSettings::fogColor = Color::Hex(0x9cb8d6);
@@ -195,12 +115,13 @@ void BuildMenuScene(World& world) {
   sun.transform().setEulerAngles({50, -30, 0});
   sun.AddComponent<Light>();
 
-  // ---- sound ----
   GameObject& sound = CreateGameObject("AudioClipManager");
   auto& clips = sound.AddComponent<AudioClipManager>();
   clips.Sounds = {AudioClip::Synth("music"), AudioClip::Synth("click")};
+}
 
-  // ---- display sets ----
+MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) {
+  MenuDisplay d;
   BuildStage("BikeStage", kBikeStage, Color::Hex(0x7d8a96));
   BuildStage("GunStage", kGunStage, Color::Hex(0x6f7c70));
   // Two parked bikes and a few crates make the stage a garage on every page.
@@ -217,15 +138,16 @@ void BuildMenuScene(World& world) {
     Prop("Crate", nullptr, Mesh::Box(size), c, kBikeStage + pos + Vector3{0, size.y * 0.5f, 0});
 
   GameObject& bikeSet = CreateGameObject("BikesUpgrade_Set");
+  d.bikeSet = &bikeSet;
   bikeSet.transform().setPosition(kBikeStage + Vector3{0, 0.12f, 0});
-  std::vector<Ref<GameObject>> bikeModels;
   for (const ShopItem& b : bikes.items) {
     GameObject& m = BuildBikeModel(b, &bikeSet.transform());
     m.transform().setLocalEulerAngles({0, 60, 0});
-    m.SetActive(bikeModels.empty());
-    bikeModels.emplace_back(&m);
+    m.SetActive(d.bikeModels.empty());
+    d.bikeModels.emplace_back(&m);
   }
   GameObject& lights = CreateGameObject("DisplayLights", &bikeSet.transform());
+  d.lights = &lights;
   for (float x : {-1.8f, 1.8f}) {
     GameObject& lamp = CreateGameObject("Lamp", &lights.transform());
     lamp.transform().setLocalPosition({x, 2.2f, -1.4f});
@@ -236,17 +158,19 @@ void BuildMenuScene(World& world) {
   }
 
   GameObject& gunSet = CreateGameObject("GunsUpgrade_Set");
+  d.gunSet = &gunSet;
   gunSet.transform().setPosition(kGunStage + Vector3{0, 1.2f, 0});
-  std::vector<Ref<GameObject>> gunModels;
   for (const ShopItem& g : guns.items) {
     GameObject& m = BuildGunModel(g, &gunSet.transform());
     m.transform().setLocalEulerAngles({0, 90, 0});
-    m.SetActive(gunModels.empty());
-    gunModels.emplace_back(&m);
+    m.SetActive(d.gunModels.empty());
+    d.gunModels.emplace_back(&m);
   }
   Prop("GunStand", &gunSet.transform(), Mesh::Cylinder(0.05f, 1.1f, 8), Color::Hex(0x30343a), {0, -0.62f, 0});
+  return d;
+}
 
-  // ---- cameras ----
+void BuildCameras(MenuDisplay& d) {
   GameObject& target = CreateGameObject("CameraTarget");
   target.transform().setPosition(kBikeStage + Vector3{0, 0.7f, 0});
   GameObject& rig = CreateGameObject("CameraRig");
@@ -255,8 +179,9 @@ void BuildMenuScene(World& world) {
   mainCamGo.setTag("MainCamera");
   mainCamGo.transform().setLocalPosition({0, 1.6f, -5.2f});
   mainCamGo.transform().LookAt(target.transform().position());
-  Camera& mainCam = MakeCamera(mainCamGo, Color::Hex(0x9cb8d6));
+  d.mainCam = &MakeCamera(mainCamGo, Color::Hex(0x9cb8d6));
   auto& orbit = mainCamGo.AddComponent<MenuCamera>();
+  d.orbit = &orbit;
   orbit.target = &target;
   orbit._tempRig = &rig;
   orbit._rotateAround = true;
@@ -265,20 +190,11 @@ void BuildMenuScene(World& world) {
   GameObject& gunCamGo = CreateGameObject("GunUpgradeCam");
   gunCamGo.transform().setPosition(kGunStage + Vector3{0, 1.4f, -1.5f});
   gunCamGo.transform().LookAt(kGunStage + Vector3{0, 1.2f, 0});
-  Camera& gunCam = MakeCamera(gunCamGo, Color::Hex(0x8fa6a0));
+  d.gunCam = &MakeCamera(gunCamGo, Color::Hex(0x8fa6a0));
+  d.gunCamGo = &gunCamGo;
+}
 
-  // ---- pages ----
-  GameObject& canvasGo = CreateGameObject("Canvas");
-  canvasGo.AddComponent<RectTransform>();
-  canvasGo.AddComponent<Canvas>();
-  Transform* canvas = &canvasGo.transform();
-
-  GameObject& handlerGo = CreateGameObject("PageHandler");
-  auto& handler = handlerGo.AddComponent<PageHandler>();
-  Ref<PageHandler> h(&handler);
-
-  // Main menu.
-  GameObject& menuPage = FullNode("MenuPage", canvas);
+void BuildMainMenuPage(GameObject& menuPage, Ref<PageHandler> h) {
   auto& menu = menuPage.AddComponent<Menu>();
   Label("Title", &menuPage.transform(), {0, 1}, {330, -110}, {600, 110}, "KESTREL", 84, TextAnchor::MiddleLeft, kText, true);
   Label("Subtitle", &menuPage.transform(), {0, 1}, {330, -180}, {600, 40}, "BIKE  SHOOTER", 28, TextAnchor::MiddleLeft,
@@ -307,209 +223,164 @@ void BuildMenuScene(World& world) {
   playBtn.GetComponent<PingPong>()->Y = 1.06f;
   playBtn.GetComponent<PingPong>()->time = 0.6f;
   playBtn.GetComponent<PingPong>()->startAfter = 1.5f;
+}
 
-  // Bike shop and gun shop share one layout.
-  struct ShopWidgets {
-    Ref<Text> coins, price, statA, statB, power, range;
-    GameObject *next = nullptr, *previous = nullptr, *select = nullptr, *buy = nullptr, *loading = nullptr;
-  };
-  struct ShopOps {
-    std::function<void()> next, previous, buy, select, share;
-  };
-  auto buildShop = [&](GameObject& page, const std::string& title, ShopOps ops, const char* statA, const char* statB) {
-    ShopWidgets s;
-    Transform* t = &page.transform();
-    Label("Title", t, {0.5f, 1}, {0, -48}, {600, 60}, title, 40, TextAnchor::MiddleCenter, kText, true);
-    MakeButton("BackBtn", t, {0, 1}, {90, -48}, {140, 60}, kGrey, "BACK", 24, Call(h, &PageHandler::Open_Menu));
-    s.coins = CoinBar(t);
-    Image& stats = Panel("Stats", t, {0, 0.5f}, {180, 10}, {300, 260}, kPanel);
-    const char* names[] = {statA, statB, "POWER", "RANGE"};
-    Ref<Text>* values[] = {&s.statA, &s.statB, &s.power, &s.range};
-    for (int i = 0; i < 4; ++i) {
-      float row = 90 - static_cast<float>(i) * 60;
-      Label(std::string(names[i]) + "Name", &stats.transform(), {0.5f, 0.5f}, {-60, row}, {150, 40}, names[i], 20,
-            TextAnchor::MiddleLeft, kTextDim, true);
-      *values[i] = &Label(std::string(names[i]) + "Value", &stats.transform(), {0.5f, 0.5f}, {40, row}, {190, 40}, "", 20,
-                          TextAnchor::MiddleRight, kText, true);
-    }
-    s.previous = &MakeButton("PreviousBtn", t, {0, 0.5f}, {400, 0}, {90, 90}, kPanelLight, "<", 44, ops.previous);
-    s.next = &MakeButton("NextBtn", t, {1, 0.5f}, {-90, 0}, {90, 90}, kPanelLight, ">", 44, ops.next);
-    Image& priceBar = Panel("PriceBar", t, {0.5f, 0}, {0, 160}, {260, 50}, kPanel);
-    AddImage(Node("CoinIcon", &priceBar.transform(), {0, 0.5f}, {30, 0}, {34, 34}), Color::white(), CoinIcon());
-    s.price = &Label("Price", &priceBar.transform(), {0.5f, 0.5f}, {20, 0}, {190, 44}, "0", 26, TextAnchor::MiddleCenter,
-                     kCoin, true);
-    s.buy = &MakeButton("BuyBtn", t, {0.5f, 0}, {0, 80}, {260, 80}, kAccent, "BUY", 32, ops.buy);
-    s.select = &MakeButton("SelectBtn", t, {0.5f, 0}, {0, 80}, {260, 80}, kGreen, "SELECT", 32, ops.select);
-    s.select->SetActive(false);
-    MakeButton("ShareBtn", t, {0, 0}, {110, 60}, {160, 60}, kGrey, "SHARE", 22, ops.share);
-    s.loading = &AddImage(FullNode("Loading", t), Color::Hex(0x000000, 0.6f)).gameObject();
-    return s;
-  };
-
-  GameObject& upgradePage = FullNode("UpgradePage", canvas);
+void BuildBikeShop(GameObject& upgradePage, const ShopCatalog& bikes, const MenuDisplay& d, Ref<PageHandler> h) {
   auto& upgrade = upgradePage.AddComponent<Upgrade>();
-  {
-    Ref<Upgrade> u(&upgrade);
-    ShopWidgets w = buildShop(upgradePage, "BIKES",
-                              {Call(u, &Upgrade::NextClick), Call(u, &Upgrade::PreviousClick), Call(u, &Upgrade::BuyButtonClick),
-                               Call(u, &Upgrade::SelectClick), Call(u, &Upgrade::ShareClick)},
-                              "SPEED", "GRIP");
-    upgrade.myCars = bikeModels;
-    upgrade.nextBtn = w.next;
-    upgrade.previousBtn = w.previous;
-    upgrade.selectBtn = w.select;
-    upgrade.buyBtn = w.buy;
-    upgrade.priceText = w.price;
-    upgrade.totalCoinsText = w.coins;
-    upgrade.loading = w.loading;
-    upgrade.lights = &lights;
-    upgrade.bikeSpeedTxt = w.statA;
-    upgrade.bikeGripTxt = w.statB;
-    upgrade.bikePowerTxt = w.power;
-    upgrade.gunRangeTxt = w.range;
-    upgrade.vehicleCostArray = bikes.Prices();
-    upgrade.bikeSpeed = bikes.Column(&ShopItem::bikeSpeed);
-    upgrade.bikeGrip = bikes.Column(&ShopItem::bikeGrip);
-    upgrade.bikePower = bikes.Column(&ShopItem::bikePower);
-    upgrade.gunRange = bikes.Column(&ShopItem::gunRange);
-  }
+  Ref<Upgrade> u(&upgrade);
+  BuildShopPage(upgradePage,
+                {"BIKES", {"SPEED", "GRIP"}, Call(u, &Upgrade::NextClick), Call(u, &Upgrade::PreviousClick),
+                 Call(u, &Upgrade::BuyButtonClick), Call(u, &Upgrade::SelectClick), Call(u, &Upgrade::ShareClick)},
+                upgrade.View(), bikes, d.bikeModels, h);
+  upgrade.lights = d.lights;
+}
 
-  GameObject& gunsPage = FullNode("UpgradeGunsPage", canvas);
+void BuildGunShop(GameObject& gunsPage, const ShopCatalog& guns, const MenuDisplay& d, Ref<PageHandler> h) {
   auto& upgradeGuns = gunsPage.AddComponent<UpgradeGuns>();
-  {
-    Ref<UpgradeGuns> u(&upgradeGuns);
-    ShopWidgets w = buildShop(gunsPage, "GUNS",
-                              {Call(u, &UpgradeGuns::NextClick), Call(u, &UpgradeGuns::PreviousClick),
-                               Call(u, &UpgradeGuns::BuyButtonClick), Call(u, &UpgradeGuns::SelectClick),
-                               Call(u, &UpgradeGuns::ShareClick)},
-                              "FIRE RATE", "DAMAGE");
-    upgradeGuns.myGuns = gunModels;
-    upgradeGuns.nextBtn = w.next;
-    upgradeGuns.previousBtn = w.previous;
-    upgradeGuns.selectBtn = w.select;
-    upgradeGuns.buyBtn = w.buy;
-    upgradeGuns.priceText = w.price;
-    upgradeGuns.totalCoinsText = w.coins;
-    upgradeGuns.loading = w.loading;
-    upgradeGuns.upgradeGunCam = &gunCamGo;
-    upgradeGuns.bikeSpeedTxt = w.statA;
-    upgradeGuns.bikeGripTxt = w.statB;
-    upgradeGuns.gunPowerTxt = w.power;
-    upgradeGuns.gunRangeTxt = w.range;
-    upgradeGuns.gunCostArray = guns.Prices();
-    upgradeGuns.bikeSpeed = guns.Column(&ShopItem::bikeSpeed);
-    upgradeGuns.bikeGrip = guns.Column(&ShopItem::bikeGrip);
-    upgradeGuns.bikePower = guns.Column(&ShopItem::bikePower);
-    upgradeGuns.gunRange = guns.Column(&ShopItem::gunRange);
-  }
+  Ref<UpgradeGuns> u(&upgradeGuns);
+  BuildShopPage(gunsPage,
+                {"GUNS", {"FIRE RATE", "DAMAGE"}, Call(u, &UpgradeGuns::NextClick), Call(u, &UpgradeGuns::PreviousClick),
+                 Call(u, &UpgradeGuns::BuyButtonClick), Call(u, &UpgradeGuns::SelectClick), Call(u, &UpgradeGuns::ShareClick)},
+                upgradeGuns.View(), guns, d.gunModels, h);
+  upgradeGuns.upgradeGunCam = d.gunCamGo;
+}
 
-  // Level selection: a strip of level buttons in a scrolling container.
-  GameObject& levelPage = FullNode("LevelSelectionPage", canvas);
+LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> h) {
   auto& levelSelection = levelPage.AddComponent<LevelSelection>();
-  {
-    Transform* t = &levelPage.transform();
-    AddImage(levelPage, Color::Hex(0x0d1622, 0.55f));
-    Label("Title", t, {0.5f, 1}, {0, -48}, {600, 60}, "SELECT LEVEL", 40, TextAnchor::MiddleCenter, kText, true);
-    MakeButton("BackBtn", t, {0, 1}, {90, -48}, {140, 60}, kGrey, "BACK", 24, Call(h, &PageHandler::Open_Menu));
-    levelSelection.totalCoinText = CoinBar(t);
-    // Local x 0 at rest, as the list offsets expect; the strip starts at the left edge.
-    GameObject& content = Node("Content", t, {0.5f, 0.5f}, {0, 0}, {100, 260});
-    levelSelection.content = &content;
-    Ref<LevelSelection> ls(&levelSelection);
-    for (int i = 0; i < kLevelCount; ++i) {
-      int level = i + 1;
-      GameObject& b = MakeButton("Level" + std::to_string(level), &content.transform(), {0.5f, 0.5f},
-                                 {kLevelStartX + kLevelSpacing * static_cast<float>(i) - 640, 0}, {220, 220}, kBlue,
-                                 "", 0, [ls, level] {
-                                   if (LevelSelection* p = ls.get()) p->SelectLevel(level);
-                                 });
-      b.GetComponent<Button>()->interactable = false;
-      AddText(FullNode("Number", &b.transform()), std::to_string(level), 72, TextAnchor::MiddleCenter, kText, true);
-      GameObject& lock = FullNode("Lock", &b.transform());
-      AddImage(lock, Color::Hex(0x0b0f14, 0.72f)).raycastTarget = false;
-      AddImage(Node("Padlock", &lock.transform(), {0.5f, 0.5f}, {0, 0}, {90, 90}), Color::Hex(0xd9dee6), LockIcon())
-          .raycastTarget = false;
-      levelSelection.levels.emplace_back(b.GetComponent<Image>());
-    }
+  Transform* t = &levelPage.transform();
+  AddImage(levelPage, Color::Hex(0x0d1622, 0.55f));
+  Label("Title", t, {0.5f, 1}, {0, -48}, {600, 60}, "SELECT LEVEL", 40, TextAnchor::MiddleCenter, kText, true);
+  MakeButton("BackBtn", t, {0, 1}, {90, -48}, {140, 60}, kGrey, "BACK", 24, Call(h, &PageHandler::Open_Menu));
+  levelSelection.totalCoinText = CoinBar(t);
+  // Local x 0 at rest, as the list offsets expect; the strip starts at the left edge.
+  GameObject& content = Node("Content", t, {0.5f, 0.5f}, {0, 0}, {100, 260});
+  levelSelection.content = &content;
+  Ref<LevelSelection> ls(&levelSelection);
+  for (int i = 0; i < kLevelCount; ++i) {
+    int level = i + 1;
+    GameObject& b = MakeButton("Level" + std::to_string(level), &content.transform(), {0.5f, 0.5f},
+                               {kLevelStartX + kLevelSpacing * static_cast<float>(i) - 640, 0}, {220, 220}, kBlue,
+                               "", 0, [ls, level] {
+                                 if (LevelSelection* p = ls.get()) p->SelectLevel(level);
+                               });
+    b.GetComponent<Button>()->interactable = false;
+    AddText(FullNode("Number", &b.transform()), std::to_string(level), 72, TextAnchor::MiddleCenter, kText, true);
+    GameObject& lock = FullNode("Lock", &b.transform());
+    AddImage(lock, Color::Hex(0x0b0f14, 0.72f)).raycastTarget = false;
+    AddImage(Node("Padlock", &lock.transform(), {0.5f, 0.5f}, {0, 0}, {90, 90}), Color::Hex(0xd9dee6), LockIcon())
+        .raycastTarget = false;
+    levelSelection.levels.emplace_back(b.GetComponent<Image>());
   }
+  return levelSelection;
+}
 
-  // Settings.
-  GameObject& settingsPage = FullNode("SettingsPage", canvas);
+void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   auto& settings = settingsPage.AddComponent<SettingsHCT>();
-  {
-    Transform* t = &settingsPage.transform();
-    Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -10}, {560, 460}, kPanel);
-    Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
-    settings.coinsText = CoinBar(t);
-    Ref<SettingsHCT> sh(&settings);
-    Label("SoundLabel", &box.transform(), {0.5f, 0.5f}, {-90, 80}, {200, 50}, "SOUND", 28, TextAnchor::MiddleLeft, kText, true);
-    GameObject& soundBtn = MakeButton("SoundBtn", &box.transform(), {0.5f, 0.5f}, {110, 80}, {96, 96}, kGreen, "", 0,
-                                      Call(sh, &SettingsHCT::CheckSound));
-    Image& icon = AddImage(Node("Icon", &soundBtn.transform(), {0.5f, 0.5f}, {0, 0}, {72, 72}), kText, SpeakerIcon(true));
-    icon.raycastTarget = false;
-    settings.soundBtn = &icon;
-    settings.soundOn = SpeakerIcon(true);
-    settings.soundOff = SpeakerIcon(false);
-    MakeButton("MoreGamesBtn", &box.transform(), {0.5f, 0.5f}, {0, -30}, {360, 70}, kBlue, "MORE GAMES", 26,
-               Call(sh, &SettingsHCT::MoreGames));
-    // The rate page (with its own behaviour) binds this button when it exists.
-    GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -115}, {360, 70}, kAccent, "RATE US", 26, {});
-    settings.rateBtn = &rate;
-    auto& pulse = box.gameObject().AddComponent<RandomButtonsTween>();
-    pulse.buttons = {Ref<GameObject>(&box.transform().Find("MoreGamesBtn")->gameObject()), Ref<GameObject>(&rate)};
-    MakeButton("CloseBtn", &box.transform(), {1, 1}, {-40, -40}, {56, 56}, kGrey, "X", 26, Call(h, &PageHandler::Close_Settings));
-  }
+  Transform* t = &settingsPage.transform();
+  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -10}, {560, 460}, kPanel);
+  Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
+  settings.coinsText = CoinBar(t);
+  Ref<SettingsHCT> sh(&settings);
+  Label("SoundLabel", &box.transform(), {0.5f, 0.5f}, {-90, 80}, {200, 50}, "SOUND", 28, TextAnchor::MiddleLeft, kText, true);
+  GameObject& soundBtn = MakeButton("SoundBtn", &box.transform(), {0.5f, 0.5f}, {110, 80}, {96, 96}, kGreen, "", 0,
+                                    Call(sh, &SettingsHCT::CheckSound));
+  Image& icon = AddImage(Node("Icon", &soundBtn.transform(), {0.5f, 0.5f}, {0, 0}, {72, 72}), kText, SpeakerIcon(true));
+  icon.raycastTarget = false;
+  settings.soundBtn = &icon;
+  settings.soundOn = SpeakerIcon(true);
+  settings.soundOff = SpeakerIcon(false);
+  MakeButton("MoreGamesBtn", &box.transform(), {0.5f, 0.5f}, {0, -30}, {360, 70}, kBlue, "MORE GAMES", 26,
+             Call(sh, &SettingsHCT::MoreGames));
+  // The rate page (with its own behaviour) binds this button when it exists.
+  GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -115}, {360, 70}, kAccent, "RATE US", 26, {});
+  settings.rateBtn = &rate;
+  auto& pulse = box.gameObject().AddComponent<RandomButtonsTween>();
+  pulse.buttons = {Ref<GameObject>(&box.transform().Find("MoreGamesBtn")->gameObject()), Ref<GameObject>(&rate)};
+  MakeButton("CloseBtn", &box.transform(), {1, 1}, {-40, -40}, {56, 56}, kGrey, "X", 26, Call(h, &PageHandler::Close_Settings));
+}
 
-  // Loading page, above the pages.
+GameObject& BuildLoadingPage(Transform* canvas) {
   GameObject& loadingPage = FullNode("LoadingPage", canvas);
-  {
-    AddImage(loadingPage, Color::Hex(0x0d1622));
-    auto& anim = loadingPage.AddComponent<LoadingAnimation>();
-    GameObject& spinner = Node("Spinner", &loadingPage.transform(), {0.5f, 0.5f}, {0, 40}, {120, 120});
-    AddImage(spinner, kAccent, SpinnerIcon());
-    anim.rotator = &spinner;
-    anim.LoadingText = &Label("LoadingText", &loadingPage.transform(), {0.5f, 0.5f}, {0, -70}, {300, 50}, "Loading", 32,
-                              TextAnchor::MiddleLeft, kText, true);
-    anim.LoadingText->gameObject().GetComponent<RectTransform>()->setAnchoredPosition({60, -70});
-    loadingPage.SetActive(false);
-  }
-  levelSelection.loadingPage = &loadingPage;
+  AddImage(loadingPage, Color::Hex(0x0d1622));
+  auto& anim = loadingPage.AddComponent<LoadingAnimation>();
+  GameObject& spinner = Node("Spinner", &loadingPage.transform(), {0.5f, 0.5f}, {0, 40}, {120, 120});
+  AddImage(spinner, kAccent, SpinnerIcon());
+  anim.rotator = &spinner;
+  anim.LoadingText = &Label("LoadingText", &loadingPage.transform(), {0.5f, 0.5f}, {0, -70}, {300, 50}, "Loading", 32,
+                            TextAnchor::MiddleLeft, kText, true);
+  anim.LoadingText->gameObject().GetComponent<RectTransform>()->setAnchoredPosition({60, -70});
+  loadingPage.SetActive(false);
+  return loadingPage;
+}
 
-  // Exit pop-up, above everything.
+void BuildExitPopUp(Transform* canvas) {
   GameObject& exitGo = FullNode("ExitPopUp", canvas);
   auto& exit = exitGo.AddComponent<ExitPopUp>();
-  {
-    GameObject& root = FullNode("ExitInNoNet", &exitGo.transform());
-    AddImage(root, Color::Hex(0x000000, 0.55f));
-    Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPanel);
-    Label("Question", &panel.transform(), {0.5f, 0.5f}, {0, 60}, {460, 80}, "Do you want to leave the game?", 28,
-          TextAnchor::MiddleCenter, kText, true);
-    Ref<ExitPopUp> e(&exit);
-    exit.YesBtn = &MakeButton("YesBtn", &panel.transform(), {0.5f, 0.5f}, {-110, -70}, {180, 70}, kAccent, "YES", 28,
-                              Call(e, &ExitPopUp::YesClick));
-    exit.NoBtn = &MakeButton("NoBtn", &panel.transform(), {0.5f, 0.5f}, {110, -70}, {180, 70}, kGrey, "NO", 28,
-                             Call(e, &ExitPopUp::NoClick));
-    exit.ExitInNoNet = &root;
-    exit.PopUp = &panel.gameObject();
-  }
+  GameObject& root = FullNode("ExitInNoNet", &exitGo.transform());
+  AddImage(root, Color::Hex(0x000000, 0.55f));
+  Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPanel);
+  Label("Question", &panel.transform(), {0.5f, 0.5f}, {0, 60}, {460, 80}, "Do you want to leave the game?", 28,
+        TextAnchor::MiddleCenter, kText, true);
+  Ref<ExitPopUp> e(&exit);
+  exit.YesBtn = &MakeButton("YesBtn", &panel.transform(), {0.5f, 0.5f}, {-110, -70}, {180, 70}, kAccent, "YES", 28,
+                            Call(e, &ExitPopUp::YesClick));
+  exit.NoBtn = &MakeButton("NoBtn", &panel.transform(), {0.5f, 0.5f}, {110, -70}, {180, 70}, kGrey, "NO", 28,
+                           Call(e, &ExitPopUp::NoClick));
+  exit.ExitInNoNet = &root;
+  exit.PopUp = &panel.gameObject();
+}
+
+}  // namespace
+
+void BuildMenuScene(World& world) {
+  BuildScope scope(world);
+  const ShopCatalog bikes = ShopCatalog::Bikes();
+  const ShopCatalog guns = ShopCatalog::Guns();
+
+  BuildLightAndSound();
+  MenuDisplay display = BuildDisplaySets(bikes, guns);
+  BuildCameras(display);
+
+  GameObject& canvasGo = CreateGameObject("Canvas");
+  canvasGo.AddComponent<RectTransform>();
+  canvasGo.AddComponent<Canvas>();
+  Transform* canvas = &canvasGo.transform();
+
+  GameObject& handlerGo = CreateGameObject("PageHandler");
+  auto& handler = handlerGo.AddComponent<PageHandler>();
+  Ref<PageHandler> h(&handler);
+
+  GameObject& menuPage = FullNode("MenuPage", canvas);
+  BuildMainMenuPage(menuPage, h);
+  GameObject& upgradePage = FullNode("UpgradePage", canvas);
+  BuildBikeShop(upgradePage, bikes, display, h);
+  GameObject& gunsPage = FullNode("UpgradeGunsPage", canvas);
+  BuildGunShop(gunsPage, guns, display, h);
+  GameObject& levelPage = FullNode("LevelSelectionPage", canvas);
+  LevelSelection& levelSelection = BuildLevelSelectionPage(levelPage, h);
+  GameObject& settingsPage = FullNode("SettingsPage", canvas);
+  BuildSettingsPage(settingsPage, h);
+  // Loading page above the pages, the exit pop-up above everything.
+  levelSelection.loadingPage = &BuildLoadingPage(canvas);
+  BuildExitPopUp(canvas);
 
   // The opening fade from half-dark, over everything and letting presses through.
   Image& fade = AddImage(FullNode("Fade", canvas), Color::Hex(0x000000, 0.5f));
   fade.raycastTarget = false;
-  orbit.fadeOverlay = &fade;
+  display.orbit->fadeOverlay = &fade;
 
   for (GameObject* p : {&menuPage, &upgradePage, &gunsPage, &levelPage, &settingsPage}) p->SetActive(false);
-  bikeSet.SetActive(false);
-  gunSet.SetActive(false);
+  display.bikeSet->SetActive(false);
+  display.gunSet->SetActive(false);
   handler.menuPage = &menuPage;
   handler.upgradePage = &upgradePage;
   handler.upgradeGunsPage = &gunsPage;
   handler.levelSelectionPage = &levelPage;
   handler.settingsPages = &settingsPage;
-  handler.bikesUpgrade_Set = &bikeSet;
-  handler.gunsUpgrade_Set = &gunSet;
-  handler.mainCam = &mainCam;
-  handler.gunUpgradeCam = &gunCam;
+  handler.bikesUpgrade_Set = display.bikeSet;
+  handler.gunsUpgrade_Set = display.gunSet;
+  handler.mainCam = display.mainCam;
+  handler.gunUpgradeCam = display.gunCam;
 }
 
 }  // namespace kestrel

@@ -1,15 +1,15 @@
 #include "scenes/startup_scene.h"
 
-#include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
-#include "scenes/menu_scene.h"
+#include "scenes/service_layer.h"
 
 namespace kestrel {
 
-// For now the start-up scene only hands over to the menu, at the end of its first frame.
+// The start-up scene holds the service layer; its AdManager decides the first scene (the
+// welcome gift on the very first start, then the menu).
 void BuildStartupScene(World& world) {
   world.CreateGameObject("Startup");
-  world.scenes().LoadScene(kMenuSceneName);
+  BuildServiceLayer(world);
 }
 
 }  // namespace kestrel

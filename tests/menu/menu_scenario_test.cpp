@@ -48,9 +48,14 @@ TEST_F(MenuScenario, BuyBikeAndGunPickALevelAndKeepThemAfterARestart) {
   {
     Game g(binary_, dir_);
     ASSERT_TRUE(g.started());
+    // The very first start greets with the welcome gift; claiming it goes on to the menu.
+    Ok(g, {{"cmd", "advance"}, {"seconds", 0.5}});
+    EXPECT_TRUE(Ok(g, {{"cmd", "find"}, {"component", "PageHandler"}})["paths"].empty());
+    Ok(g, {{"cmd", "click"}, {"path", "/ServiceCanvas/WelcomeGiftPage/PopUp/ClaimBtn"}});
     Ok(g, {{"cmd", "advance"}, {"seconds", 0.5}});
     EXPECT_FALSE(Ok(g, {{"cmd", "find"}, {"component", "PageHandler"}})["paths"].empty());
     EXPECT_EQ(Pref(g, "vehiclePurchased"), "1000000000");
+    EXPECT_EQ(Pref(g, "totalCoins"), 1000) << "the welcome gift";
 
     Ok(g, {{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", bikePrice + gunPrice}});
     Call(g, "/PageHandler", "PageHandler", "Open_Upgrade");

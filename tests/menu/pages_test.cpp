@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "ads/ad_manager.h"
 #include "level/game_manager.h"
 #include "menu/exit_pop_up.h"
 #include "progress/game_enum.h"
@@ -10,29 +11,10 @@
 #include "menu/menu_camera.h"
 #include "menu/page_handler.h"
 #include "menu_fixture.h"
+#include "platform/core/log.h"
 #include "platform/input/input_feed.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
-
-namespace kestrel {
-
-// Records what the menu tells the ad scheduler; found by the menu through the registry by
-// its type name, as the real scheduler will be.
-class AdManager : public Component {
-  KESTREL_COMPONENT(AdManager)
- public:
-  static inline Ref<AdManager> instance;
-  static inline std::vector<std::array<int, 3>> calls;
-  void Awake() override { instance = this; }
-  void RunActions(int pageType, int lvlNo, int score) { calls.push_back({pageType, lvlNo, score}); }
-  static void Reflect(Reflector<AdManager>& r) {
-    r.StaticField("instance", &AdManager::instance).Method("RunActions", &AdManager::RunActions);
-  }
-};
-
-}  // namespace kestrel
-
-KESTREL_REGISTER(kestrel::AdManager)
 
 namespace kestrel::testing {
 namespace {
@@ -43,6 +25,14 @@ const char* const kPages[] = {"/Canvas/MenuPage", "/Canvas/UpgradePage", "/Canva
 
 class Pages : public MenuFixture {
  protected:
+  // The pages the scheduler was told about since log line `from`, in order.
+  static std::vector<std::string> RunActionsPages(size_t from) {
+    std::vector<std::string> out;
+    const std::string prefix = "----- RunActions pageType=";
+    for (const LogLine& l : LogSink::Since(from))
+      if (l.text.rfind(prefix, 0) == 0) out.push_back(l.text.substr(prefix.size()));
+    return out;
+  }
   std::vector<std::string> VisiblePages() {
     std::vector<std::string> out;
     for (const char* p : kPages)
@@ -101,28 +91,31 @@ TEST_F(Pages, EachOpeningLeavesOnePageAndTheRightSetsAndCameras) {
 }
 
 TEST_F(Pages, AdCallsOnlyWhenTheSchedulerExistsAndNotForSettings) {
-  AdManager::calls.clear();
+  size_t from = LogSink::Count();
   OpenMenu();  // no scheduler: switching works and calls nothing
   handler().Open_Upgrade();
-  EXPECT_TRUE(AdManager::calls.empty());
+  EXPECT_TRUE(RunActionsPages(from).empty());
 
-  GameObject& ads = world->CreateGameObject("AdManager");
-  ads.AddComponent<AdManager>();
-  world->DontDestroyOnLoad(ads);
+  // A scheduler past its start-up (the menu is open), so it only listens.
+  SavedState::SetString("IsGotWelcomeGift", "true");
+  GameObject& adsObject = world->CreateGameObject("AdManager");
+  adsObject.AddComponent<AdManager>().IsMenuLoaded = true;
+  world->DontDestroyOnLoad(adsObject);
+  from = LogSink::Count();
   handler().Open_Menu();
   handler().Open_LevelSelection();
   handler().Open_Upgrade();
   handler().Open_UpgradeGuns();
   handler().Open_Settings();
   handler().Close_Settings();
-  using Call = std::array<int, 3>;
-  EXPECT_EQ(AdManager::calls, (std::vector<Call>{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}}));
+  using Pages = std::vector<std::string>;
+  EXPECT_EQ(RunActionsPages(from), (Pages{"Menu", "LvlSelection", "Upgrade", "UpgradeGun"}));
 
   // A fresh menu scene reports its first page too.
-  AdManager::calls.clear();
+  from = LogSink::Count();
   world->scenes().LoadScene(kMenuSceneName);
   Step(2);
-  EXPECT_EQ(AdManager::calls, (std::vector<Call>{{0, 1, 0}}));
+  EXPECT_EQ(RunActionsPages(from), (Pages{"Menu"}));
 }
 
 TEST_F(Pages, BackKeyTogglesTheExitPopUpWithoutNetwork) {

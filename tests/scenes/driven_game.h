@@ -16,7 +16,8 @@ constexpr const char* kLevel = "/Levels/Level_1";
 
 class Game {
  public:
-  Game(const std::string& binary, const std::string& dir) : process_(binary, dir, "5") {}
+  // Starts in the game scene: the service layer of the start-up scene stays out of the way.
+  Game(const std::string& binary, const std::string& dir) : process_(binary, dir, "5", {"--scene", "InGame"}) {}
   ~Game() { process_.WriteLine("{\"cmd\":\"quit\"}"); }
   bool started() const { return process_.started(); }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace kestrel::testing {
 
@@ -16,7 +17,9 @@ using Json = nlohmann::json;
 
 class DriverProcess {
  public:
-  DriverProcess(const std::string& binary, const std::string& dir, const char* seed = "7") {
+  // `extra` goes after the standard options (a first scene, a configuration host, ...).
+  DriverProcess(const std::string& binary, const std::string& dir, const char* seed = "7",
+                const std::vector<std::string>& extra = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -29,8 +32,12 @@ class DriverProcess {
       close(out[0]);
       setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
       const std::string data = dir + "/data";
-      execl(binary.c_str(), binary.c_str(), "--headless", "--driver", "--seed", seed, "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
+      std::vector<std::string> args{binary, "--headless", "--driver", "--seed", seed, "--data-dir", data};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
       _exit(127);
     }
     close(in[0]);

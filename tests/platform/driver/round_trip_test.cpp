@@ -140,13 +140,24 @@ TEST_F(RoundTrip, CommandLine) {
     EXPECT_EQ(r.out.find("headless run"), std::string::npos);
   }
 
-  RunResult run = RunGame(binary_, dir_, {"--headless", "--seed=3", "--data-dir", data, "--scene", "0", "--seconds", "1.5"});
+  // The very first start waits on the welcome gift in the start-up scene; the next goes to
+  // the menu (no configuration host: no menu advert to wait for).
+  const std::vector<std::string> args{"--headless", "--seed=3", "--data-dir", data, "--scene", "0", "--seconds", "1.5"};
+  RunResult first = RunGame(binary_, dir_, args);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_NE(first.out.find("Kestrel headless run of scene \"Startup\": 90 frames at 1/60 s, 1.500 s of game time"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("/ServiceCanvas/WelcomeGiftPage ["), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("Saved keys (2) in " + data + "/saved_state.db"), std::string::npos) << first.out;
+  RunResult run = RunGame(binary_, dir_, args);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Kestrel headless run of scene \"MainMenu\": 90 frames at 1/60 s, 1.500 s of game time"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("[PageHandler"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Saved keys (4) in " + data + "/saved_state.db"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Saved keys (6) in " + data + "/saved_state.db"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"SessionCount\" = 2"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir_ + "/state/kestrel/kestrel.log"));
 }
 

@@ -1,0 +1,86 @@
+#include "scenes/service_layer.h"
+
+#include "ads/ad_manager.h"
+#include "ads/service_canvas.h"
+#include "config/service_settings.h"
+#include "menu/loading_animation.h"
+#include "menu/menu_icons.h"
+#include "platform/core/world.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
+#include "social/welcome_gift_page.h"
+
+namespace kestrel {
+
+namespace {
+
+const Color kPanel = Color::Hex(0x14202e, 0.95f);
+const Color kAccent = Color::Hex(0xf28c28);
+const Color kGreen = Color::Hex(0x3bb273);
+const Color kText = Color::Hex(0xf4f6fa);
+const Color kCoin = Color::Hex(0xffcc33);
+
+template <class T>
+T& AddService(GameObject& go) {
+  T& c = go.AddComponent<T>();
+  ServiceSettings::ApplyGame(c);
+  return c;
+}
+
+Ref<GameObject> BuildLoading() {
+  GameObject& page = ServiceCanvas::AddPage("Loading");
+  page.GetComponent<Image>()->color = Color::Hex(0x0d1622);
+  auto& anim = page.AddComponent<LoadingAnimation>();
+  GameObject& spinner = UiBuild::Node("Spinner", &page.transform(), {0.5f, 0.5f}, {0, 40}, {120, 120});
+  auto& img = spinner.AddComponent<Image>();
+  img.color = kAccent;
+  img.sprite = SpinnerIcon();
+  img.preserveAspect = true;
+  anim.rotator = &spinner;
+  anim.LoadingText = &UiBuild::Label("LoadingText", &page.transform(), {0.5f, 0.5f}, {60, -70}, {300, 50}, "Loading", 32,
+                                     TextAnchor::MiddleLeft, kText, true);
+  return &page;
+}
+
+void BuildWelcomeGift() {
+  GameObject& page = ServiceCanvas::AddPage("WelcomeGiftPage");
+  page.SetActive(true);  // wakes the page, which hides itself
+  auto& gift = page.AddComponent<WelcomeGiftPage>();
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, kPanel);
+  UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -60}, {560, 60}, "WELCOME GIFT", 40,
+                 TextAnchor::MiddleCenter, kCoin, true);
+  auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {540, 110},
+                              "Welcome, rider! Here are some coins to start you off.", 28, TextAnchor::MiddleCenter,
+                              kText);
+  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {0, -50}, {70, 70}).AddComponent<Image>();
+  icon.sprite = CoinIcon();
+  icon.preserveAspect = true;
+  Ref<WelcomeGiftPage> g(&gift);
+  GameObject& claim = UiBuild::Button("ClaimBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {260, 76}, kGreen, "CLAIM", 32,
+                                      [g] {
+                                        if (WelcomeGiftPage* p = g.get()) p->claimBtnClick();
+                                      });
+  gift.PopUp = &panel.gameObject();
+  gift.ClaimBtn = &claim;
+  gift.Desc = &desc.gameObject();
+}
+
+}  // namespace
+
+void BuildServiceLayer(World& world) {
+  // One service layer per run: a start-up scene loaded again finds it alive.
+  if (AdManager::instance) return;
+  BuildScope scope(world);
+  ServiceCanvas::Get();
+  Ref<GameObject> loading = BuildLoading();
+  BuildWelcomeGift();
+
+  GameObject& service = world.CreateGameObject("AdManager");
+  world.DontDestroyOnLoad(service);
+  auto& ads = AddService<AdManager>(service);
+  ads.Loading = loading;
+}
+
+}  // namespace kestrel
