@@ -20,7 +20,9 @@
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
 #include "platform/net/net_settings.h"
+#include "platform/services/local_game_service.h"
 #include "platform/store/saved_state.h"
+#include "playservices/game_service_content.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
@@ -87,6 +89,8 @@ std::string Usage() {
          "                     none: no request, built-in defaults)\n"
          "  --ca-file FILE     also trust the certificates in FILE (PEM; else $KESTREL_CA_FILE)\n"
          "  --offline          run as if there were no network\n"
+         "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
+         "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
          "  --help             show this text\n";
 }
 
@@ -191,6 +195,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       out.caFile = value;
     } else if (arg == "--offline") {
       out.offline = true;
+    } else if (arg == "--game-service") {
+      if (!takeValue()) return ParseResult::error;
+      try {
+        GameServiceSettings check;
+        check.Apply(Json::parse(value));
+      } catch (const std::exception& e) {
+        error = std::string("--game-service: ") + e.what();
+        return ParseResult::error;
+      }
+      out.gameService = value;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -234,6 +248,12 @@ uint64_t SetUpRun(const LaunchOptions& options) {
       net.offline ? " (offline)" : "");
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
       SavedState::All().size(), " keys)");
+  // The local game service knows this game's leaderboard and achievements; nobody answers
+  // its sign-in prompt in a headless run unless told how.
+  LocalGameService& gameService = LocalGameService::Get();
+  gameService.SetRegistration(GameServiceContent());
+  if (options.headless) gameService.settings().signIn = GameServiceSettings::SignIn::decline;
+  if (!options.gameService.empty()) gameService.Configure(Json::parse(options.gameService));
   return seed;
 }
 

@@ -30,6 +30,7 @@ struct LaunchOptions {
   std::string configHost;            // --config-host: remote configuration host ("" = none)
   std::string caFile;                // --ca-file: extra trusted certificates (PEM)
   bool offline = false;              // --offline: the network reports itself unreachable
+  std::string gameService;           // --game-service: settings of the local game service (JSON)
 };
 
 enum class ParseResult { run, help, error };

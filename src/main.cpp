@@ -10,6 +10,7 @@
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
 #include "platform/services/services_driver_commands.h"
+#include "platform/services/game_service_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     RegisterInputDriverCommands();
     RegisterScreenshotDriverCommand();
     RegisterServicesDriverCommands();
+    RegisterGameServiceDriverCommands();
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);

@@ -235,7 +235,9 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
   const Vector3 at = bike.transform().position();
   float soonest = kHorizon + 1;
   for (ShootableBox* box : Boxes()) {
-    if (box->helicoptercontroller) continue;  // a wreck flung by its blast hits as hard as a car
+    // A helicopter in flight hovers out of reach; shot down, its wreck falls and lies where
+    // a touch costs as much as a car.
+    if (box->helicoptercontroller && !Dead(*box)) continue;
     GameObject& go = box->gameObject();
     if (!go.activeInHierarchy() || !go.CompareTag("AI")) continue;
     Vector3 p = go.transform().position() - at;

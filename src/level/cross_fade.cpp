@@ -31,34 +31,27 @@ void CrossFade::FadeTo(float alpha) {
 
 void CrossFade::OnEnable() {
   SetAlphaNow(0);
-  After(delayTime, &CrossFade::FadeIn);
+  After(delayTime, "FadeIn");
 }
 
-void CrossFade::OnDisable() {
-  StopAllCoroutines();
-  FadeTo(1);
-}
+void CrossFade::OnDisable() { FadeTo(1); }
 
 void CrossFade::FadeIn() {
   FadeTo(1);
-  if (loop) After(duration, &CrossFade::FadeOut);
+  if (loop) After(duration, "FadeOut");
 }
 
 void CrossFade::FadeOut() {
   FadeTo(0);
-  After(duration, &CrossFade::FadeIn);
+  After(duration, "FadeIn");
 }
 
 void CrossFade::FadeOutEnd() { FadeTo(0); }
 
-void CrossFade::After(double seconds, void (CrossFade::*step)()) {
-  StopCoroutine(pending_);
-  pending_ = StartCoroutine(Later(seconds, step));
-}
-
-Routine CrossFade::Later(double seconds, void (CrossFade::*step)()) {
-  co_await WaitForSecondsRealtime{seconds};
-  (this->*step)();
+void CrossFade::After(double seconds, const char* step) {
+  CancelInvoke("FadeIn");
+  CancelInvoke("FadeOut");
+  Invoke(step, seconds);
 }
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #pragma once
-// Fades the image (or text label) of its own object in, and optionally out and in again,
-// on unscaled time so it also runs while the game is paused.
+// Fades the image (or text label) of its own object in, and optionally out and in again.
+// The fades themselves run on unscaled time (they also finish while the game is paused); the
+// waits between them are delayed calls on game time, which stand still while it is paused.
 #include "platform/core/component.h"
 #include "platform/core/field_registry.h"
 
@@ -32,10 +33,9 @@ class CrossFade : public Component {
  private:
   void FadeTo(float alpha);
   void SetAlphaNow(float alpha);
-  // Pending steps are routines on unscaled time (delayed calls follow game time).
-  void After(double seconds, void (CrossFade::*step)());
-  Routine Later(double seconds, void (CrossFade::*step)());
-  RoutineHandle pending_;
+  // Schedules the next step; only one is ever pending, so a fader enabled again does not
+  // run two chains at once.
+  void After(double seconds, const char* step);
 };
 
 }  // namespace kestrel

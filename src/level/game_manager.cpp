@@ -40,9 +40,13 @@ GameObject* At(const std::vector<Ref<GameObject>>& list, int index, const char* 
   return list[static_cast<size_t>(index)].get();
 }
 
-// The music player plays the clip it was set up with (`playBgSound` does not pick it).
-void StartMusicOn(GameObject* player) {
-  if (AudioSource* source = player ? player->GetComponent<AudioSource>() : nullptr) source->Play();
+// The level music on the music player's source, looping from its start.
+void StartMusicOn(GameObject* player, const AudioClipPtr& clip) {
+  AudioSource* source = player ? player->GetComponent<AudioSource>() : nullptr;
+  if (!source) return;
+  if (clip) source->clip = clip;
+  source->loop = true;
+  source->Play();
 }
 
 void StopMusic(const Ref<GameObject>& player) {
@@ -100,11 +104,11 @@ void GameManager::SetLevelsAndBikes() {
 void GameManager::StartMusic() {
   if (cameFromMenu) {
     playBg = world().Find("BGSoundManager");
-    StartMusicOn(playBg.get());
+    StartMusicOn(playBg.get(), playBgSound);
   }
   if (playBg) {
     playBg = world().Find("BGSoundManager");
-    StartMusicOn(playBg.get());
+    StartMusicOn(playBg.get(), playBgSound);
   }
 }
 
@@ -281,6 +285,7 @@ void GameManager::BikeBrakeDown() {
   if (BikeControl* bike = PlayerBikeControl()) {
     bike->currentGear = 0;
     bike->Backward = true;
+    bike->brakeHeld = true;
   }
 }
 
@@ -289,6 +294,7 @@ void GameManager::BikeBrakeUp() {
   if (BikeControl* bike = PlayerBikeControl()) {
     bike->currentGear = 4;
     bike->Backward = false;
+    bike->brakeHeld = false;
   }
 }
 
@@ -381,7 +387,7 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
       .Field("PausePage", &GameManager::PausePage)
       .Field("preLevelFail", &GameManager::preLevelFail)
       .Field("preLfRotator", &GameManager::preLfRotator)
-      .Field("playBgSound", &GameManager::playBgSound)
+      .Property("playBgSound", [](GameManager& g) { return g.playBgSound ? g.playBgSound->name() : std::string(); })
       .Field("playBg", &GameManager::playBg)
       .Field("aiCarBlastEff", &GameManager::aiCarBlastEff)
       .Field("bloodEffect", &GameManager::bloodEffect)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/vehicle_follow_camera.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/field_registry.h"
 #include "progress/hand_over.h"
 
@@ -45,7 +46,7 @@ class GameManager : public Component {
   Ref<GameObject> PausePage;
   Ref<GameObject> preLevelFail;
   Ref<GameObject> preLfRotator;              // image; its fill is the continue ring, 1 = full
-  std::string playBgSound;                   // clip name of the level music
+  AudioClipPtr playBgSound;                  // the level music
   Ref<GameObject> playBg;                    // object of the music source in use
   Ref<GameObject> aiCarBlastEff;
   Ref<GameObject> bloodEffect;

@@ -257,10 +257,11 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   BuildAimArea(hud);
   BuildCrosshair(hud);
   GameObject& openText = Hint(hud, "OpenDoorText", kCenter, kHintSlot, kHintSize, "SHOOT THE DOOR TO START");
-  GameObject& fps = UiNode(hud, "FPSText", {0, 1}, {90, -84}, {140, 26});
-  Paint(fps, Color::Hex(0xffffff, 0.6f));
-  GameObject& fpsLabel = UiNode(fps, "Label", kCenter, {0, 0}, {140, 26});
-  Write(fpsLabel, "", 18, Color::black());
+  // A small readout in the bottom left corner, below the riding controls.
+  GameObject& fps = UiNode(hud, "FPSText", {0, 0}, {36, 10}, {64, 16});
+  Paint(fps, Color::Hex(0xffffff, 0.45f));
+  GameObject& fpsLabel = UiNode(fps, "Label", kCenter, {0, 0}, {64, 16});
+  Write(fpsLabel, "", 12, Color::black());
   fpsLabel.AddComponent<FPSHUD>();
   hud.AddComponent<UIInputHandler>();
   BuildHelp(hud, gm);

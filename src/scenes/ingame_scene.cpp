@@ -9,6 +9,7 @@
 #include "level/level_look.h"
 #include "level/vehicle_follow_camera.h"
 #include "level/wall_clip_protection.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "scenes/ingame_combat.h"
@@ -75,6 +76,7 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
 
   GameObject& managerObject = world.CreateGameObject("GameManager");
   auto& gm = managerObject.AddComponent<GameManager>();
+  gm.playBgSound = AudioClip::Synth("levelMusic");
 
   GameObject& levelRoot = world.CreateGameObject("Levels");
   for (const LevelSpec& spec : levels) {

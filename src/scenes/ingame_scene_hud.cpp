@@ -1,15 +1,21 @@
 // The game scene's HUD and pages on one screen canvas (1280 x 720 reference units):
 // health bar, countdown, target counter, task bar, message strip, shoot, brake and pause
 // buttons, the riding controls, and the pause, continue-offer and result pages.
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "level/game_manager.h"
 #include "level/level_complete.h"
 #include "level/level_fail.h"
 #include "platform/core/world.h"
+#include "level/cross_fade.h"
+#include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -87,6 +93,22 @@ Button& MakeButton(GameObject& parent, const std::string& name, Vector2 anchor, 
   return go.AddComponent<Button>();
 }
 
+// Red at the screen's edges fading to almost clear in the middle, where the player aims.
+Sprite HurtVignette() {
+  constexpr int kSize = 64;
+  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float r = Mathf::Clamp01((std::sqrt(u * u + v * v) - 0.35f) / 0.75f);
+      const float a = 0.12f + 0.88f * r * r * (3 - 2 * r);
+      uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(a * 255);
+    }
+  return Sprite::Whole(Texture::FromPixels(kSize, kSize, std::move(px)));
+}
+
 // A figure row of a result page: caption on the left, value label on the right. The values'
 // texts carry a leading or a trailing space; the column lines up on the digits.
 GameObject& Row(GameObject& page, const char* name, const char* caption, float y) {
@@ -114,6 +136,16 @@ void BuildHud(World& world, GameManager& gm) {
   GameObject& canvas = world.CreateGameObject("Canvas");
   canvas.AddComponent<RectTransform>();
   canvas.AddComponent<Canvas>();
+  // The hurt flash comes first on the canvas, so the HUD is drawn over it and stays readable.
+  GameObject& blood = Cover(canvas, "BloodEffect", false);
+  Image& bloodImage = Fill(blood, Color::Hex(0xb00000));
+  bloodImage.sprite = HurtVignette();
+  bloodImage.raycastTarget = false;
+  // The fader takes the picture's opacity between 0 and 1; the group caps the flash.
+  blood.AddComponent<CanvasGroup>().alpha = 0.6f;
+  blood.GetComponent<CanvasGroup>()->blocksRaycasts = false;
+  blood.AddComponent<CrossFade>().duration = 0.4f;
+  gm.bloodEffect = &blood;
   GameObject& hud = Cover(canvas, "HUD");
 
   GameObject& health = Panel(hud, "HealthBar", kTopLeft, {190, -42}, {300, 30}, Color::Hex(0x1b1b1b, 0.8f));
@@ -124,6 +156,10 @@ void BuildHud(World& world, GameManager& gm) {
   hp.fillMethod = FillMethod::Horizontal;
   hp.fillAmount = 1;
   gm.playerHealth = &healthFill;
+
+  // The gear of a bike with manual gears (N, R or the number); empty with automatic gears.
+  GameObject& gear = Label(hud, "GearText", kTopLeft, {70, -92}, {100, 44}, "", 36, TextAnchor::MiddleLeft);
+  if (BikeCamera* bikeCamera = world.FindObjectOfType<BikeCamera>()) bikeCamera->BikeUI.GearText = gear.GetComponent<Text>();
 
   GameObject& timer = Panel(hud, "TimerPanel", kTop, {0, -42}, {170, 58}, kPanel);
   gm.timeerText = &Label(timer, "Timer", kCenter, {0, 0}, {170, 58}, "--:--", 40);
@@ -173,9 +209,6 @@ void BuildHud(World& world, GameManager& gm) {
   hold(MakeButton(riding, "BoostButton", kCenter, {180, 0}, {150, 110}, Color::Hex(0x1f6fb2, 0.9f), "BOOST", 28),
        [](BikeCamera& c, bool down) { c.BikeShift(down); });
 
-  GameObject& blood = Cover(canvas, "BloodEffect", false);
-  Fill(blood, Color::Hex(0xb00000, 0.35f)).raycastTarget = false;
-  gm.bloodEffect = &blood;
 
   GameObject& help = Panel(canvas, "HelpImg", kCenter, {0, -40}, {760, 150}, kPanel, false);
   Label(help, "HelpText", kCenter, {0, 0}, {720, 140},

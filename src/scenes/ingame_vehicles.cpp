@@ -170,6 +170,10 @@ GameObject& BuildLevelTarget(World& world, Transform& targets, const TargetSpec&
     heli->zOffSet = spec.offset.z;
     auto& box = go->AddComponent<BoxCollider>();
     box.setSize({2.8f, 2.8f, 6.5f});
+    // It flies by its controller; shot down, its body gets gravity and falls.
+    auto& body = go->AddComponent<Rigidbody>();
+    body.setMass(2500);
+    body.setUseGravity(false);
   } else {
     go = &world.CreateGameObject(spec.name);
     AddTargetBody(*go, spec);

@@ -32,6 +32,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "playservices/show_ach_handler.h"
+#include "playservices/show_lb_handler.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/shop_page.h"
 
@@ -218,6 +220,12 @@ void BuildMainMenuPage(GameObject& menuPage, Ref<PageHandler> h) {
     pop.buttons.emplace_back(&b);
     y -= 100;
   }
+  // The game service's screens, along the bottom left, apart from the page buttons.
+  GameObject& serviceRow = Node("ServiceButtons", &menuPage.transform(), {0, 0}, {330, 80}, {600, 80});
+  MakeButton("LeaderboardBtn", &serviceRow.transform(), {0, 0.5f}, {140, 0}, {270, 72}, kGreen, "LEADERBOARD", 24, {})
+      .AddComponent<ShowLBHandler>();
+  MakeButton("AchievementsBtn", &serviceRow.transform(), {0, 0.5f}, {430, 0}, {270, 72}, kGreen, "ACHIEVEMENTS", 24, {})
+      .AddComponent<ShowAchHandler>();
   GameObject& playBtn = *pop.buttons.front().get();
   playBtn.AddComponent<PingPong>().X = 1.06f;
   playBtn.GetComponent<PingPong>()->Y = 1.06f;

@@ -1,6 +1,7 @@
 #include "scenes/startup_scene.h"
 
 #include "platform/core/world.h"
+#include "scenes/play_services_setup.h"
 #include "scenes/service_layer.h"
 
 namespace kestrel {
@@ -10,6 +11,7 @@ namespace kestrel {
 void BuildStartupScene(World& world) {
   world.CreateGameObject("Startup");
   BuildServiceLayer(world);
+  BuildPlayServices(world);
 }
 
 }  // namespace kestrel

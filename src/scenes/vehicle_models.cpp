@@ -128,7 +128,7 @@ void BuildRider(World& w, Transform& mainBody, GameObject& bike, BikeAnimation& 
 // A 3D sound on `go` playing the built-in sound `clip`.
 AudioSource& Voice(GameObject& go, const char* clip, bool loop, bool playOnAwake) {
   auto& src = go.AddComponent<AudioSource>();
-  src.clip = AudioClip::Synth(clip);
+  if (clip) src.clip = AudioClip::Synth(clip);
   src.loop = loop;
   src.playOnAwake = playOnAwake;
   src.spatialBlend = 1;
@@ -302,6 +302,7 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
 
   auto& anim = root.AddComponent<BikeAnimation>();
   anim.eventPoint = Ref<Transform>(&eventPoint.transform());
+  anim.crashSound = Ref<AudioSource>(&Voice(sounds, "crash", false, false));
   BuildRider(w, bt, root, anim, look, ik);
   model->bikeSetting.bikerMan = anim.player;
   return root;
@@ -340,18 +341,10 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
   for (float x : {-0.6f, 0.6f})
     Part(w, root.transform(), "Lamp", Mesh::Box({0.3f, 0.12f, 0.05f}), Color::Hex(0xfff6d0), {x, 0.9f, 2.11f}, {},
          Color::Hex(0xfff0b0));
-  // Engine and siren loops, heard only near the car.
-  auto& engine = Voice(root, "engineLow", true, true);
-  engine.volume = 0.75f;
-  engine.minDistance = 20;
-  engine.maxDistance = 25;
-  if (police) {
-    auto& siren = Voice(root, "siren1", true, true);
-    siren.volume = 0.15f;
-    siren.minDistance = 15;
-    siren.maxDistance = 20;
-  }
+  // The car sets its engine loop up and starts it; a police car's siren is its lights'.
   auto& car = root.AddComponent<MovingAICar>();
+  car.Vehiclesound = AudioClip::Synth("engineLow");
+  car.Thisaudio = Ref<AudioSource>(&Voice(root, nullptr, true, false));
   car.CarBody = Ref<GameObject>(&shell);
   car.waypointContainer = Ref<GameObject>(waypoints);
   // Wheels: visible tyres at the ground, physics wheels hanging from a node above them.
@@ -377,6 +370,13 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
     Part(w, root.transform(), "Stripe", Mesh::Box({1.82f, 0.18f, 3.0f}), Color::Hex(0x1d3f8a), {0, 0.85f, 0});
     GameObject& bar = Part(w, root.transform(), "LightBar", Mesh::Box({1.2f, 0.1f, 0.3f}), kTyre, {0, 1.75f, -0.2f});
     auto& lights = root.AddComponent<PoliceLights>();
+    auto& siren = Voice(bar, nullptr, true, false);
+    siren.volume = 0.15f;
+    siren.minDistance = 15;
+    siren.maxDistance = 20;
+    siren.dopplerLevel = 0;
+    lights.policeAudioSource = Ref<AudioSource>(&siren);
+    lights.policeAudioClips = {AudioClip::Synth("siren1"), AudioClip::Synth("siren2")};
     for (int side = 0; side < 2; ++side) {
       const bool red = side == 0;
       GameObject& lamp = Part(w, bar.transform(), red ? "RedLight" : "BlueLight", Mesh::Box({0.5f, 0.14f, 0.28f}),

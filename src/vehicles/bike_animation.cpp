@@ -1,5 +1,6 @@
 #include "vehicles/bike_animation.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/field_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -46,7 +47,10 @@ void BikeAnimation::DisableRagdoll(bool active) {
 
 void BikeAnimation::Crash() {
   BikeModel* b = bike();
-  if (player && player->parent()) player->SetParent(nullptr, true);
+  if (player && player->parent()) {
+    if (AudioSource* sound = crashSound.get()) sound->Play();
+    player->SetParent(nullptr, true);
+  }
   DisableRagdoll(true);
   if (animator) animator->setEnabled(false);
   if (b) b->crash = true;
@@ -142,6 +146,7 @@ void BikeAnimation::Reflect(Reflector<BikeAnimation>& r) {
       .Field("myBike", &BikeAnimation::myBike)
       .Field("player", &BikeAnimation::player)
       .Field("eventPoint", &BikeAnimation::eventPoint)
+      .Field("crashSound", &BikeAnimation::crashSound)
       .Property("timer", &BikeAnimation::crashTimer)
       .Method("DisableRagdoll", &BikeAnimation::DisableRagdoll);
 }

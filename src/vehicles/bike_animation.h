@@ -11,6 +11,7 @@
 
 namespace kestrel {
 
+class AudioSource;
 class BikeModel;
 class Collider;
 class Rigidbody;
@@ -30,6 +31,7 @@ class BikeAnimation : public Component {
   Ref<Transform> myBike;
   Ref<Transform> player;      // the rider
   Ref<Transform> eventPoint;  // origin of the crash ray
+  Ref<AudioSource> crashSound;  // played as the rider is thrown off
 
   // Speed value above which a hit throws the rider off.
   static constexpr float kCrashSpeed = 50;

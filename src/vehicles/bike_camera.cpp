@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/text.h"
 #include "vehicles/bike_control.h"
 #include "vehicles/level_link.h"
 #include "vehicles/police_lights.h"
@@ -87,23 +88,25 @@ void BikeCamera::SteerWithTilt() {
   if (!bike) return;
   const Vector3 a = Input::acceleration();
   dir = a.magnitude() > 0.00001f ? a.normalized() : Vector3{};
-  bike->steerAmount = dir.x;
+  // A held steering button overrides the tilt; let go, the tilt steers again.
+  bike->steerAmount = heldSteer_ != 0 ? heldSteer_ : dir.x;
 }
 
 void BikeCamera::ShowBikeUI() {
   BikeControl* bike = bikeScript();
   if (!bike) return;
   gearst = bike->currentGear;
-  if (bike->bikeSetting.automaticGear) return;
+  Text* label = BikeUI.GearText.get();
+  if (bike->bikeSetting.automaticGear || !label) return;
   if (bike->NeutralGear) {
-    BikeUI.GearText = "N";
-    BikeUI.GearColor = Color::white();
+    label->text = "N";
+    label->color = Color::white();
   } else if (gearst == 0) {
-    BikeUI.GearText = "R";
-    BikeUI.GearColor = Color::red();
+    label->text = "R";
+    label->color = Color::red();
   } else {
-    BikeUI.GearText = std::to_string(gearst);
-    BikeUI.GearColor = Color::green();
+    label->text = std::to_string(gearst);
+    label->color = Color::green();
   }
 }
 
@@ -135,6 +138,7 @@ void BikeCamera::BikeAccelBack(float amount) {
 }
 
 void BikeCamera::BikeSteer(float amount) {
+  heldSteer_ = Mathf::Clamp(amount, -1.0f, 1.0f);
   if (BikeControl* b = bikeScript()) b->steerAmount = amount;
 }
 

@@ -13,15 +13,15 @@
 namespace kestrel {
 
 class BikeControl;
+class Text;
 class Rigidbody;
 
 class BikeCamera : public Component {
   KESTREL_COMPONENT(BikeCamera)
  public:
-  // The gear label as shown (text and colour); the HUD draws it.
+  // The HUD's bike labels; only the gear label is written (with manual gears).
   struct BikeUIClass {
-    std::string GearText;
-    Color GearColor = Color::white();
+    Ref<Text> GearText;
   };
 
   static Ref<BikeCamera> instance;
@@ -56,6 +56,7 @@ class BikeCamera : public Component {
   void BikeShift(bool Shifting);
 
   float yawVelocity() const { return yVelocity; }
+  float heldSteer() const { return heldSteer_; }
   // Takes the viewpoints and rider of a bike (bike selector, set-up).
   void TakeBike(Transform& bike);
 
@@ -66,6 +67,9 @@ class BikeCamera : public Component {
 
  private:
   float yVelocity = 0;
+  // A steering control held down (-1..1, 0 = none): it steers instead of the tilt, so a
+  // player without a tilt sensor steers with the buttons.
+  float heldSteer_ = 0;
   int gearst = 0;
   float restTime = 0;
   Vector3 dir;

@@ -59,6 +59,7 @@ void BikeControl::Reflect(Reflector<BikeControl>& r) {
   r.Field("bikeCollider", &BikeControl::bikeCollider)
       .Field("Ai", &BikeControl::Ai)
       .Field("automaticAccel", &BikeControl::automaticAccel)
+      .Field("brakeHeld", &BikeControl::brakeHeld)
       .Method("AutoAccel", &BikeControl::AutoAccel);
 }
 

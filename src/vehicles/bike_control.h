@@ -12,6 +12,9 @@ class BikeControl : public BikeModel {
   Ref<GameObject> bikeCollider;  // hit volume enemy fire aims at
   bool Ai = false;               // pins speed to 50 and freezes the inputs
   bool automaticAccel = true;    // crawl throttle of AutoAccel; cleared by automatic downshifts
+  // The brake control is held down (the level controller's brake operations set it): the
+  // bike stays in reverse, braking, until it is let go.
+  bool brakeHeld = false;
 
   // Health lost per hit on an "AI" car (fill amount of the health bar).
   static constexpr float kCarHitDamage = 0.6f;
@@ -30,6 +33,7 @@ class BikeControl : public BikeModel {
   float MeasureSpeed(float bodySpeed) const override { return Ai ? 50.0f : bodySpeed * 2.7f; }
   void ReadInputs(float axisHorizontal, float axisVertical, bool jump, bool shiftKey) override;
   void AfterAutoDownshift() override { automaticAccel = false; }
+  bool HoldsReverse() const override { return brakeHeld; }
   void AfterRpmUpshift() override;
 
  public:

@@ -106,7 +106,9 @@ void BikeModel::AutomaticGears() {
       AfterAutoDownshift();
     }
   } else if (currentGear == 0 && accel > 0) {
-    if (speed < 5) ShiftUp();
+    // The crawl throttle is positive before the reverse latch inverts it: while the brake
+    // holds gear 0 this rule would shift up at a standstill and drive on, brake held.
+    if (speed < 5 && !HoldsReverse()) ShiftUp();
   } else if (motorRPM > bikeSetting.shiftUpRPM && accel > 0 && speed > 10 && !brake) {
     ShiftUp();
     AfterRpmUpshift();

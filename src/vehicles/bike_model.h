@@ -131,6 +131,9 @@ class BikeModel : public Component {
   // Inputs of one physics step; simple-mode axes come in as arguments.
   virtual void ReadInputs(float axisHorizontal, float axisVertical, bool jump, bool shiftKey);
   virtual void AfterAutoDownshift() {}
+  // The rider holds the gearbox in reverse (the brake control): the standstill rule that
+  // shifts gear 0 up into gear 1 waits until it is let go.
+  virtual bool HoldsReverse() const { return false; }
   virtual void AfterRpmUpshift() {}
 
   template <class T>

@@ -79,6 +79,12 @@ void BikeModel::Update() {
   if (!Running() || !created_) return;
   const float dt = Time::deltaTime();
   Rigidbody* rb = body_.get();
+  // Manual gears: page up and page down shift. Read every frame: a key pressed in a frame
+  // without a physics step would be lost in the step.
+  if (activeControl && !bikeSetting.automaticGear) {
+    if (Input::GetKeyDown(KeyCode::PageUp)) ShiftUp();
+    if (Input::GetKeyDown(KeyCode::PageDown)) ShiftDown();
+  }
   const float roll = transform().eulerAngles().z;
   VisualStep(dt, roll, transform().localEulerAngles().z);
   if (bikeSetting.bikeSteer)
@@ -98,11 +104,6 @@ void BikeModel::FixedUpdate() {
   Rigidbody* rb = body_.get();
   if (!rb) return;
   const float dt = Time::deltaTime();
-  // Manual gears: page up and page down shift.
-  if (activeControl && !bikeSetting.automaticGear) {
-    if (Input::GetKeyDown(KeyCode::PageUp)) ShiftUp();
-    if (Input::GetKeyDown(KeyCode::PageDown)) ShiftDown();
-  }
   speed = MeasureSpeed(rb->velocity().magnitude());
   if (!crash) {
     SetConstraints(*rb, RigidbodyConstraints::FreezeRotationZ);
@@ -247,8 +248,8 @@ void BikeModel::WheelPass(int i, float dt, float& rpmSum, int& rpmCount) {
     axleY = w.startPos.y - travel;
     WheelCollider* f = wheelCollider(0);
     WheelCollider* r = wheelCollider(1);
-    // Once per step (the last wheel's pass), not once per wheel.
-    if (i == 1 && !(f && f->isGrounded()) && !(r && r->isGrounded())) {
+    // In each wheel's pass: with both wheels in the air the extra gravity comes twice a step.
+    if (!(f && f->isGrounded()) && !(r && r->isGrounded())) {
       SetCentreOfMass(*rb, {0, 0.2f, 0});
       rb->setAngularDrag(1);
       rb->AddForce({0, -10000, 0});  // extra gravity in the air

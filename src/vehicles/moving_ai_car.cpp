@@ -1,5 +1,6 @@
 #include "vehicles/moving_ai_car.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/field_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -43,6 +44,19 @@ void MovingAICar::Start() {
   startLocalEuler_ = transform().localEulerAngles();
   Setwheelstatus(false);
   Physics::IgnoreLayerCollision(kCarLayer, kOtherCarLayer, false);
+  // The engine and siren loops, heard only near the car, with no Doppler bend.
+  auto loop = [](AudioSource* src, const AudioClipPtr& clip, float volume, float maxDistance, float minDistance) {
+    if (!src) return;
+    src->dopplerLevel = 0;
+    src->volume = volume;
+    src->maxDistance = maxDistance;
+    src->minDistance = minDistance;
+    src->clip = clip;
+    src->loop = true;
+    src->Play();
+  };
+  loop(Thisaudio.get(), Vehiclesound, 0.75f, 25, 20);
+  loop(Siresound.get(), Sirensoundclip, 0.15f, 20, 15);
   Invoke("MoveNow", 0.1);
   InvokeRepeating("CheckRedSignal", 0, 0.25);
 }
@@ -100,7 +114,7 @@ int MovingAICar::targetIndex() const {
 
 void MovingAICar::LateUpdate() {
   if (!waypointContainer) return;
-  if (Input::GetKeyDown(KeyCode::Space)) {  // test hook: restart the loop now
+  if (Input::GetKeyDown(kRestartKey)) {  // test hook: restart the loop now
     GetWaypointsAI();
     Ismoving = true;
     Setwheelstatus(true);

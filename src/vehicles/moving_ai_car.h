@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
+#include "platform/input/input.h"
 
 namespace kestrel {
 
+class AudioSource;
 class Material;
 class WheelCollider;
 class Rigidbody;
@@ -30,6 +33,8 @@ class MovingAICar : public Component {
   bool Istwoway = false;
   Ref<GameObject> CarBody;
   std::vector<std::shared_ptr<Material>> CarBodyMaterial;  // texture sources for CarBody
+  AudioClipPtr Vehiclesound, Sirensoundclip;  // engine loop and siren loop
+  Ref<AudioSource> Thisaudio, Siresound;      // their sources; either may be absent
   bool IsRedSignal = false;  // stopped and frozen (kinematic)
   Ref<Transform> Raycastobj, RaycastobjLeft, RaycastobjRight;
   bool IsShowLogs = false;
@@ -42,6 +47,8 @@ class MovingAICar : public Component {
   // Layers the cars' bodies and wheels live on.
   static constexpr int kCarLayer = 8, kOtherCarLayer = 13, kWheelLayer = 14;
   static constexpr float kWheelRadius = 0.75f;  // metres
+  // The developer's key that restarts every car's loop; no control of the player's uses it.
+  static constexpr KeyCode kRestartKey = KeyCode::F9;
 
   void Start() override;
   void LateUpdate() override;

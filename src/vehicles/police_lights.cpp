@@ -1,6 +1,8 @@
 #include "vehicles/police_lights.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/field_registry.h"
+#include "platform/core/random.h"
 #include "platform/core/math.h"
 #include "platform/core/time.h"
 
@@ -15,8 +17,25 @@ void PoliceLights::SetLights(bool red, bool blue) {
     if (l) l->SetActive(blue);
 }
 
+void PoliceLights::PickClip() {
+  AudioSource* siren = policeAudioSource.get();
+  if (!siren || policeAudioClips.empty()) return;
+  siren->clip = policeAudioClips[static_cast<size_t>(Random::Range(0, static_cast<int>(policeAudioClips.size())))];
+}
+
+void PoliceLights::Awake() {
+  if (policeAudioClips.empty()) return;
+  PickClip();
+  if (AudioSource* siren = policeAudioSource.get()) siren->Play();
+}
+
 void PoliceLights::Update() {
+  AudioSource* siren = policeAudioSource.get();
   if (!activeLight) {
+    if (siren && !siren->mute) {
+      PickClip();
+      siren->mute = true;
+    }
     SetLights(false, false);
     return;
   }
@@ -24,6 +43,10 @@ void PoliceLights::Update() {
   if (timer == 0) {
     lightNum_ = lightNum_ >= 12 ? 1 : lightNum_ + 1;
     timer = 1;
+  }
+  if (siren) {
+    siren->mute = false;
+    if (!siren->isPlaying()) siren->Play();
   }
   switch (lightNum_) {
     case 1:
@@ -39,7 +62,9 @@ void PoliceLights::Update() {
 }
 
 void PoliceLights::Reflect(Reflector<PoliceLights>& r) {
-  r.Field("activeLight", &PoliceLights::activeLight).Field("time", &PoliceLights::time);
+  r.Field("activeLight", &PoliceLights::activeLight)
+      .Field("time", &PoliceLights::time)
+      .Field("policeAudioSource", &PoliceLights::policeAudioSource);
 }
 
 KESTREL_REGISTER(PoliceLights)

@@ -6,6 +6,9 @@
 #include "level/level_data.h"
 #include "level/level_fail.h"
 #include "level/widgets.h"
+#include "combat/shootable_box.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "progress/game_enum.h"
 #include "menu/level_selection.h"
 #include "menu/upgrade.h"
@@ -424,4 +427,56 @@ TEST_F(LevelFlow, TaskBarSlidesOutAndIn) {
   gm->TaskBarTweenIn();
   Run(0.6);
   EXPECT_FLOAT_EQ(gm->taskBar->transform().localPosition().y, 230);
+}
+
+// Coming from the menu, the level gives the music player its own clip, looping.
+TEST_F(LevelFlow, LevelMusicReplacesTheMenuMusicOnTheMusicPlayer) {
+  GameObject& player = world.CreateGameObject("BGSoundManager");
+  world.DontDestroyOnLoad(player);
+  auto& source = player.AddComponent<AudioSource>();
+  source.clip = AudioClip::Synth("music");
+  source.Play();
+  LevelSelection::levelNumber = 2;
+  Upgrade::carIndex = 0;
+  UpgradeGuns::gunIndex = 0;
+  GameManager::cameFromMenu = true;
+  world.scenes().LoadSceneNow(kInGameSceneName);
+  Run(kFrame);
+  GameManager::cameFromMenu = false;
+  gm = GameManager::_instance.get();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->playBgSound);
+  EXPECT_EQ(source.clip, gm->playBgSound);
+  EXPECT_NE(source.clip, AudioClip::Synth("music"));
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_TRUE(source.loop);
+  EXPECT_EQ(gm->playBg.get(), &player);
+}
+
+// A helicopter shot down stops flying and falls under gravity until it is removed.
+TEST_F(LevelFlow, ShotDownHelicopterFalls) {
+  TargetSpec heli;
+  heli.name = "Heli";
+  heli.kind = "helicopter";
+  heli.counted = true;
+  heli.health = 5.0f;
+  heli.pose.position = {0, 30, 40};
+  heli.offset = {10, 25, 10};
+  levels[0].targets.push_back(heli);
+  Open(1);
+  OpenDoors();
+  Run(2.5);  // the controller takes the bike after 2 s
+  GameObject* go = world.FindByPath("/Levels/Level_1/Targets/Heli");
+  ASSERT_NE(go, nullptr);
+  auto* box = go->GetComponent<ShootableBox>();
+  ASSERT_NE(box, nullptr);
+  const float flying = go->transform().position().y;
+  EXPECT_GT(flying, 20);
+  box->Damage(box->currentHealth);
+  Run(1.5);
+  const float fell = flying - go->transform().position().y;
+  EXPECT_GT(fell, 8) << "about g t^2 / 2 = 11 m in 1.5 s";
+  EXPECT_TRUE(go->activeSelf());
+  Run(3);
+  EXPECT_FALSE(go->activeSelf()) << "removed about 4 s after the fatal hit";
 }

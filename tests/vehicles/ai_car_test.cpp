@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/input/input_feed.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -122,4 +124,29 @@ TEST(MovingAICar, ObstacleStopsTheCarForGood) {
   r.Advance(4);
   EXPECT_FALSE(car.Ismoving);
   EXPECT_LT(car.transform().position().z, 9);
+  // Space is the player's FIRE key: it leaves the car stopped. The test hook has its own key.
+  InputFeed::Key(KeyCode::Space, true);
+  r.Advance(0.04);
+  InputFeed::Key(KeyCode::Space, false);
+  r.Advance(0.04);
+  EXPECT_FALSE(car.Ismoving);
+  InputFeed::Key(MovingAICar::kRestartKey, true);
+  r.Advance(0.04);
+  InputFeed::Key(MovingAICar::kRestartKey, false);
+  EXPECT_TRUE(car.Ismoving);
+  InputFeed::Clear();
+}
+
+// The car's own engine source plays its loop near the car, with no Doppler bend.
+TEST(MovingAICar, EngineLoopOnItsOwnSourceWithoutDoppler) {
+  Road r;
+  MovingAICar& car = r.Car(0);
+  r.Advance(0.1);
+  ASSERT_TRUE(car.Thisaudio);
+  EXPECT_EQ(car.Thisaudio->clip, car.Vehiclesound);
+  EXPECT_TRUE(car.Thisaudio->isPlaying());
+  EXPECT_TRUE(car.Thisaudio->loop);
+  EXPECT_EQ(car.Thisaudio->dopplerLevel, 0);
+  EXPECT_EQ(car.Thisaudio->minDistance, 20);
+  EXPECT_EQ(car.Thisaudio->maxDistance, 25);
 }

@@ -9,6 +9,9 @@
 #include "scenes/vehicle_sample_scene.h"
 #include "platform/physics/box_collider.h"
 #include "vehicles/bike_animation.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/text.h"
+#include "vehicles/bike_camera.h"
 #include "vehicles/bike_control.h"
 #include "platform/render/particle_system.h"
 #include "vehicles/skidmarks.h"
@@ -124,6 +127,8 @@ TEST(BikeRide, CrashThrowsTheRiderOffAndPutsThemBack) {
   }
   ASSERT_GE(crashedAt, 0) << "rode into the wall above speed 50";
   EXPECT_EQ(rider->parent(), nullptr) << "thrown off";
+  ASSERT_TRUE(anim->crashSound);
+  EXPECT_TRUE(anim->crashSound->isPlaying()) << "with the crash sound";
   for (double t = 0; t < 5.2; t += 0.02) w.Step(0.02);
   EXPECT_FALSE(bike->crash);
   EXPECT_EQ(rider->parent(), s.bike->transform().Find("MainBody"));
@@ -157,16 +162,24 @@ TEST(BikeRide, PageKeysShiftAManualBike) {
   Ride r;
   r.bike->bikeSetting.automaticGear = false;
   r.bike->NeutralGear = true;  // a manual bike waits in neutral
+  auto* cam = r.w.FindObjectOfType<BikeCamera>();
+  ASSERT_NE(cam, nullptr);
+  GameObject& labelGo = r.w.CreateGameObject("GearText");
+  cam->BikeUI.GearText = Ref<Text>(&labelGo.AddComponent<Text>());
+  // Each press lands in a short frame that runs no physics step: the keys are read per frame.
   auto press = [&r](KeyCode k) {
     InputFeed::Key(k, true);
-    r.w.Step(0.02);
+    r.w.Step(0.004);
     InputFeed::Key(k, false);
     r.w.Step(0.02);
   };
   r.w.Step(0.02);
+  EXPECT_EQ(cam->BikeUI.GearText->text, "N");
   press(KeyCode::PageUp);
   EXPECT_EQ(r.bike->currentGear, 1);
   EXPECT_FALSE(r.bike->NeutralGear);
+  EXPECT_EQ(cam->BikeUI.GearText->text, "1");
+  EXPECT_EQ(cam->BikeUI.GearText->color, Color::green());
   r.Hold(0, 1.1);
   press(KeyCode::PageUp);
   EXPECT_EQ(r.bike->currentGear, 2);
@@ -180,4 +193,68 @@ TEST(BikeRide, PageKeysShiftAManualBike) {
   press(KeyCode::PageDown);
   EXPECT_EQ(r.bike->currentGear, 1);
   InputFeed::Clear();
+}
+
+// The brake control puts the gearbox in reverse: held, it brings the bike to a stop and keeps
+// it there (the standstill upshift into gear 1 waits for the release); let go, it rides on.
+TEST(BikeRide, HeldBrakeStopsTheBikeAndKeepsItStopped) {
+  Ride r;
+  for (int i = 0; i < 300; ++i) r.w.Step(0.02);  // the crawl throttle alone, 6 s
+  r.Hold(1, 4);
+  const float before = r.kmh();
+  ASSERT_GT(before, 40);
+  r.bike->currentGear = 0;  // what the level controller's brake-down does
+  r.bike->Backward = true;
+  r.bike->brakeHeld = true;
+  float top = 0, late = 0;
+  for (int i = 0; i < 1000; ++i) {  // 20 s, brake held, crawl throttle on
+    r.w.Step(0.02);
+    if (i > 100) top = std::max(top, r.kmh());
+    if (i > 900) late = std::max(late, r.kmh());
+  }
+  std::printf("brake held from %.1f km/h: at most %.1f km/h after 2 s, %.2f km/h in the last 2 s, gear %d\n",
+              before, top, late, r.bike->currentGear);
+  EXPECT_LT(top, before) << "never faster than when the brake went down";
+  EXPECT_LT(late, 1.0f) << "stopped, and stays stopped";
+  EXPECT_EQ(r.bike->currentGear, 0);
+  r.bike->currentGear = 4;  // brake-up
+  r.bike->Backward = false;
+  r.bike->brakeHeld = false;
+  for (int i = 0; i < 300; ++i) r.w.Step(0.02);
+  EXPECT_GT(r.kmh(), 5) << "let go, the crawl throttle rides on";
+}
+
+// A player with no tilt sensor steers with the on-screen buttons: a held button wins over the
+// level tilt, which the camera reads every frame.
+TEST(BikeRide, HeldSteerButtonTurnsTheBikeWithoutTilt) {
+  Ride r;
+  auto* cam = r.w.FindObjectOfType<BikeCamera>();
+  ASSERT_NE(cam, nullptr);
+  r.Hold(1, 3);
+  InputFeed::Tilt({0, -1, 0});  // the phone upright: no steering from the tilt
+  const float yaw0 = r.s.bike->transform().eulerAngles().y;
+  cam->BikeSteer(1);  // the ">" button goes down and stays down
+  r.Hold(0.6f, 3);
+  const float turned = Mathf::DeltaAngle(yaw0, r.s.bike->transform().eulerAngles().y);
+  std::printf("held steer button: turned %.1f degrees in 3 s\n", turned);
+  EXPECT_EQ(r.bike->steerAmount, 1.0f);
+  EXPECT_GT(turned, 20);
+  cam->BikeSteer(0);  // released: the tilt steers again
+  r.w.Step(0.02);
+  EXPECT_EQ(r.bike->steerAmount, 0.0f);
+  InputFeed::Clear();
+}
+
+// In the air (neither wheel on the ground) each wheel's pass adds the extra gravity, so the
+// bike falls at g + 2 x 10000 N / mass.
+TEST(BikeRide, ExtraGravityInTheAirComesInEachWheelsPass) {
+  Ride r;
+  r.s.bike->transform().setPosition({0, 80, -20});
+  r.body->setVelocity({});
+  for (int i = 0; i < 3; ++i) r.w.Step(0.02);
+  const float v0 = r.body->velocity().y;
+  for (int i = 0; i < 10; ++i) r.w.Step(0.02);
+  const float fall = (v0 - r.body->velocity().y) / 0.2f;
+  std::printf("falls at %.1f m/s^2 (mass %.0f kg)\n", fall, r.body->mass());
+  EXPECT_NEAR(fall, 9.81f + 2 * 10000 / r.body->mass(), 1.0f);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_level.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input_feed.h"
@@ -94,6 +95,38 @@ TEST(PoliceLights, PatternStepsAtTimePerSecond) {
   w.Step(0.01);
   EXPECT_FALSE(red.activeSelf());
   EXPECT_FALSE(blue.activeSelf());
+}
+
+// The siren: a random clip of the list from the start, muted with the lights (with a new
+// random clip ready), unmuted and playing again when they come back on.
+TEST(PoliceLights, SirenPlaysARandomClipAndMutesWithTheLights) {
+  World w;
+  PoliceLights* lights;
+  AudioSource* siren;
+  const std::vector<AudioClipPtr> clips{AudioClip::Synth("siren1"), AudioClip::Synth("siren2")};
+  {
+    BuildScope b(w);
+    auto& car = w.CreateGameObject("PoliceCar");
+    siren = &car.AddComponent<AudioSource>();
+    siren->loop = true;
+    siren->playOnAwake = false;
+    lights = &car.AddComponent<PoliceLights>();
+    lights->policeAudioSource = Ref<AudioSource>(siren);
+    lights->policeAudioClips = clips;
+  }
+  EXPECT_TRUE(siren->isPlaying());
+  EXPECT_TRUE(siren->clip == clips[0] || siren->clip == clips[1]);
+  w.Step(0.02);
+  EXPECT_FALSE(siren->mute);
+  lights->activeLight = false;
+  w.Step(0.02);
+  EXPECT_TRUE(siren->mute) << "switching the lights off mutes the siren";
+  EXPECT_TRUE(siren->clip == clips[0] || siren->clip == clips[1]);
+  siren->Stop();
+  lights->activeLight = true;
+  w.Step(0.02);
+  EXPECT_FALSE(siren->mute);
+  EXPECT_TRUE(siren->isPlaying()) << "and on again, it sounds again";
 }
 
 TEST(TrainController, CopsEscapeWithOneSecondLag) {

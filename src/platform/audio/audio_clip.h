@@ -28,7 +28,7 @@ class AudioClip {
   // A WAV file converted to the mixer's format; null (and an error in the log) when the file
   // is missing or not a WAV SDL can read.
   static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
-  // One of the game's built-in sounds: "music", "click", "levelComplete", "levelFail",
+  // One of the game's built-in sounds: "music", "levelMusic", "click", "levelComplete", "levelFail",
   // "siren1", "siren2", "gunShot", "engineIdle", "engineLow", "engineHigh", "crash", "nitro",
   // "gearChange", "skid", "groundRoll". The music, engine, skid and ground sounds loop
   // seamlessly. Null (and an error in the log) for any other name. Made once and shared.

@@ -119,6 +119,19 @@ void AudioSource::OnEnable() {
 // An inactive source is silent; it starts over when it comes back (play on awake).
 void AudioSource::OnDisable() { Stop(); }
 
+float AudioSource::DopplerFactor(Vector3 toSource, Vector3 sourceVelocity, Vector3 listenerVelocity) const {
+  const float d = toSource.magnitude();
+  if (dopplerLevel <= 0 || spatialBlend <= 0 || d < 1e-4f) return 1;
+  constexpr float kSpeedOfSound = 343;  // m/s
+  // Motion faster than this is a jump (a respawn, a scene change), not a passing car.
+  constexpr float kMaxSpeed = 150;
+  const Vector3 dir = toSource / d;
+  const float away = Mathf::Clamp(Vector3::Dot(sourceVelocity, dir), -kMaxSpeed, kMaxSpeed);
+  const float closing = Mathf::Clamp(Vector3::Dot(listenerVelocity, dir), -kMaxSpeed, kMaxSpeed);
+  const float f = (kSpeedOfSound + closing) / (kSpeedOfSound + away);
+  return Mathf::Clamp(1 + dopplerLevel * Mathf::Clamp01(spatialBlend) * (f - 1), 0.25f, 4.0f);
+}
+
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
   r.Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
@@ -129,6 +142,7 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
       .Field("minDistance", &AudioSource::minDistance)
       .Field("maxDistance", &AudioSource::maxDistance)
       .Field("rolloffMode", &AudioSource::rolloffMode)
+      .Field("dopplerLevel", &AudioSource::dopplerLevel)
       .Property("isPlaying", &AudioSource::isPlaying)
       .Property("time", &AudioSource::time, &AudioSource::setTime)
       .Property("clip", [](AudioSource& s) { return s.clip ? s.clip->name() : std::string(); })

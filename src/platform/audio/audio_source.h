@@ -35,6 +35,8 @@ class AudioSource : public Component {
   float minDistance = 1;    // metres: full volume up to here
   float maxDistance = 500;  // metres: logarithmic stops falling here; linear reaches silence
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+  // How much the source's and listener's motion bends the pitch (0 = not at all, 1 = real).
+  float dopplerLevel = 1;
 
   void Play();
   void Stop();  // also stops the one-shots
@@ -49,6 +51,12 @@ class AudioSource : public Component {
 
   // Distance and listener volume applied; what the mixer multiplies samples by.
   float EffectiveGain(float distanceToListener) const;
+  // Pitch factor of the Doppler shift: `toSource` points from the listener to the source;
+  // velocities in metres per second. 1 for a 2D source or dopplerLevel 0.
+  float DopplerFactor(Vector3 toSource, Vector3 sourceVelocity, Vector3 listenerVelocity) const;
+  // The audio system's record of where the source was last frame (for its velocity).
+  Vector3 lastPosition;
+  bool hasLastPosition = false;
 
   // Called by the audio system once per frame.
   struct Voice {

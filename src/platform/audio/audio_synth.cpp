@@ -92,11 +92,17 @@ void AddThump(std::vector<float>& s, float startSec, float f0, float f1, float d
 
 // 120 beats a minute, four bars of A minor, F, C, G: a bass line in eighths, an arpeggio in
 // sixteenths and a soft kick on each beat. Eight seconds, looping.
-std::vector<float> Music() {
-  const float beat = 0.5f;
+struct Progression {
+  float beat;  // seconds
+  float roots[4];
+  float chords[4][3];
+};
+
+std::vector<float> Music(const Progression& p) {
+  const float beat = p.beat;
   std::vector<float> s(Frames(16 * beat));
-  const float roots[4] = {45, 41, 48, 43};  // A2 F2 C3 G2
-  const float chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}};
+  const auto& roots = p.roots;
+  const auto& chords = p.chords;
   const int arp[8] = {0, 1, 2, 3, 2, 1, 0, 2};  // 3 = the root an octave up
   for (int bar = 0; bar < 4; ++bar) {
     for (int e = 0; e < 8; ++e) {
@@ -114,6 +120,16 @@ std::vector<float> Music() {
   }
   Normalise(s, 0.5f);
   return s;
+}
+
+// The menu's calm loop: A minor, F, C, G.
+std::vector<float> Music() {
+  return Music({0.5f, {45, 41, 48, 43}, {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}});
+}
+
+// The levels' faster, darker loop: E minor, C, D, B minor.
+std::vector<float> LevelMusic() {
+  return Music({0.36f, {40, 36, 38, 35}, {{52, 55, 59}, {48, 52, 55}, {50, 54, 57}, {47, 50, 54}}});
 }
 
 std::vector<float> Click() {
@@ -274,7 +290,8 @@ std::vector<float> GroundRoll() {
 using Maker = std::function<std::vector<float>()>;
 const std::vector<std::pair<std::string_view, Maker>>& Makers() {
   static const std::vector<std::pair<std::string_view, Maker>> m = {
-      {"music", Music},
+      {"music", [] { return Music(); }},
+      {"levelMusic", LevelMusic},
       {"click", Click},
       {"levelComplete", [] { return Jingle({72, 76, 79, 84}, 0.14f, 0.7f, false); }},
       {"levelFail", [] { return Jingle({67, 66, 65, 64}, 0.3f, 0.9f, true); }},

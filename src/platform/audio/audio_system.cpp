@@ -64,24 +64,35 @@ void AudioSystem::AfterUpdate() {
   for (auto& r : sources_)
     if (AudioSource* s = r.get()) s->Advance(dt, frame);
   std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r || !r->isPlaying(); });
-  Publish();
+  Publish(dt);
 }
 
-void AudioSystem::Publish() {
+void AudioSystem::Publish(float dt) {
   AudioListener* listener = AudioListener::main();
+  // Velocities from the motion since last frame (none in a frame of no length).
+  auto velocity = [dt](Vector3 now, Vector3& last, bool& seen) {
+    const Vector3 v = seen && dt > 0 ? (now - last) / dt : Vector3{};
+    last = now;
+    seen = true;
+    return v;
+  };
+  Vector3 listenerVelocity;
+  if (listener) listenerVelocity = velocity(listener->transform().position(), listenerLast_, listenerSeen_);
   std::vector<MixVoice> next;
   for (auto& r : sources_) {
     AudioSource* s = r.get();
     if (!s) continue;
-    float distance = 0, pan = 0;
+    float distance = 0, pan = 0, doppler = 1;
+    const Vector3 sourceVelocity = velocity(s->transform().position(), s->lastPosition, s->hasLastPosition);
     if (listener && s->spatialBlend > 0) {
       Vector3 d = s->transform().position() - listener->transform().position();
+      doppler = s->DopplerFactor(d, sourceVelocity, listenerVelocity);
       distance = d.magnitude();
       if (distance > 1e-4f) pan = Vector3::Dot(d / distance, listener->transform().right()) * Mathf::Clamp01(s->spatialBlend);
     }
     float gain = s->EffectiveGain(distance);
     float gainL = gain * std::min(1.0f, 1 - pan), gainR = gain * std::min(1.0f, 1 + pan);
-    float rate = std::max(0.0f, s->pitch);
+    float rate = std::max(0.0f, s->pitch) * doppler;
     auto add = [&](const AudioSource::Voice& v, bool loop) {
       next.push_back({v.id, v.clip, v.frame, rate, gainL * v.volumeScale, gainR * v.volumeScale, loop});
     };

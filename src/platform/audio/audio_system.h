@@ -49,13 +49,15 @@ class AudioSystem : public EngineSystem {
     bool loop;
   };
   static void Callback(void* self, uint8_t* stream, int len);
-  void Publish();
+  void Publish(float dt);
 
   std::vector<Ref<AudioSource>> sources_;
   std::mutex mutex_;                 // guards voices_ and cursors_
   std::vector<MixVoice> voices_;
   std::map<uint64_t, double> cursors_;  // the mixer's own play positions
   uint32_t device_ = 0;
+  Vector3 listenerLast_;
+  bool listenerSeen_ = false;
 };
 
 }  // namespace kestrel

@@ -49,6 +49,9 @@ class InputSystem : public EngineSystem {
   bool key(KeyCode k) const { return held_[Index(k)]; }
   bool keyDown(KeyCode k) const { return down_[Index(k)]; }
   bool keyUp(KeyCode k) const { return up_[Index(k)]; }
+  // Takes this frame's key press for one reader (an overlay over the page): nobody else sees
+  // it go down.
+  void ConsumeKeyDown(KeyCode k) { down_[Index(k)] = false; }
   bool anyKeyDown() const;
   Vector2 mousePosition() const { return mouse_; }
   bool mouseButton(int b) const { return ValidButton(b) && mouseHeld_[b]; }

@@ -167,6 +167,30 @@ TEST_F(AudioTest, DistanceAttenuation) {
   EXPECT_NEAR(Peak(), 0.2f, 0.01f);
 }
 
+TEST_F(AudioTest, DopplerBendsThePitchOfMovingSourcesUnlessSwitchedOff) {
+  struct Case {
+    float level, blend;
+    Vector3 sourceVelocity, listenerVelocity;
+    float factor;
+  };
+  // The source stands 10 m ahead of the listener (+z).
+  const Case cases[] = {
+      {1, 1, {0, 0, -30}, {}, 343.0f / 313.0f},  // coming closer: higher
+      {1, 1, {0, 0, 30}, {}, 343.0f / 373.0f},   // going away: lower
+      {1, 1, {}, {0, 0, 30}, 373.0f / 343.0f},   // the listener closing in
+      {1, 1, {30, 0, 0}, {}, 1},                 // passing sideways: no shift yet
+      {0, 1, {0, 0, -30}, {}, 1},                // Doppler switched off
+      {1, 0, {0, 0, -30}, {}, 1},                // a 2D sound
+      {1, 1, {0, 0, -5000}, {}, 343.0f / 193.0f},  // a jump, not a motion: capped
+  };
+  for (const Case& c : cases) {
+    src.dopplerLevel = c.level;
+    src.spatialBlend = c.blend;
+    EXPECT_NEAR(src.DopplerFactor({0, 0, 10}, c.sourceVelocity, c.listenerVelocity), c.factor, 1e-4f)
+        << c.level << " " << c.sourceVelocity.z;
+  }
+}
+
 TEST(AudioClips, SynthesisedSoundsAreAudibleAndSensiblyLong) {
   for (std::string_view name : AudioClip::SynthNames()) {
     AudioClipPtr c = AudioClip::Synth(name);
@@ -184,10 +208,10 @@ TEST(AudioClips, SynthesisedSoundsAreAudibleAndSensiblyLong) {
     EXPECT_LE(c->length(), 10.0f) << name;
     EXPECT_EQ(AudioClip::Synth(name), c) << name << " is made once";
   }
-  EXPECT_EQ(AudioClip::SynthNames().size(), 15u);
+  EXPECT_EQ(AudioClip::SynthNames().size(), 16u);
   EXPECT_NEAR(AudioClip::Synth("music")->length(), 8.0f, 1e-3);
   // A loop that jumps at its seam clicks: the last and first samples must be close.
-  for (const char* name : {"music", "engineIdle", "engineHigh", "skid", "groundRoll"}) {
+  for (const char* name : {"music", "levelMusic", "engineIdle", "engineHigh", "skid", "groundRoll"}) {
     const auto& s = AudioClip::Synth(name)->samples();
     EXPECT_LT(std::fabs(s.back() - s.front()), 0.1f) << name;
   }
