@@ -2,6 +2,7 @@
 // reference the same objects with no per-frame hook (which should cost nothing per frame).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/core/field_registry.h"
@@ -25,10 +26,11 @@ void Frame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) w.CreateGameObject("o").AddComponent<C>();
   w.Step(1.0 / 60);  // runs the Starts
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) w.Step(1.0 / 60);
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
   state.counters["objects"] = n;
-  state.counters["ns_per_object"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_object"] = ns / (static_cast<double>(state.iterations()) * n);
 }
 
 // KESTREL_BENCH_ITERATIONS fixes the number of frames (the test suite's brief run uses it).

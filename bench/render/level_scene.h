@@ -1,7 +1,7 @@
 #pragma once
 // A level-like test scene for the renderer: a 1 km ground with a road, 150 buildings,
 // trees, 30 moving cars (one a police car with a light bar), the player's bike and three
-// particle effects. Shared by the frame-time benchmark and the window demo.
+// particle effects. Drawn by the window demo (kestrel_render_demo).
 #include "platform/core/world.h"
 
 namespace kestrel::testscene {

@@ -1,7 +1,8 @@
 // The vehicle sample as a level: the player's bike on its crawl throttle, 30 AI cars on their
 // loop, a train, a helicopter and a plane, headless, 120 simulated seconds at 50 frames per
 // second. Reports simulated seconds per wall second and the cost per physics step, and the
-// same figure for the raw-Bullet reference workload with as many cars, measured in the same run.
+// same figure for the raw-Bullet reference workload (bench/physics/raw_cars.h) with as many
+// cars, measured in the same run, rounds alternating.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void BM_VehicleLevel(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       const LevelRun run = RunLevel(cars, seconds);
       if (run.wall < best.wall) best = run;
-      rawWall = std::min(rawWall, bench::RunRawCars(cars, seconds).usPerStep * steps * 1e-6);
+      rawWall = std::min(rawWall, bench::RunRawCars(cars, static_cast<int>(steps + 0.5)).usPerStep * steps * 1e-6);
     }
   }
   // Proof that the cars drive their loops rather than idle.
@@ -80,7 +81,8 @@ void BM_VehicleLevel(benchmark::State& state) {
   state.counters["cars_moving"] = best.moving;
   state.counters["sim_s_per_wall_s"] = seconds / best.wall;
   state.counters["raw_sim_s_per_wall_s"] = seconds / rawWall;
-  state.counters["level_over_raw"] = rawWall / best.wall;  // goal: at least 0.75
+  // What the level costs in units of the raw workload's cost; goal: at most 1.1.
+  state.counters["level_cost_over_raw"] = best.wall / rawWall;
   state.counters["us_per_step"] = best.wall / steps * 1e6;
   state.counters["us_per_step_per_car"] = best.wall / steps * 1e6 / cars;
 }

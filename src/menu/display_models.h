@@ -1,7 +1,7 @@
 #pragma once
 // Low-poly display models of the shops' bikes and guns, built from boxes and cylinders in
 // the colours of the catalogue.
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel {
 

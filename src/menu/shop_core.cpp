@@ -111,6 +111,7 @@ bool ShopCore::ShowOwned(int index) {
 }
 
 void ShopCore::ShowStats() {
+  if (auto* name = At(v_.names, v_.index)) SetText(v_.nameText, *name);
   if (v_.statColumns[0]->empty()) return;
   for (int i = 0; i < 4; ++i)
     if (auto* s = At(*v_.statColumns[i], v_.index)) SetText(*v_.statTexts[i], *s);

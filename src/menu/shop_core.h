@@ -28,6 +28,8 @@ struct ShopView {
   Ref<GameObject>& loading;
   Ref<Text>* statTexts[4];                  // the four stat labels ...
   std::vector<std::string>* statColumns[4]; // ... and their texts per item
+  Ref<Text>& nameText;                      // the name of the item shown ...
+  std::vector<std::string>& names;          // ... from the item records
   int& lastBought;                          // index of the purchase made on this page
   int& lastOwnedIndex;                      // the owned item shown last
   const std::string& ownedKey;              // saved owned set
@@ -60,6 +62,7 @@ class ShopCore {
   void ShowPrice();
   // Shows select or buy for `index`; true when it is owned.
   bool ShowOwned(int index);
+  // The name and stat texts of the item shown.
   void ShowStats();
 
  private:

@@ -18,6 +18,7 @@ ShopView Upgrade::View() {
                   totalCoinsText,   totalCoins,    vehiclePurchasedStr,
                   loading,          {&bikeSpeedTxt, &bikeGripTxt, &bikePowerTxt, &gunRangeTxt},
                   {&bikeSpeed, &bikeGrip, &bikePower, &gunRange},
+                  bikeNameTxt,      bikeNames,
                   tempLatestBikeInt, lastOwnedIndex_, GameEnum::vehiclePurchased,
                   GameEnum::latestBikeUnlocked};
 }
@@ -129,6 +130,8 @@ void Upgrade::Reflect(Reflector<Upgrade>& r) {
       .Field("bikeGrip", &Upgrade::bikeGrip)
       .Field("bikePower", &Upgrade::bikePower)
       .Field("gunRange", &Upgrade::gunRange)
+      .Field("bikeNameTxt", &Upgrade::bikeNameTxt)
+      .Field("bikeNames", &Upgrade::bikeNames)
       .Field("tempLatestBikeInt", &Upgrade::tempLatestBikeInt)
       .Method("NextClick", &Upgrade::NextClick)
       .Method("PreviousClick", &Upgrade::PreviousClick)

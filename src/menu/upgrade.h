@@ -36,6 +36,8 @@ class Upgrade : public Component {
   std::vector<std::string> bikePower{"410 HP", "460 HP", "510 HP", "310 HP", "450 HP",
                                      "510 HP", "480 HP", "540 HP", "680 HP", "476 HP"};
   std::vector<std::string> gunRange;
+  Ref<Text> bikeNameTxt;                 // the name of the bike shown ...
+  std::vector<std::string> bikeNames;    // ... one per bike record
   int tempLatestBikeInt = 0;
 
   // A new shop per menu scene starts on bike 0.

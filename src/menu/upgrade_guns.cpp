@@ -25,6 +25,7 @@ ShopView UpgradeGuns::View() {
                   totalCoinsText,   totalCoins,    gunPurchasedStr,
                   loading,          {&bikeSpeedTxt, &bikeGripTxt, &gunPowerTxt, &gunRangeTxt},
                   {&bikeSpeed, &bikeGrip, &bikePower, &gunRange},
+                  gunNameTxt,       gunNames,
                   tempLatestGunInt, lastOwnedIndex_, GameEnum::gunPurchased,
                   GameEnum::latestGunUnlocked};
 }
@@ -138,6 +139,8 @@ void UpgradeGuns::Reflect(Reflector<UpgradeGuns>& r) {
       .Field("bikeGrip", &UpgradeGuns::bikeGrip)
       .Field("bikePower", &UpgradeGuns::bikePower)
       .Field("gunRange", &UpgradeGuns::gunRange)
+      .Field("gunNameTxt", &UpgradeGuns::gunNameTxt)
+      .Field("gunNames", &UpgradeGuns::gunNames)
       .Field("tempLatestGunInt", &UpgradeGuns::tempLatestGunInt)
       .Method("NextClick", &UpgradeGuns::NextClick)
       .Method("PreviousClick", &UpgradeGuns::PreviousClick)

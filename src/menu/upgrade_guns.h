@@ -35,6 +35,8 @@ class UpgradeGuns : public Component {
   std::vector<std::string> bikePower{"410 HP", "460 HP", "510 HP", "310 HP", "450 HP",
                                      "510 HP", "480 HP", "540 HP", "680 HP", "476 HP"};
   std::vector<std::string> gunRange;
+  Ref<Text> gunNameTxt;                  // the name of the gun shown ...
+  std::vector<std::string> gunNames;     // ... one per gun record
   int tempLatestGunInt = 0;
 
   // A new shop per menu scene starts on gun 0.

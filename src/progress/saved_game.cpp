@@ -17,6 +17,8 @@ bool Alive(const std::weak_ptr<LifeToken>& w) {
 
 void SetSavedDefaults() {
   if (!SavedState::HasKey(GameEnum::totalCoins)) SavedState::SetInt(GameEnum::totalCoins, 0);
+  // The saved format of a fresh install: item 0 owned. A shop with more items reads the
+  // missing characters as not owned and pads the string when one is bought.
   if (!SavedState::HasKey(GameEnum::vehiclePurchased)) SavedState::SetString(GameEnum::vehiclePurchased, "1000000000");
   if (!SavedState::HasKey(GameEnum::gunPurchased)) SavedState::SetString(GameEnum::gunPurchased, "1000000000");
   if (!SavedState::HasKey(GameEnum::levelUnlocked)) {

@@ -8,7 +8,7 @@
 #include "combat/container_doors.h"
 #include "combat/enemy_gun.h"
 #include "combat/gun.h"
-#include "combat/gun_stats.h"
+#include "progress/gun_stats.h"
 #include "combat/shootable_box.h"
 #include "combat/soldier.h"
 #include "combat/touch_region.h"

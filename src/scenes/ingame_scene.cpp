@@ -9,9 +9,11 @@
 #include "level/level_look.h"
 #include "level/vehicle_follow_camera.h"
 #include "level/wall_clip_protection.h"
+#include "level/world_bounds_guard.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "progress/gun_stats.h"
 #include "scenes/ingame_combat.h"
 #include "scenes/ingame_desktop.h"
 #include "scenes/ingame_scene_parts.h"
@@ -76,6 +78,8 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
 
   GameObject& managerObject = world.CreateGameObject("GameManager");
   auto& gm = managerObject.AddComponent<GameManager>();
+  // Anything that gets past the edge walls or below the ground is put back in the world.
+  managerObject.AddComponent<WorldBoundsGuard>().halfExtent = kGroundHalf;
   gm.playBgSound = AudioClip::Synth("levelMusic");
 
   GameObject& levelRoot = world.CreateGameObject("Levels");
@@ -102,7 +106,13 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
   // The guns sit in front of the camera, so they stay in view wherever the aim turns.
   GameObject& guns = world.CreateGameObject("PlayerGuns", &camera.transform());
   guns.transform().setLocalPosition({0.35f, -0.3f, 0.8f});
-  for (int i = 0; i < kPlayerGunCount; ++i) {
+  int gunCount = kPlayerGunCount;
+  try {
+    gunCount = static_cast<int>(GameGunStats().size());
+  } catch (const ContentError&) {
+    // Reported when the guns are wired; the plain guns keep their defaults.
+  }
+  for (int i = 0; i < gunCount; ++i) {
     GameObject& gun = world.CreateGameObject("Gun_" + std::to_string(i), &guns.transform());
     gun.SetActive(false);
     AddGunParts(gun, i);

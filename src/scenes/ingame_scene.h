@@ -12,7 +12,8 @@ class World;
 
 inline constexpr const char* kInGameSceneName = "InGame";
 inline constexpr int kInGameSceneIndex = 2;
-// One object per bike and per gun of the shops, by shop index.
+// One object per bike and per gun record, by shop index; these many when the records cannot
+// be read.
 inline constexpr int kPlayerBikeCount = 10;
 inline constexpr int kPlayerGunCount = 10;
 

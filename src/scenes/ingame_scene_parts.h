@@ -10,6 +10,9 @@ class GameManager;
 
 namespace ingame {
 
+// Metres from the origin to the ground's edge; the edge walls stand just inside it.
+constexpr float kGroundHalf = 400;
+
 void BuildEnvironment(World& world);
 void AddTargetBody(GameObject& go, const TargetSpec& spec);
 void AddContainerBody(World& world, GameObject& container);

@@ -19,7 +19,7 @@ namespace kestrel::ingame {
 
 namespace {
 
-constexpr float kGroundHalf = 400;  // metres from the origin to the ground's edge
+// kGroundHalf (metres from the origin to the ground's edge) is in ingame_scene_parts.h.
 
 std::shared_ptr<Material> Paint(uint32_t rgb) { return Material::Create(Color::Hex(rgb)); }
 
@@ -84,6 +84,8 @@ void SoldierLook(GameObject& go) {
 
 }  // namespace
 
+void BuildEdgeWalls(World& world, Transform& parent);
+
 void BuildEnvironment(World& world) {
   // The default look; each level's own look replaces it when the level is switched on.
   const LookSpec look;
@@ -108,6 +110,8 @@ void BuildEnvironment(World& world) {
   gr.isStatic = true;
   AddDrivableGround(ground, kGroundHalf);
 
+  BuildEdgeWalls(world, env.transform());
+
   // A road grid with buildings in the blocks between the roads.
   GameObject& city = world.CreateGameObject("City", &env.transform());
   for (int i = -2; i <= 2; ++i) {
@@ -129,6 +133,36 @@ void BuildEnvironment(World& world) {
       b.GetComponent<MeshRenderer>()->material->color = look.buildings[n % look.buildings.size()];
       b.setTag("Obstacle");
       ++n;
+    }
+  }
+}
+
+// The world's edge: a concrete wall round the ground with a red and white band on top, so the
+// end of the world is seen from afar instead of met as a fall.
+void BuildEdgeWalls(World& world, Transform& parent) {
+  constexpr float kAt = kGroundHalf - 2;  // wall centre line, metres from the origin
+  constexpr float kHeight = 3.2f, kThick = 1.2f, kBand = 0.6f;
+  constexpr int kPanels = 16;  // band panels per side, alternating red and white
+  GameObject& edge = world.CreateGameObject("EdgeWalls", &parent);
+  for (int side = 0; side < 4; ++side) {
+    const bool alongX = side < 2;
+    const float at = (side % 2 == 0 ? 1.0f : -1.0f) * kAt;
+    const float length = 2 * kAt + kThick;
+    const Vector3 size = alongX ? Vector3{length, kHeight, kThick} : Vector3{kThick, kHeight, length};
+    const Vector3 centre = alongX ? Vector3{0, kHeight / 2, at} : Vector3{at, kHeight / 2, 0};
+    GameObject& wall = Block(world, "EdgeWall", &edge.transform(), centre, size, 0x8d9399);
+    wall.setTag("Obstacle");
+    const float panel = length / kPanels;
+    for (int k = 0; k < kPanels; ++k) {
+      const float along = -length / 2 + panel * (static_cast<float>(k) + 0.5f);
+      const Vector3 p = alongX ? Vector3{along, kHeight + kBand / 2, at} : Vector3{at, kHeight + kBand / 2, along};
+      const Vector3 sz = alongX ? Vector3{panel, kBand, kThick + 0.1f} : Vector3{kThick + 0.1f, kBand, panel};
+      GameObject& band = world.CreateGameObject("Band", &edge.transform());
+      band.transform().setLocalPosition(p);
+      auto& r = band.AddComponent<MeshRenderer>();
+      r.mesh = Mesh::Box(sz);
+      r.material = Paint((k + side) % 2 == 0 ? 0xd63031 : 0xf5f6fa);
+      r.isStatic = true;
     }
   }
 }

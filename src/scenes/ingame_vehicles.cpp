@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "progress/shop_catalog.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/ingame_scene_parts.h"
 #include "scenes/vehicle_models.h"
@@ -67,20 +68,21 @@ GameObject& BuildLoop(World& world, Transform& parent, const LoopSpec& spec) {
 
 void BuildPlayerBikes(World& world, GameManager& gm) {
   GameObject& bikes = world.CreateGameObject("PlayerBikes");
-  std::vector<BikeLook> looks;
+  std::vector<ShopItem> records;
   try {
-    looks = LoadBikeLooks(VehicleAssetsDir() + "/vehicles/bikes.json");
+    records = ShopCatalog::Bikes().items;
   } catch (const std::exception& e) {
-    LogError("InGame: bike looks refused, plain bikes instead: ", e.what());
+    LogError("InGame: bike records refused, plain bikes instead: ", e.what());
   }
-  for (int i = 0; i < kPlayerBikeCount; ++i) {
+  const int count = records.empty() ? kPlayerBikeCount : static_cast<int>(records.size());
+  for (int i = 0; i < count; ++i) {
     GameObject* bike = nullptr;
-    if (looks.empty()) {
+    if (records.empty()) {
       bike = &world.CreateGameObject("Bike", &bikes.transform());
       bike->setTag("Player");
       AddBikeBody(*bike, i);
     } else {
-      bike = &BuildBike(world, looks[static_cast<size_t>(i) % looks.size()], true, {}, 0);
+      bike = &BuildBike(world, records[static_cast<size_t>(i)], true, {}, 0);
       bike->transform().SetParent(&bikes.transform(), false);
     }
     bike->setName("Bike_" + std::to_string(i));

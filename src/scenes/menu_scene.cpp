@@ -17,7 +17,7 @@
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
 #include "menu/settings_hct.h"
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
 #include "platform/core/log.h"

@@ -16,6 +16,7 @@ void BuildShopPage(GameObject& page, const ShopPageSpec& spec, ShopView shop, co
   Transform* t = &page.transform();
   Label("Title", t, {0.5f, 1}, {0, -48}, {600, 60}, spec.title, 40, TextAnchor::MiddleCenter, kText, true);
   MakeButton("BackBtn", t, {0, 1}, {90, -48}, {140, 60}, kGrey, "BACK", 24, Call(handler, &PageHandler::Open_Menu));
+  shop.nameText = &Label("ItemName", t, {0.5f, 1}, {0, -104}, {600, 44}, "", 30, TextAnchor::MiddleCenter, kCoin, true);
   shop.totalCoinsText = CoinBar(t);
   Image& stats = Panel("Stats", t, {0, 0.5f}, {180, 10}, {300, 260}, kPanel);
   const std::string names[] = {spec.statNames[0], spec.statNames[1], "POWER", "RANGE"};
@@ -41,6 +42,7 @@ void BuildShopPage(GameObject& page, const ShopPageSpec& spec, ShopView shop, co
 
   shop.models = std::move(models);
   shop.costs = items.Prices();
+  shop.names = items.Column(&ShopItem::name);
   std::string ShopItem::*columns[] = {&ShopItem::bikeSpeed, &ShopItem::bikeGrip, &ShopItem::bikePower,
                                       &ShopItem::gunRange};
   for (int i = 0; i < 4; ++i) *shop.statColumns[i] = items.Column(columns[i]);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "menu/shop_core.h"
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel {
 

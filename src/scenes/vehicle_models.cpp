@@ -2,11 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -22,6 +18,7 @@
 #include "vehicles/bezier_path.h"
 #include "vehicles/bike_animation.h"
 #include "vehicles/bike_control.h"
+#include "vehicles/bike_handling.h"
 #include "vehicles/helicopter_controller.h"
 #include "vehicles/moving_ai_car.h"
 #include "vehicles/plane_controller.h"
@@ -57,25 +54,8 @@ GameObject& Node(World& w, Transform& parent, const char* name, Vector3 pos, Vec
   return go;
 }
 
-Color ParseColor(const nlohmann::json& j, const char* key, const std::string& where) {
-  if (!j.contains(key) || !j[key].is_string()) throw std::runtime_error(where + ": \"" + key + "\" must be a colour string like \"d8342c\"");
-  const std::string s = j[key].get<std::string>();
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(s.c_str(), &end, 16);
-  if (s.size() != 6 || *end != '\0') throw std::runtime_error(where + ": \"" + key + "\" is not a 6-digit hex colour: " + s);
-  return Color::Hex(static_cast<uint32_t>(v));
-}
-
-float ParseSize(const nlohmann::json& j, const char* key, float lo, float hi, const std::string& where) {
-  if (!j.contains(key) || !j[key].is_number()) throw std::runtime_error(where + ": \"" + key + "\" must be a number");
-  const float v = j[key].get<float>();
-  if (v < lo || v > hi)
-    throw std::runtime_error(where + ": \"" + key + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-  return v;
-}
-
 // The rider: a jointed figure of boxes and a helmet, seated on the body.
-void BuildRider(World& w, Transform& mainBody, GameObject& bike, BikeAnimation& anim, const BikeLook& look,
+void BuildRider(World& w, Transform& mainBody, GameObject& bike, BikeAnimation& anim, const ShopItemLook& look,
                 const std::array<Transform*, 4>& ikPoints) {
   const Color suit = look.accent, skin = Color::Hex(0x2a2a30), helmet = look.body;
   GameObject& rider = Node(w, mainBody, "Rider", {0, 0.95f, -0.2f});
@@ -137,46 +117,10 @@ AudioSource& Voice(GameObject& go, const char* clip, bool loop, bool playOnAwake
 
 }  // namespace
 
-std::string VehicleAssetsDir() {
-  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
-  return KESTREL_SOURCE_ASSETS;
-}
-
-std::vector<BikeLook> LoadBikeLooks(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open the bike looks file");
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path + ": not valid JSON: " + e.what());
-  }
-  if (!doc.contains("bikes") || !doc["bikes"].is_array() || doc["bikes"].empty())
-    throw std::runtime_error(path + ": needs a non-empty \"bikes\" list");
-  std::vector<BikeLook> out;
-  int i = 0;
-  for (const auto& b : doc["bikes"]) {
-    const std::string where = path + ": bikes[" + std::to_string(i++) + "]";
-    if (!b.is_object()) throw std::runtime_error(where + ": must be an object");
-    BikeLook l;
-    l.name = b.value("name", "");
-    l.style = b.value("style", "");
-    if (l.name.empty()) throw std::runtime_error(where + ": \"name\" is missing");
-    if (l.style != "sport" && l.style != "naked" && l.style != "cruiser" && l.style != "dirt" && l.style != "scooter")
-      throw std::runtime_error(where + ": unknown \"style\" \"" + l.style + "\"");
-    l.body = ParseColor(b, "body", where);
-    l.accent = ParseColor(b, "accent", where);
-    l.seat = ParseColor(b, "seat", where);
-    l.tankLength = ParseSize(b, "tankLength", 0.2f, 1.0f, where);
-    l.wheelbase = ParseSize(b, "wheelbase", 1.0f, 2.0f, where);
-    out.push_back(std::move(l));
-  }
-  return out;
-}
-
-GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, float yawDeg) {
+GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, float yawDeg) {
   BuildScope scope(w);
-  GameObject& root = w.CreateGameObject(std::string("Bike_") + look.name);
+  const ShopItemLook& look = bike.look;
+  GameObject& root = w.CreateGameObject(std::string("Bike_") + bike.name);
   root.transform().setPosition(pos);
   root.transform().setEulerAngles({0, yawDeg, 0});
   if (player) root.setTag("Player");
@@ -241,8 +185,10 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
       &Node(w, steer.transform(), "IK_LeftHand", {-0.28f, 0, 0}).transform(),
       &Node(w, steer.transform(), "IK_RightHand", {0.28f, 0, 0}).transform(),
   };
-  GameObject& view1 = Node(w, root.transform(), "View1", {0, 2.2f, -4.5f}, {15, 0, 0});
-  GameObject& view2 = Node(w, bt, "View2", {0, tankY + 0.75f, -0.1f}, {8, 0, 0});
+  // High behind: the crosshair clears the rider's helmet.
+  GameObject& view1 = Node(w, root.transform(), "View1", {0, 2.8f, -4.5f}, {10, 0, 0});
+  // The rider's eyes, just ahead of the helmet so the view is not from inside it.
+  GameObject& view2 = Node(w, bt, "View2", {0, tankY + 0.85f, 0.14f}, {8, 0, 0});
   GameObject& hit = Node(w, root.transform(), "BikeCollider", {0, 0.9f, 0});
   GameObject& eventPoint = Node(w, bt, "EventPoint", {0, tankY + 0.3f, half + 0.1f});
 
@@ -305,6 +251,7 @@ GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, 
   anim.crashSound = Ref<AudioSource>(&Voice(sounds, "crash", false, false));
   BuildRider(w, bt, root, anim, look, ik);
   model->bikeSetting.bikerMan = anim.player;
+  ApplyHandling(bike.handling, model->bikeSetting);
   return root;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Prefabs of the vehicles, built from primitives: bikes (ten looks from
-// assets/vehicles/bikes.json) with their rider, traffic and police cars, train, helicopter and
+// Prefabs of the vehicles, built from primitives: bikes (the looks and handling of the bike
+// records, assets/bikes.json) with their rider, traffic and police cars, train, helicopter and
 // plane. Each function creates its objects inside its own build scope, so the components'
 // fields are in place before they wake; callers may wrap several in an outer scope.
 #include <string>
@@ -9,27 +9,15 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel {
 
 class BezierPath;
 
-struct BikeLook {
-  std::string name;
-  std::string style;  // sport, naked, cruiser, dirt, scooter
-  Color body, accent, seat;
-  float tankLength = 0.6f;  // metres
-  float wheelbase = 1.4f;   // metres
-};
-
-// The content folder: $KESTREL_ASSETS when set, else the source tree's assets.
-std::string VehicleAssetsDir();
-// Reads the bike looks; throws std::runtime_error naming the file and the fault.
-std::vector<BikeLook> LoadBikeLooks(const std::string& path);
-
 // A bike ready to ride: body, wheels, rider. `player` picks BikeControl (tag "Player") or
 // AIControl. The root sits on the ground at `pos`, heading `yawDeg`.
-GameObject& BuildBike(World& w, const BikeLook& look, bool player, Vector3 pos, float yawDeg = 0);
+GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, float yawDeg = 0);
 // A car driving the loop under `waypoints`; police cars carry a light bar and PoliceLights.
 GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDeg, GameObject* waypoints);
 // A loop of `count` waypoints (tag "Waypoint") on a circle, as a container object.

@@ -36,9 +36,9 @@ GameObject& Slab(World& w, const char* name, Vector3 size, Vector3 pos, Vector3 
 }  // namespace
 
 VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
-  const std::vector<BikeLook> looks = LoadBikeLooks(VehicleAssetsDir() + "/vehicles/bikes.json");
-  if (bikeLook < 0 || bikeLook >= static_cast<int>(looks.size()))
-    throw std::runtime_error("bike look " + std::to_string(bikeLook) + " is not in bikes.json");
+  const std::vector<ShopItem> bikes = ShopCatalog::Bikes().items;
+  if (bikeLook < 0 || bikeLook >= static_cast<int>(bikes.size()))
+    throw std::runtime_error("bike " + std::to_string(bikeLook) + " is not in bikes.json");
   VehicleSample s;
   BuildScope scope(w);
   GameObject& sun = w.CreateGameObject("Sun");
@@ -59,7 +59,7 @@ VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
     Slab(w, "Kerb", {0.4f, 0.3f, 12}, {(i % 2 ? 1 : -1) * 12.0f, 0.15f, -30.0f + 15.0f * static_cast<float>(i / 2)}, {},
          Color::Hex(0xd8d8d8));
 
-  s.bike = &BuildBike(w, looks[static_cast<size_t>(bikeLook)], true, {0, 0.05f, 0}, 0);
+  s.bike = &BuildBike(w, bikes[static_cast<size_t>(bikeLook)], true, {0, 0.05f, 0}, 0);
   // About 25 m of loop per car, so traffic flows instead of queueing bumper to bumper.
   const float radius = std::max(35.0f, static_cast<float>(cars) * 25.0f / (2 * Mathf::PI));
   const int waypointCount = std::max(12, cars);

@@ -39,7 +39,14 @@ void BikeCamera::InitBikeDetails() {
   if (LevelLink* level = Level())
     if (GameObject* bike = level->currentPlayerBike()) target = Ref<Transform>(&bike->transform());
   if (target) TakeBike(*target);
-  CameraSwitch();
+  // The ride starts in the chase view, the one the aiming is made for; C steps through the
+  // bike's viewpoints from there.
+  Switch = 0;
+}
+
+Transform* BikeCamera::currentView() const {
+  if (Switch < 1 || Switch > static_cast<int>(cameraSwitchView.size())) return nullptr;
+  return cameraSwitchView[static_cast<size_t>(Switch - 1)].get();
 }
 
 void BikeCamera::CameraSwitch() {

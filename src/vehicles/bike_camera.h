@@ -42,6 +42,8 @@ class BikeCamera : public Component {
   void Update() override;
 
   void InitBikeDetails();
+  // The viewpoint being shown, or null in the chase view.
+  Transform* currentView() const;
   void CameraSwitch();
   void SteerWithTilt();
   void ShowBikeUI();

@@ -14,7 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
 #include "progress/game_enum.h"
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
 

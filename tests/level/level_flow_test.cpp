@@ -6,6 +6,11 @@
 #include "level/level_data.h"
 #include "level/level_fail.h"
 #include "level/widgets.h"
+#include "level/world_bounds_guard.h"
+#include "platform/input/input_feed.h"
+#include "platform/physics/physics.h"
+#include "vehicles/bike_camera.h"
+#include "vehicles/bike_control.h"
 #include "combat/shootable_box.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -479,4 +484,96 @@ TEST_F(LevelFlow, ShotDownHelicopterFalls) {
   EXPECT_TRUE(go->activeSelf());
   Run(3);
   EXPECT_FALSE(go->activeSelf()) << "removed about 4 s after the fatal hit";
+}
+
+// The world is walled in, and a bike that still gets below it is put back on its last safe
+// place instead of falling while the countdown runs out.
+TEST_F(LevelFlow, TheWorldIsWalledInAndABikeBelowItIsPutBack) {
+  Open(1);  // starts on a street, in the clear along both axes
+  OpenDoors();
+  GameObject* bike = gm->currentPlayerBike.get();
+  ASSERT_NE(bike, nullptr);
+  // Riding straight ahead in any direction meets a wall before the ground ends (from a
+  // street crossing clear of the container, the targets and the buildings).
+  const Vector3 from{-10, 1.5f, -10};
+  for (Vector3 dir : {Vector3{0, 0, 1}, Vector3{0, 0, -1}, Vector3{1, 0, 0}, Vector3{-1, 0, 0}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(from, dir, hit, 800)) << dir.x << "," << dir.z;
+    GameObject* wall = hit.gameObject();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->name(), "EdgeWall");
+    const Vector3 at = from + dir * hit.distance;
+    EXPECT_LT(std::max(std::fabs(at.x), std::fabs(at.z)), 400.0f);
+  }
+  Run(3);  // on its wheels for a while: a safe place is known
+  auto* guard = gm->GetComponent<WorldBoundsGuard>();
+  ASSERT_NE(guard, nullptr);
+  const Vector3 safe = guard->safePosition();
+  bike->transform().setPosition({safe.x, -40, safe.z});
+  Run(kFrame * 3);
+  EXPECT_EQ(guard->recoveries(), 1);
+  EXPECT_GT(bike->transform().position().y, -1);
+  EXPECT_LT((bike->transform().position() - safe).magnitude(), 1.0f);
+  Run(1);
+  EXPECT_EQ(guard->recoveries(), 1) << "and it stays in the world";
+  EXPECT_TRUE(gm->startGame);
+}
+
+// The view keeps out of the rider and the bike, also pulled in by the start container's walls
+// and with the aim turned any way; C steps through the bike's viewpoints, which the screen
+// shows.
+TEST_F(LevelFlow, TheViewKeepsOutOfTheRiderAndShowsTheBikesViewpoints) {
+  levels[0].container.position = {levels[0].startPoint.position.x, 0, 0};  // the bike waits inside
+  levels[0].container.eulerAngles = levels[0].startPoint.eulerAngles;
+  Open(1);
+  Run(1);  // the bike camera takes the bike after 0.5 s
+  GameObject* bike = gm->currentPlayerBike.get();
+  GameObject* cam = world.FindWithTag("MainCamera");
+  GameObject* pivot = world.Find("Pivot");
+  ASSERT_TRUE(bike && cam && pivot);
+  // The bike and its seated rider, in the bike's space, with the near plane around them.
+  Transform* helmet = bike->transform().Find("MainBody/Rider/Torso/Neck/Helmet");
+  Transform* chest = bike->transform().Find("MainBody/Rider/Torso/Chest");
+  ASSERT_TRUE(helmet && chest);
+  auto clearOfBike = [&] {
+    const Vector3 c = cam->transform().position();
+    const Vector3 p = bike->transform().InverseTransformPoint(c);
+    const bool outsideBike = std::fabs(p.x) > 0.5f || p.y > 1.3f || std::fabs(p.z) > 1.3f;
+    return outsideBike && (helmet->position() - c).magnitude() > 1.3f && (chest->position() - c).magnitude() > 1.3f;
+  };
+  for (float yaw = 0; yaw < 360; yaw += 45) {
+    pivot->transform().setLocalEulerAngles({0, yaw, 0});
+    Run(kFrame);
+    EXPECT_TRUE(clearOfBike()) << "aim yaw " << yaw;
+  }
+  pivot->transform().setLocalEulerAngles({});
+  BikeCamera* chooser = BikeCamera::instance.get();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->Switch, 0) << "the ride starts in the chase view";
+  ASSERT_EQ(chooser->cameraSwitchView.size(), 2u);
+  OpenDoors();
+  ld->startContainer->SetActive(false);  // gone, as after its opening
+  Run(1);
+  for (int view = 1; view <= 2; ++view) {
+    InputFeed::Key(KeyCode::C, true);
+    Run(kFrame);
+    InputFeed::Key(KeyCode::C, false);
+    Run(0.5);
+    EXPECT_EQ(chooser->Switch, view);
+    EXPECT_LT((cam->transform().position() - chooser->cameraSwitchView[static_cast<size_t>(view - 1)]->position()).magnitude(), 0.05f)
+        << "viewpoint " << view << " is on the screen";
+    if (view == 1) {
+      EXPECT_TRUE(clearOfBike()) << "viewpoint 1";
+    }
+  }
+  // Viewpoint 2 is the rider's eyes: ahead of the helmet, which stays behind the view.
+  const Vector3 toHelmet = helmet->position() - cam->transform().position();
+  EXPECT_GT(toHelmet.magnitude(), 0.15f + 0.1f);
+  EXPECT_LT(Vector3::Dot(toHelmet, cam->transform().forward()), 0.0f);
+  InputFeed::Key(KeyCode::C, true);
+  Run(kFrame);
+  InputFeed::Key(KeyCode::C, false);
+  Run(kFrame);
+  EXPECT_EQ(chooser->Switch, 0);
+  InputFeed::Clear();
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 #include "support/driver_process.h"
 
 namespace kestrel::testing {

@@ -6,6 +6,7 @@
 #include "menu/upgrade_guns.h"
 #include "menu_fixture.h"
 #include "platform/ui/text.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel::testing {
 namespace {
@@ -43,6 +44,17 @@ TEST_F(Shops, FreshInstallOpensOnTheOwnedFirstBike) {
   EXPECT_FALSE(bikes().buyBtn->activeSelf());
   EXPECT_FALSE(bikes().previousBtn->activeSelf());
   EXPECT_EQ(SavedState::GetInt(GameEnum::latestBikeUnlocked, -1), 0);
+}
+
+// The shops show each item's name from its record.
+TEST_F(Shops, NamesComeFromTheRecords) {
+  OpenMenu();
+  OpenBikes();
+  BrowseBikesTo(2);
+  EXPECT_EQ(bikes().bikeNameTxt->text, ShopCatalog::Bikes().items[2].name);
+  OpenGuns();
+  guns().NextClick();
+  EXPECT_EQ(guns().gunNameTxt->text, ShopCatalog::Guns().items[1].name);
 }
 
 TEST_F(Shops, BuyingAtExactlyThePriceAndOneCoinShort) {

@@ -17,13 +17,6 @@ namespace kestrel {
 
 namespace {
 
-// Contact points closer than this count as touching (Bullet keeps points up to its margin).
-constexpr float kTouchDistance = 0.01f;
-
-bool IsTriggerObject(const btCollisionObject* o) {
-  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-}
-
 // Which pairs the broadphase keeps: the layer matrix, never two parts of one body, and only
 // pairs that can move or raise a trigger (as the usual engines do).
 struct PairFilter final : btOverlapFilterCallback {
@@ -53,60 +46,6 @@ Vector3 AbsScale(const Transform& t) {
   Vector3 s = t.lossyScale();
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
-
-// Closest hit that respects a layer mask per collider (compound children included) and
-// skips triggers and one excluded object.
-struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
-  const PhysicsWorld* pw;
-  unsigned mask;
-  const btCollisionObject* exclude;
-  int childIndex = -1;
-  ClosestRay(const btVector3& from, const btVector3& to, const PhysicsWorld* w, unsigned m,
-             const btCollisionObject* ex)
-      : ClosestRayResultCallback(from, to), pw(w), mask(m), exclude(ex) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == exclude || IsTriggerObject(o)) return false;
-    return (static_cast<unsigned>(o->getUserIndex3()) & mask) != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRec* c = pw->Resolve(r.m_collisionObject, child);
-    if (!c || !((mask >> c->layer) & 1u)) return m_closestHitFraction;
-    childIndex = child;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-  }
-};
-
-struct AllRay final : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld* pw;
-  unsigned mask;
-  btVector3 from, to;
-  std::vector<RaycastHit> hits;
-  AllRay(const btVector3& f, const btVector3& t, const PhysicsWorld* w, unsigned m)
-      : pw(w), mask(m), from(f), to(t) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (IsTriggerObject(o)) return false;
-    return (static_cast<unsigned>(o->getUserIndex3()) & mask) != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRec* c = pw->Resolve(r.m_collisionObject, child);
-    if (!c || !((mask >> c->layer) & 1u)) return m_closestHitFraction;
-    m_collisionObject = r.m_collisionObject;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    RaycastHit h;
-    h.point = FromBt(from.lerp(to, r.m_hitFraction));
-    h.normal = FromBt(n.normalized());
-    h.distance = (to - from).length() * r.m_hitFraction;
-    h.collider = c->c;
-    h.rigidbody = c->owner ? c->owner->rb : nullptr;
-    hits.push_back(h);
-    return m_closestHitFraction;  // keep going: every hit is wanted
-  }
-};
 
 }  // namespace
 
@@ -389,6 +328,15 @@ void PhysicsWorld::AddToWorld(ColliderRec& r) {
   r.object->setUserIndex3(static_cast<int>(1u << r.layer));
   r.version = t.version();
   dynamics->addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // A static object that stays awake has its bounds recomputed every step and keeps the
+  // broadphase from settling it into its tree of fixed objects: the largest fixed cost of a
+  // step in a level. So it sleeps, as Bullet's own static bodies do, once its bounds have the
+  // contact margin a step would give them (a ray grazing its edge still finds it); ours that
+  // move update their bounds themselves (PushTransforms).
+  if (r.object->isStaticObject()) {
+    dynamics->updateSingleAabb(r.object.get());
+    r.object->setActivationState(ISLAND_SLEEPING);
+  }
   r.inWorld = true;
 }
 
@@ -668,10 +616,6 @@ void PhysicsWorld::ApplyDrag(float dt) {
   }
 }
 
-namespace {
-bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-}  // namespace
-
 void PhysicsWorld::CheckFinite() {
   // A non-finite state must never reach the broadphase (it corrupts the tree for everyone), so
   // a body that got one is stopped where it last was sane, and reported once.
@@ -759,7 +703,7 @@ void PhysicsWorld::Step(float dt) {
     ApplyInterpolation(static_cast<float>((ts.time - ts.fixedTime) / ts.fixedDeltaTime));
 }
 
-// ------------------------------------------------------------------ contacts
+// ------------------------------------------------------------------ records
 
 ColliderRec* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) const {
   auto* r = static_cast<const ObjRef*>(o->getUserPointer());
@@ -770,271 +714,6 @@ ColliderRec* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) c
   if (b->compound && childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size())
     return b->solids[static_cast<size_t>(childIndex)];
   return b->solids[0];
-}
-
-void PhysicsWorld::GatherContacts() {
-  touches_.clear();
-  const int n = dispatcher->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    const int nc = m->getNumContacts();
-    if (nc == 0) continue;
-    int best = 0;
-    for (int k = 1; k < nc; ++k)
-      if (m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()) best = k;
-    const btManifoldPoint& pt = m->getContactPoint(best);
-    if (pt.getDistance() > kTouchDistance) continue;
-    ColliderRec* c0 = Resolve(m->getBody0(), pt.m_index0);
-    ColliderRec* c1 = Resolve(m->getBody1(), pt.m_index1);
-    if (!c0 || !c1 || c0 == c1) continue;
-    const bool trigger = IsTriggerObject(m->getBody0()) || IsTriggerObject(m->getBody1());
-    const bool swapped = c1->c < c0->c;
-    PairKey key{swapped ? c1->c : c0->c, swapped ? c0->c : c1->c, trigger};
-    touches_.push_back({key, m, swapped});
-  }
-  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-
-  current_.clear();
-  events_.clear();
-  size_t prevI = 0;
-  for (size_t i = 0; i < touches_.size();) {
-    size_t j = i;
-    while (j < touches_.size() && touches_[j].key == touches_[i].key) ++j;
-    const PairKey& key = touches_[i].key;
-    current_.push_back(key);
-    while (prevI < previous_.size() && previous_[prevI] < key) {
-      events_.push_back({Phase::Exit, previous_[prevI], {}, {}});
-      ++prevI;
-    }
-    Phase phase = Phase::Enter;
-    if (prevI < previous_.size() && previous_[prevI] == key) {
-      phase = Phase::Stay;
-      ++prevI;
-    }
-    Event e{phase, key, {}, {}};
-    if (!key.trigger) {
-      FillCollision(e.forA, &touches_[i], j - i, true);
-      FillCollision(e.forB, &touches_[i], j - i, false);
-    }
-    events_.push_back(std::move(e));
-    i = j;
-  }
-  for (; prevI < previous_.size(); ++prevI) events_.push_back({Phase::Exit, previous_[prevI], {}, {}});
-  std::swap(current_, previous_);
-}
-
-void PhysicsWorld::FillCollision(Collision& out, const Touch* first, size_t count, bool forA) {
-  Collider* self = forA ? first->key.a : first->key.b;
-  Collider* other = forA ? first->key.b : first->key.a;
-  ColliderRec* otherRec = other->rec_;
-  ColliderRec* selfRec = self->rec_;
-  out.collider = other;
-  out.rigidbody = otherRec && otherRec->owner ? otherRec->owner->rb : nullptr;
-  out.gameObject = &other->gameObject();
-  out.transform = &other->transform();
-  Vector3 mid;
-  for (size_t i = 0; i < count; ++i) {
-    const Touch& t = first[i];
-    // Is the receiver body0 of this manifold?
-    const bool selfIs0 = (t.swapped ? t.key.b : t.key.a) == self;
-    const btPersistentManifold* m = t.manifold;
-    for (int k = 0; k < m->getNumContacts(); ++k) {
-      const btManifoldPoint& p = m->getContactPoint(k);
-      if (p.getDistance() > kTouchDistance) continue;
-      // Bullet's normal points from body1 to body0.
-      btVector3 n = selfIs0 ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
-      Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-      out.contacts.push_back({point, FromBt(n), p.getDistance()});
-      mid = point;
-    }
-  }
-  auto velAt = [&](ColliderRec* r) {
-    if (!r || !r->owner) return Vector3{};
-    // Velocities from before the solve: what the bodies met with.
-    const BodyRec& b = *r->owner;
-    return FromBt(b.preLinear + b.preAngular.cross(ToBt(mid) - b.body->getCenterOfMassPosition()));
-  };
-  out.relativeVelocity = velAt(selfRec) - velAt(otherRec);
-}
-
-void PhysicsWorld::PurgePairs(const Collider* c) {
-  std::erase_if(previous_, [c](const PairKey& k) { return k.a == c || k.b == c; });
-  for (Event& e : events_)
-    if (e.key.a == c || e.key.b == c) e.key.a = e.key.b = nullptr;
-}
-
-namespace {
-// The objects that hear about a collider's contacts: its own and its body's.
-template <class F>
-void ForReceivers(Collider* c, Rigidbody* body, F&& call) {
-  GameObject* objs[2] = {&c->gameObject(), body && &body->gameObject() != &c->gameObject() ? &body->gameObject() : nullptr};
-  for (GameObject* go : objs) {
-    if (!go || !go->activeInHierarchy()) continue;
-    const auto& comps = go->components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      Component* comp = comps[i].get();
-      if (comp->isActiveAndEnabled() && !comp->destroyPending()) call(*comp);
-    }
-  }
-}
-}  // namespace
-
-void PhysicsWorld::Deliver() {
-  for (size_t i = 0; i < events_.size(); ++i) {
-    // Callbacks may remove colliders; PurgePairs then blanks their events.
-    auto live = [&] {
-      const Event& e = events_[i];
-      return e.key.a && e.key.b && e.key.a->rec_ && e.key.b->rec_;
-    };
-    if (!live()) continue;
-    Event& e = events_[i];
-    const Phase ph = e.phase;
-    Collider* a = e.key.a;
-    Collider* b = e.key.b;
-    Rigidbody* bodyA = a->rec_->owner ? a->rec_->owner->rb : nullptr;
-    Rigidbody* bodyB = b->rec_->owner ? b->rec_->owner->rb : nullptr;
-    if (e.key.trigger) {
-      auto send = [ph](Collider* other) {
-        return [ph, other](Component& comp) {
-          if (ph == Phase::Enter) comp.OnTriggerEnter(*other);
-          else if (ph == Phase::Stay) comp.OnTriggerStay(*other);
-          else comp.OnTriggerExit(*other);
-        };
-      };
-      ForReceivers(a, bodyA, send(b));
-      if (live()) ForReceivers(b, bodyB, send(a));
-      continue;
-    }
-    if (ph == Phase::Exit) {
-      e.forA = Collision{b, bodyB, &b->gameObject(), &b->transform(), {}, {}};
-      e.forB = Collision{a, bodyA, &a->gameObject(), &a->transform(), {}, {}};
-    }
-    Collision forA = std::move(e.forA), forB = std::move(e.forB);
-    auto send = [ph](const Collision* col) {
-      return [ph, col](Component& comp) {
-        if (ph == Phase::Enter) comp.OnCollisionEnter(*col);
-        else if (ph == Phase::Stay) comp.OnCollisionStay(*col);
-        else comp.OnCollisionExit(*col);
-      };
-    };
-    ForReceivers(a, bodyA, send(&forA));
-    if (live()) ForReceivers(b, bodyB, send(&forB));
-  }
-  events_.clear();
-}
-
-// ------------------------------------------------------------------ queries
-
-namespace {
-void RayBox(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
-  lo = from;
-  hi = from;
-  lo.setMin(to);
-  hi.setMax(to);
-}
-bool Overlap(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy& p) {
-  return lo.x() <= p.m_aabbMax.x() && hi.x() >= p.m_aabbMin.x() && lo.y() <= p.m_aabbMax.y() &&
-         hi.y() >= p.m_aabbMin.y() && lo.z() <= p.m_aabbMax.z() && hi.z() >= p.m_aabbMin.z();
-}
-}  // namespace
-
-bool PhysicsWorld::RayClosest(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* exclude,
-                              RaycastHit* hit, const btCollisionObject** hitObject) {
-  ClosestRay cb(from, to, this, static_cast<unsigned>(mask), exclude);
-  // Short rays (look-ahead feelers) test what overlaps their box: cheaper than walking the
-  // broadphase along the ray, and the closest hit is the same.
-  constexpr float kShortRay = 5;
-  if ((to - from).length2() <= kShortRay * kShortRay) {
-    struct Overlaps final : btBroadphaseAabbCallback {
-      ClosestRay* ray = nullptr;
-      btTransform fromT, toT;
-      bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (ray->needsCollision(o->getBroadphaseHandle()))
-          btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), *ray);
-        return true;
-      }
-    } overlaps;
-    overlaps.ray = &cb;
-    overlaps.fromT = btTransform(btQuaternion::getIdentity(), from);
-    overlaps.toT = btTransform(btQuaternion::getIdentity(), to);
-    btVector3 lo, hi;
-    RayBox(from, to, lo, hi);
-    broadphase->aabbTest(lo, hi, overlaps);
-  } else {
-    dynamics->rayTest(from, to, cb);
-  }
-  return FinishRay(cb, cb.childIndex, from, to, hit, hitObject);
-}
-
-bool PhysicsWorld::WheelRay(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* body,
-                            RaycastHit* hit, const btCollisionObject** hitObject) {
-  ClosestRay cb(from, to, this, static_cast<unsigned>(mask), body);
-  btVector3 lo, hi;
-  RayBox(from, to, lo, hi);
-  auto [it, fresh] = nearby_.try_emplace(body);
-  Nearby& near = it->second;
-  const bool covered = !fresh && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() &&
-                       hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
-  if (!covered) {
-    // Round the body itself with a margin, so its other wheels' rays fall inside too.
-    constexpr float kMargin = 0.5f;
-    btVector3 bodyLo, bodyHi;
-    body->getCollisionShape()->getAabb(body->getWorldTransform(), bodyLo, bodyHi);
-    bodyLo.setMin(lo);
-    bodyHi.setMax(hi);
-    if (!fresh) {
-      bodyLo.setMin(near.lo);
-      bodyHi.setMax(near.hi);
-    }
-    near.lo = bodyLo - btVector3(kMargin, kMargin, kMargin);
-    near.hi = bodyHi + btVector3(kMargin, kMargin, kMargin);
-    struct Collect final : btBroadphaseAabbCallback {
-      std::vector<btCollisionObject*>* out = nullptr;
-      bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-      }
-    } collect;
-    near.objects.clear();
-    collect.out = &near.objects;
-    broadphase->aabbTest(near.lo, near.hi, collect);
-  }
-  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-  for (btCollisionObject* o : near.objects) {
-    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    if (!proxy || !Overlap(lo, hi, *proxy) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
-    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
-  }
-  return FinishRay(cb, cb.childIndex, from, to, hit, hitObject);
-}
-
-bool PhysicsWorld::FinishRay(const btCollisionWorld::ClosestRayResultCallback& cb, int childIndex,
-                             const btVector3& from, const btVector3& to, RaycastHit* hit,
-                             const btCollisionObject** hitObject) const {
-  if (!cb.hasHit()) return false;
-  if (hitObject) *hitObject = cb.m_collisionObject;
-  if (hit) {
-    ColliderRec* c = Resolve(cb.m_collisionObject, childIndex);
-    hit->point = FromBt(cb.m_hitPointWorld);
-    // A ray that starts inside a shape can come back without a usable normal: take the one
-    // facing back along the ray instead of dividing by almost nothing.
-    const btVector3 rn = cb.m_hitNormalWorld;
-    const bool normalOk = Finite(rn) && rn.length2() > 1e-12f;
-    hit->normal = FromBt(normalOk ? rn.normalized() : (from - to).normalized());
-    hit->distance = (to - from).length() * cb.m_closestHitFraction;
-    hit->collider = c ? c->c : nullptr;
-    hit->rigidbody = c && c->owner ? c->owner->rb : nullptr;
-  }
-  return true;
-}
-
-// Used by PhysicsSystem::RaycastAll.
-std::vector<RaycastHit> RayAll(PhysicsWorld& pw, const btVector3& from, const btVector3& to, int mask) {
-  AllRay cb(from, to, &pw, static_cast<unsigned>(mask));
-  pw.dynamics->rayTest(from, to, cb);
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-  return std::move(cb.hits);
 }
 
 }  // namespace kestrel

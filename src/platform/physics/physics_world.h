@@ -1,9 +1,11 @@
 #pragma once
 // Internal to the physics module (never included by game code): the Bullet world and the
-// records that tie the components to it.
+// records that tie the components to it. Registration, building and stepping live in
+// physics_world.cpp, contacts in physics_contacts.cpp, ray queries in physics_queries.cpp.
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -186,6 +188,11 @@ struct PhysicsWorld {
   std::vector<PairKey> current_, previous_;
   std::vector<Event> events_;
 };
+
+inline bool IsTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

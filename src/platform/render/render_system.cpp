@@ -123,7 +123,35 @@ struct RenderSystem::Impl {
     return true;
   }
 
+  // One camera's view: set-up, then one pass each for lamps, collecting, opaque, blended and
+  // particles.
   void DrawCamera(World& world, Camera& cam, int width, int height, bool batching);
+  struct View {
+    const Camera* cam = nullptr;
+    Matrix4x4 vp;
+    std::array<Plane, 6> planes;
+    Vector3 camPos;
+    bool Shown(int layer) const;
+    bool CulledByDistance(int layer, float dist) const;
+  };
+  struct Item {
+    Mesh* mesh;
+    const MeshRenderer* r;  // null for a static batch
+    bool unlit;
+    float dist;  // squared, from the camera
+    Bounds bounds;
+  };
+  struct DrawQueue {
+    std::vector<Item> opaque, transparent;
+  };
+  // Viewport, clear, the frame's uniforms and the opaque state.
+  View BeginCamera(World& world, Camera& cam, int width, int height);
+  void PickLamps(World& world, const View& view);
+  // What this camera sees, culled; small moving parts go into the dynamic batch.
+  DrawQueue CollectRenderers(World& world, const View& view, bool batching);
+  void DrawOpaque(DrawQueue& q);
+  void DrawTransparent(DrawQueue& q);
+  void DrawParticles(World& world, Camera& cam, const View& view);
   // `bounds` (world space) picks the point lights that can reach the draw.
   void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel, const Bounds& bounds);
   struct Lamp {
@@ -177,7 +205,27 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
   stats.triangles += static_cast<int>(count / 3);
 }
 
+// ------------------------------------------------------------------ one camera's passes
+
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
+  const View view = BeginCamera(world, cam, width, height);
+  PickLamps(world, view);
+  DrawQueue queue = CollectRenderers(world, view, batching);
+  DrawOpaque(queue);
+  DrawTransparent(queue);
+  DrawParticles(world, cam, view);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+bool RenderSystem::Impl::View::Shown(int layer) const { return (cam->cullingMask >> (layer & 31)) & 1u; }
+
+bool RenderSystem::Impl::View::CulledByDistance(int layer, float dist) const {
+  float d = cam->layerCullDistances[static_cast<size_t>(layer & 31)];
+  return d > 0 && dist > d;
+}
+
+RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& cam, int width, int height) {
   glViewport(0, 0, width, height);
   if (cam.clearFlags == CameraClearFlags::SolidColor) {
     Color bg = cam.backgroundColor;
@@ -186,20 +234,16 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   } else if (cam.clearFlags == CameraClearFlags::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  Matrix4x4 view = cam.worldToCameraMatrix();
-  Matrix4x4 vp = cam.projectionMatrix() * view;
-  auto planes = FrustumPlanes(vp);
-  Vector3 camPos = cam.transform().position();
-  auto culledByDistance = [&](int layer, float dist) {
-    float d = cam.layerCullDistances[static_cast<size_t>(layer & 31)];
-    return d > 0 && dist > d;
-  };
-  auto layerShown = [&](int layer) { return (cam.cullingMask >> (layer & 31)) & 1u; };
+  View view;
+  view.cam = &cam;
+  view.vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  view.planes = FrustumPlanes(view.vp);
+  view.camPos = cam.transform().position();
 
   glUseProgram(lit.program());
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, view.vp.m);
   glUniform1i(u.tex, 0);
-  glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+  glUniform3f(u.camPos, view.camPos.x, view.camPos.y, view.camPos.z);
   Light* sun = nullptr;
   for (Light* l : ActiveList<Light>::items())
     if (&l->world() == &world) {
@@ -216,20 +260,6 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   Color fc = RenderSettings::fogColor;
   glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
 
-  // The nearest point lights to the camera.
-  std::vector<PointLight*> points;
-  for (PointLight* p : ActiveList<PointLight>::items())
-    if (&p->world() == &world && p->intensity > 0 && p->range > 0) points.push_back(p);
-  if (points.size() > kMaxPointLights) {
-    std::partial_sort(points.begin(), points.begin() + kMaxPointLights, points.end(), [&](PointLight* a, PointLight* b) {
-      return (a->transform().position() - camPos).sqrMagnitude() < (b->transform().position() - camPos).sqrMagnitude();
-    });
-    points.resize(kMaxPointLights);
-  }
-  lamps.clear();
-  for (PointLight* p : points)
-    lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -239,46 +269,57 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   // view space with no flip that shows up clockwise on screen.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
+  return view;
+}
 
-  // Opaque: merged moving parts first (usually nearest the player), then everything else
-  // near to far so hidden pixels are rejected by the depth test before shading.
-  struct Item {
-    Mesh* mesh;
-    const MeshRenderer* r;  // null for a static batch
-    bool unlit;
-    float dist;
-    Bounds bounds;
-  };
-  std::vector<Item> opaque;
+void RenderSystem::Impl::PickLamps(World& world, const View& view) {
+  // The nearest point lights to the camera.
+  std::vector<PointLight*> points;
+  for (PointLight* p : ActiveList<PointLight>::items())
+    if (&p->world() == &world && p->intensity > 0 && p->range > 0) points.push_back(p);
+  if (points.size() > kMaxPointLights) {
+    const Vector3 camPos = view.camPos;
+    std::partial_sort(points.begin(), points.begin() + kMaxPointLights, points.end(), [&](PointLight* a, PointLight* b) {
+      return (a->transform().position() - camPos).sqrMagnitude() < (b->transform().position() - camPos).sqrMagnitude();
+    });
+    points.resize(kMaxPointLights);
+  }
+  lamps.clear();
+  for (PointLight* p : points)
+    lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
+}
+
+RenderSystem::Impl::DrawQueue RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching) {
+  DrawQueue q;
   for (const StaticBatch& b : statics.batches()) {
     if (!batching) break;
-    if (!layerShown(b.layer) || culledByDistance(b.layer, DistanceToBox(camPos, b.bounds))) continue;
-    if (!BoxVisible(planes, b.bounds)) continue;
-    opaque.push_back({b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - camPos).sqrMagnitude(), b.bounds});
+    if (!view.Shown(b.layer) || view.CulledByDistance(b.layer, DistanceToBox(view.camPos, b.bounds))) continue;
+    if (!BoxVisible(view.planes, b.bounds)) continue;
+    q.opaque.push_back({b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - view.camPos).sqrMagnitude(), b.bounds});
   }
-  struct Later {
-    MeshRenderer* r;
-    float dist;
-    Bounds bounds;
-  };
-  std::vector<Later> transparent;
   for (Mesh* m : dynamicBatch) m->Clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
     if (&r->world() != &world || !r->mesh || (batching && StaticBatches::Batchable(*r))) continue;
     int layer = r->layer();
-    if (!layerShown(layer)) continue;
+    if (!view.Shown(layer)) continue;
     Bounds wb = r->worldBounds();
-    if (culledByDistance(layer, DistanceToBox(camPos, wb)) || !BoxVisible(planes, wb)) continue;
-    float dist = (wb.center() - camPos).sqrMagnitude();
+    if (view.CulledByDistance(layer, DistanceToBox(view.camPos, wb)) || !BoxVisible(view.planes, wb)) continue;
+    float dist = (wb.center() - view.camPos).sqrMagnitude();
     if (r->material && r->material->transparent) {
-      transparent.push_back({r, dist, wb});
+      q.transparent.push_back({r->mesh.get(), r, false, dist, wb});
     } else if (batching && DynamicBatchable(*r)) {
       AppendTransformed(*dynamicBatch[r->material->unlit ? 1 : 0], *r->mesh, r->transform().localToWorldMatrix(),
                         r->material->color, r->material->emissionColor);
     } else {
-      opaque.push_back({r->mesh.get(), r, false, dist, wb});
+      q.opaque.push_back({r->mesh.get(), r, false, dist, wb});
     }
   }
+  return q;
+}
+
+void RenderSystem::Impl::DrawOpaque(DrawQueue& q) {
+  // Merged moving parts first (usually nearest the player), then everything else near to far
+  // so hidden pixels are rejected by the depth test before shading.
   Material batchMaterial;
   for (int i = 0; i < 2; ++i) {
     if (dynamicBatch[i]->vertices.empty()) continue;
@@ -286,8 +327,8 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
     batchMaterial.unlit = i == 1;
     Draw(*dynamicBatch[i], Matrix4x4::identity(), &batchMaterial, true, dynamicBatch[i]->bounds());
   }
-  std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
-  for (const Item& it : opaque) {
+  std::sort(q.opaque.begin(), q.opaque.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
+  for (const Item& it : q.opaque) {
     if (it.r) {
       Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false, it.bounds);
     } else {
@@ -295,16 +336,22 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
       Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true, it.bounds);
     }
   }
+}
 
+void RenderSystem::Impl::DrawTransparent(DrawQueue& q) {
   // Blended things last, far to near, without writing depth.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  std::sort(transparent.begin(), transparent.end(), [](const Later& a, const Later& b) { return a.dist > b.dist; });
-  for (const Later& t : transparent)
-    Draw(*t.r->mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds);
+  std::sort(q.transparent.begin(), q.transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+  for (const Item& t : q.transparent)
+    Draw(*t.mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds);
+}
 
-  // Particles: one camera-facing quad each, all systems in one draw.
+void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& view) {
+  // One camera-facing quad each, all systems in one draw, far to near, blended without
+  // writing depth (as the transparent pass left it).
+  const Vector3 camPos = view.camPos;
   Vector3 right = cam.transform().right(), up = cam.transform().up();
   Mesh& pm = *particleMesh;
   pm.vertices.clear();
@@ -319,7 +366,7 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   };
   std::vector<Sorted> parts;
   for (ParticleSystem* s : ActiveList<ParticleSystem>::items()) {
-    if (&s->world() != &world || !layerShown(s->gameObject().layer())) continue;
+    if (&s->world() != &world || !view.Shown(s->gameObject().layer())) continue;
     for (const Particle& p : s->particles()) parts.push_back({&p, s, (p.position - camPos).sqrMagnitude()});
   }
   std::sort(parts.begin(), parts.end(), [](const Sorted& a, const Sorted& b) { return a.d > b.d; });
@@ -337,22 +384,20 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
     pm.triangles.insert(pm.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
   stats.particles += static_cast<int>(parts.size());
-  if (!parts.empty()) {
-    pm.MarkChanged();
-    uint32_t count = gldraw::Bind(pm);
-    glUseProgram(particles.program());
-    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, vp.m);
-    glUniform3f(pCamPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(pFog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
-    glUniform3f(pFogColor, fc.r, fc.g, fc.b);
-    glDisable(GL_CULL_FACE);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
-    glEnable(GL_CULL_FACE);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(count / 3);
-  }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  if (parts.empty()) return;
+  pm.MarkChanged();
+  uint32_t count = gldraw::Bind(pm);
+  glUseProgram(particles.program());
+  glUniformMatrix4fv(pViewProj, 1, GL_FALSE, view.vp.m);
+  glUniform3f(pCamPos, camPos.x, camPos.y, camPos.z);
+  glUniform3f(pFog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+  Color fc = RenderSettings::fogColor;
+  glUniform3f(pFogColor, fc.r, fc.g, fc.b);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  glEnable(GL_CULL_FACE);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(count / 3);
 }
 
 bool RenderSystem::Impl::BindScaledTarget(int w, int h) {

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -97,7 +98,10 @@ class Batcher {
     }
   }
   void Add(Texture* tex, const UiMesh& mesh, const Matrix4x4& toWorld, Color mul) {
-    if (mesh.vertices.empty()) return;
+    // Wholly transparent (a touch area, a faded-out hint): blending it changes no pixel, and
+    // a full-screen one costs a software rasterizer as much as the rest of the HUD.
+    if (std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [&](const UiVertex& v) { return !(v.color.a * mul.a > 0); }))
+      return;
     if (!tex) tex = State().white.get();
     if (tex != texture_) {
       Flush();

@@ -1,8 +1,8 @@
 // The guns' stats file: the shipped one loads, bad files are refused with the place named.
 #include <gtest/gtest.h>
 
-#include "combat/gun_stats.h"
-#include "level/level_content.h"
+#include "progress/gun_stats.h"
+#include "platform/core/content_error.h"
 
 namespace kestrel {
 namespace {

@@ -1,5 +1,5 @@
 // The shop catalogues: the shipped files load, bad files are refused with the file and entry named.
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,32 @@ TEST(ShopCatalog, ShippedFilesHoldTenItemsWithTheFirstFree) {
   EXPECT_EQ(ShopCatalog::Guns().items[0].bikeGrip, "10");  // made from the pistol's combat numbers
 }
 
+constexpr const char* LOOK = R"("look":{"style":"sport","body":[1,0,0],"accent":[0,0,0],"seat":"#202020","tankLength":0.6,"wheelbase":1.4,"wheelRadius":0.3,"length":2})";
+
 std::string Items(int n, const std::string& first) {
   std::string s = R"({"items":[)" + first;
   const std::string ok =
-      R"({"name":"B","price":5,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":2}})";
+      R"({"name":"B","price":5,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"style":"sport","body":[1,0,0],"accent":[0,0,0],"seat":"#202020","tankLength":0.6,"wheelbase":1.4,"wheelRadius":0.3,"length":2}})";
   for (int i = 1; i < n; ++i) s += "," + ok;
   return s + "]}";
+}
+
+// One record per bike: the shop's texts, the look ridden and shown, and the handling (the
+// shipped bikes keep the riding model's defaults).
+TEST(ShopCatalog, BikeRecordsCarryLookAndHandling) {
+  const ShopCatalog bikes = ShopCatalog::Bikes();
+  EXPECT_EQ(bikes.items[0].name, "Street Hawk");
+  EXPECT_EQ(bikes.items[0].look.style, "naked");
+  EXPECT_EQ(bikes.items[0].look.body, Color::Hex(0xd8342c));
+  EXPECT_FLOAT_EQ(bikes.items[0].look.wheelbase, 1.4f);
+  EXPECT_FALSE(bikes.items[0].handling.springs.has_value());
+  const std::string tuned = R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r",)" +
+                            std::string(LOOK) + R"(,"handling":{"springs":30000,"automaticGear":false,"gears":[-8,7,5]}})";
+  const ShopItem a = ShopCatalog::Parse(Items(2, tuned), "bikes.json", false).items[0];
+  EXPECT_EQ(a.handling.springs, 30000.0f);
+  EXPECT_EQ(a.handling.automaticGear, false);
+  EXPECT_EQ(a.handling.gears, (std::vector<float>{-8, 7, 5}));
+  EXPECT_FALSE(a.handling.dampers.has_value());
 }
 
 struct Case {
@@ -31,12 +51,14 @@ struct Case {
 
 TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
   const std::string free =
-      R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":2}})";
+      R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"style":"sport","body":[1,0,0],"accent":[0,0,0],"seat":"#202020","tankLength":0.6,"wheelbase":1.4,"wheelRadius":0.3,"length":2}})";
   EXPECT_NO_THROW(ShopCatalog::Parse(Items(10, free), "bikes.json", false));
+  // The number of bikes is the number of entries.
+  EXPECT_EQ(ShopCatalog::Parse(Items(9, free), "bikes.json", false).count(), 9);
   const Case cases[] = {
       {"{", "bikes.json: not valid JSON"},
       {R"({"things":[]})", "bikes.json: expected an object with an \"items\" list"},
-      {Items(9, free), "bikes.json: expected 10 items, found 9"},
+      {R"({"items":[]})", "bikes.json: expected at least one item"},
       {Items(10, R"({"name":"A","price":-3})"), "bikes.json item 0: \"price\" must be a whole number"},
       {Items(10, R"({"name":"A","price":0})"), "bikes.json item 0: \"bikeSpeed\" must be a text"},
       {Items(10, R"({"name":"A","price":1.5,"bikeSpeed":"s"})"), "bikes.json item 0: \"price\" must be a whole number"},
@@ -44,8 +66,18 @@ TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
        "bikes.json item 0 look.body: colour components must be numbers in 0..1"},
       {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"length":2}})"),
        "bikes.json item 0 look: \"wheelRadius\" must be a positive number"},
-      {Items(10, R"({"name":"A","price":7,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":2}})"),
+      {Items(10, R"({"name":"A","price":7,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"style":"sport","body":[1,0,0],"accent":[0,0,0],"seat":"#202020","tankLength":0.6,"wheelbase":1.4,"wheelRadius":0.3,"length":2}})"),
        "bikes.json item 0: the first item is owned from the start and costs 0"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"style":"chopper","body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":2}})"),
+       "bikes.json item 0 look: unknown \"style\" \"chopper\""},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"style":"dirt","body":"#12345","accent":[0,0,0],"wheelRadius":0.3,"length":2}})"),
+       "bikes.json item 0 look.body: expected a colour \"#rrggbb\""},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r",)" + std::string(LOOK) + R"(,"handling":{"sprngs":1}})"),
+       "bikes.json item 0 handling.sprngs: not a handling setting"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r",)" + std::string(LOOK) + R"(,"handling":{"springs":-5}})"),
+       "bikes.json item 0 handling.springs: must be a number, 0 or more"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r",)" + std::string(LOOK) + R"(,"handling":{"gears":[-10]}})"),
+       "bikes.json item 0 handling.gears: give the reverse ratio and at least one gear"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,6 +1,6 @@
 #pragma once
-// The guns' combat numbers: the "combat" entry of each item of assets/guns.json (gun shop
-// order). The shop's stat texts are made from the same numbers, so each is written once.
+// The guns' combat numbers: the "combat" entry of each gun record of assets/guns.json (gun
+// shop order). The shop's stat texts are made from the same numbers, so each is written once.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,9 +18,7 @@ struct GunStats {
 GunStats ParseGunStatsEntry(const nlohmann::json& combat, const std::string& where);
 // The whole guns file's text; throws ContentError naming `source` and the bad entry.
 std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source);
-// $KESTREL_ASSETS/guns.json when the variable is set, else the source tree's.
-std::string GunStatsPath();
-// The file at GunStatsPath(), read once per process.
+// The combat numbers of the gun records (ShopCatalog::Guns()), read once per process.
 const std::vector<GunStats>& GameGunStats();
 
 // The shop's stat values of a gun (the page shows the captions).

@@ -1,4 +1,4 @@
-#include "combat/gun_stats.h"
+#include "progress/gun_stats.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/content_error.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel {
 
@@ -52,19 +53,11 @@ std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& 
   return out;
 }
 
-std::string GunStatsPath() {
-  const char* env = std::getenv("KESTREL_ASSETS");
-  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/guns.json";
-}
-
 const std::vector<GunStats>& GameGunStats() {
   static const std::vector<GunStats> stats = [] {
-    const std::string path = GunStatsPath();
-    std::ifstream in(path);
-    if (!in) throw ContentError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseGunStats(ss.str(), path);
+    std::vector<GunStats> out;
+    for (const ShopItem& gun : ShopCatalog::Guns().items) out.push_back(gun.combat);
+    return out;
   }();
   return stats;
 }

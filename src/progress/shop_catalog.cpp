@@ -1,18 +1,26 @@
-#include "menu/shop_catalog.h"
+#include "progress/shop_catalog.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "combat/gun_stats.h"
+#include "progress/gun_stats.h"
 
 namespace kestrel {
 
 namespace {
 using Json = nlohmann::json;
 
+// [r, g, b] in 0..1, or "#rrggbb".
 Color ColorFrom(const Json& j, const std::string& where) {
+  if (j.is_string()) {
+    const std::string text = j.get<std::string>();
+    if (text.size() == 7 && text[0] == '#' && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
+      return Color::Hex(static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16)));
+    throw ContentError(where + ": expected a colour \"#rrggbb\" or [r, g, b], not \"" + text + "\"");
+  }
   if (!j.is_array() || j.size() != 3) throw ContentError(where + ": expected a colour [r, g, b]");
   for (const auto& c : j)
     if (!c.is_number() || c.get<double>() < 0 || c.get<double>() > 1)
@@ -24,6 +32,63 @@ float PositiveFrom(const Json& look, const char* key, const std::string& where) 
   if (!look.contains(key) || !look[key].is_number() || look[key].get<double>() <= 0)
     throw ContentError(where + ": \"" + key + "\" must be a positive number");
   return look[key].get<float>();
+}
+
+float SizeFrom(const Json& look, const char* key, float lo, float hi, const std::string& where) {
+  if (!look.contains(key) || !look[key].is_number() || !(look[key].get<double>() >= lo) || !(look[key].get<double>() <= hi))
+    throw ContentError(where + ": \"" + key + "\" must be a number of metres from " + std::to_string(lo).substr(0, 3) +
+                       " to " + std::to_string(hi).substr(0, 3));
+  return look[key].get<float>();
+}
+
+// Every key is optional; a key the riding model does not know is refused (a typo would
+// otherwise be ignored without a word).
+BikeHandling HandlingFrom(const Json& it, const std::string& where) {
+  BikeHandling h;
+  if (!it.contains("handling")) return h;
+  const Json& j = it["handling"];
+  if (!j.is_object()) throw ContentError(where + ": \"handling\" must be an object");
+  struct NumberKey {
+    const char* key;
+    std::optional<float> BikeHandling::*field;
+  };
+  static const NumberKey numbers[] = {
+      {"maxWheelie", &BikeHandling::maxWheelie},       {"speedWheelie", &BikeHandling::speedWheelie},
+      {"slipBrake", &BikeHandling::slipBrake},         {"springs", &BikeHandling::springs},
+      {"dampers", &BikeHandling::dampers},             {"bikePower", &BikeHandling::bikePower},
+      {"shiftPower", &BikeHandling::shiftPower},       {"brakePower", &BikeHandling::brakePower},
+      {"maxSteerAngle", &BikeHandling::maxSteerAngle}, {"maxTurn", &BikeHandling::maxTurn},
+      {"shiftDownRPM", &BikeHandling::shiftDownRPM},   {"shiftUpRPM", &BikeHandling::shiftUpRPM},
+      {"idleRPM", &BikeHandling::idleRPM},             {"stiffness", &BikeHandling::stiffness},
+      {"LimitBackwardSpeed", &BikeHandling::LimitBackwardSpeed},
+      {"LimitForwardSpeed", &BikeHandling::LimitForwardSpeed},
+  };
+  for (const auto& [key, value] : j.items()) {
+    const std::string at = where + " handling." + key;
+    if (key == "automaticGear") {
+      if (!value.is_boolean()) throw ContentError(at + ": must be true or false");
+      h.automaticGear = value.get<bool>();
+      continue;
+    }
+    if (key == "gears") {
+      if (!value.is_array() || value.size() < 2) throw ContentError(at + ": give the reverse ratio and at least one gear");
+      std::vector<float> gears;
+      for (const Json& g : value) {
+        if (!g.is_number() || !std::isfinite(g.get<double>())) throw ContentError(at + ": ratios must be numbers");
+        gears.push_back(g.get<float>());
+      }
+      h.gears = std::move(gears);
+      continue;
+    }
+    const NumberKey* known = nullptr;
+    for (const NumberKey& n : numbers)
+      if (key == n.key) known = &n;
+    if (!known) throw ContentError(at + ": not a handling setting");
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0)
+      throw ContentError(at + ": must be a number, 0 or more");
+    h.*(known->field) = value.get<float>();
+  }
+  return h;
 }
 
 std::string TextFrom(const Json& item, const char* key, const std::string& where) {
@@ -55,9 +120,7 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
   if (!root.is_object() || !root.contains("items") || !root["items"].is_array())
     throw ContentError(fileLabel + ": expected an object with an \"items\" list");
   const Json& list = root["items"];
-  if (list.size() != kItemCount)
-    throw ContentError(fileLabel + ": expected " + std::to_string(kItemCount) + " items, found " +
-                       std::to_string(list.size()));
+  if (list.empty()) throw ContentError(fileLabel + ": expected at least one item");
   ShopCatalog cat;
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& it = list[i];
@@ -76,6 +139,7 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
         if (it.contains(text))
           throw ContentError(where + ": \"" + std::string(text) + "\" is made from \"combat\"; remove it");
       GunStats g = ParseGunStatsEntry(it["combat"], where + " combat");
+      item.combat = g;
       item.bikeSpeed = FireRateText(g);
       item.bikeGrip = DamageText(g);
       item.bikePower = PowerText(g);
@@ -85,6 +149,7 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
       item.bikeGrip = TextFrom(it, "bikeGrip", where);
       item.bikePower = TextFrom(it, "bikePower", where);
       item.gunRange = TextFrom(it, "gunRange", where);
+      item.handling = HandlingFrom(it, where);
     }
     if (!it.contains("look") || !it["look"].is_object()) throw ContentError(where + ": \"look\" must be an object");
     const Json& look = it["look"];
@@ -92,6 +157,15 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
     item.look.accent = ColorFrom(look.value("accent", Json()), where + " look.accent");
     item.look.sizeA = PositiveFrom(look, isGun ? "barrelLength" : "wheelRadius", where + " look");
     item.look.sizeB = PositiveFrom(look, isGun ? "bodyLength" : "length", where + " look");
+    if (!isGun) {
+      item.look.style = look.contains("style") && look["style"].is_string() ? look["style"].get<std::string>() : "";
+      if (item.look.style != "sport" && item.look.style != "naked" && item.look.style != "cruiser" &&
+          item.look.style != "dirt" && item.look.style != "scooter")
+        throw ContentError(where + " look: unknown \"style\" \"" + item.look.style + "\"");
+      item.look.seat = ColorFrom(look.value("seat", Json()), where + " look.seat");
+      item.look.tankLength = SizeFrom(look, "tankLength", 0.2f, 1.0f, where + " look");
+      item.look.wheelbase = SizeFrom(look, "wheelbase", 1.0f, 2.0f, where + " look");
+    }
     cat.items.push_back(std::move(item));
   }
   if (cat.items[0].price != 0) throw ContentError(fileLabel + " item 0: the first item is owned from the start and costs 0");
