@@ -14,6 +14,8 @@
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/store/saved_state.h"
+#include "scenes/save_warning_overlay.h"
 
 int main(int argc, char** argv) {
   using namespace kestrel;
@@ -31,6 +33,20 @@ int main(int argc, char** argv) {
   }
 
   const uint64_t seed = SetUpRun(options);
+  // At the end of main, after the world is gone: what is pending is saved and the log folded
+  // into the main file, so the file alone holds the whole progress.
+  struct StoreCloser {
+    ~StoreCloser() { SavedState::Close(); }
+  } storeCloser;
+  if (SavedState::lockedByAnother()) {
+    LogError("kestrel: ", SavedState::openError(), "; close that one first, or give this one its own --data-dir");
+    return 4;
+  }
+  // Broken shipped content is the maker's fault, not the player's: say which file, and stop.
+  if (std::string bad = CheckGameContent(); !bad.empty()) {
+    LogError("kestrel: the game's content is broken, so it cannot start: ", bad);
+    return 3;
+  }
   World world;
   RegisterScenes(world);
   if (!options.autoplay.empty() && !options.driver) {
@@ -38,10 +54,14 @@ int main(int argc, char** argv) {
       LogError("kestrel: ", error);
       return 2;
     }
+    BuildSaveWarning(world);
     if (options.headless) return RunAutoplayHeadless(world, options);
-  } else if (!LoadFirstScene(world, options, error)) {
-    LogError("kestrel: ", error);
-    return 2;
+  } else {
+    if (!LoadFirstScene(world, options, error)) {
+      LogError("kestrel: ", error);
+      return 2;
+    }
+    BuildSaveWarning(world);  // after the first scene, which keeps its place at the top of the tree
   }
 
   if (options.driver) {

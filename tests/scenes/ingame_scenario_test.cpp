@@ -14,6 +14,7 @@
 #include <string>
 
 #include "driven_game.h"
+#include "support/fixture_levels.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -24,9 +25,7 @@ using driven::Game;
 using driven::kGm;
 using driven::kLevel;
 
-std::string FixtureLevels() {
-  return (fs::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").string();
-}
+std::string FixtureLevels() { return kestrel::testing::FixtureLevelsDir(); }
 
 class InGameScenario : public ::testing::Test {
  protected:
