@@ -52,10 +52,16 @@ void PageHandler::CloseAllPages() {
     if (GameObject* go = p->get()) go->SetActive(false);
 }
 
+void PageHandler::UseMainCamera() {
+  SetEnabled(mainCam, true);
+  SetEnabled(gunUpgradeCam, false);
+}
+
 void PageHandler::Open_Menu() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(menuPage);
+  UseMainCamera();
   TellAdLayer(kAdPageMenu);
 }
 
@@ -64,8 +70,7 @@ void PageHandler::Open_Upgrade() {
   CloseAllPages();
   Show(upgradePage);
   Show(bikesUpgrade_Set);
-  SetEnabled(mainCam, true);
-  SetEnabled(gunUpgradeCam, false);
+  UseMainCamera();
   TellAdLayer(kAdPageUpgrade);
 }
 
@@ -83,6 +88,7 @@ void PageHandler::Open_LevelSelection() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(levelSelectionPage);
+  UseMainCamera();
   TellAdLayer(kAdPageLvlSelection);
 }
 
@@ -90,12 +96,14 @@ void PageHandler::Open_Settings() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(settingsPages);
+  UseMainCamera();
 }
 
 void PageHandler::Close_Settings() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(menuPage);
+  UseMainCamera();
 }
 
 void PageHandler::RecordPage(pageTypeEnum page) {
