@@ -23,9 +23,11 @@
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
 #include "platform/net/net_settings.h"
+#include "platform/services/ad_sandbox.h"
 #include "platform/services/local_game_service.h"
 #include "platform/store/saved_state.h"
 #include "playservices/game_service_content.h"
+#include "scenes/ads_check_scene.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
@@ -92,6 +94,8 @@ std::string Usage() {
          "                     none: no request, built-in defaults)\n"
          "  --ca-file FILE     also trust the certificates in FILE (PEM; else $KESTREL_CA_FILE)\n"
          "  --offline          run as if there were no network\n"
+         "  --ad-sandbox JSON  behaviour of the sandbox ad networks, e.g. '{\"admob\":{\"videoFill\":false}}'\n"
+         "                     (see docs/automation.md, \"Ad networks\")\n"
          "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
          "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
          "  --help             show this text\n";
@@ -198,6 +202,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       out.caFile = value;
     } else if (arg == "--offline") {
       out.offline = true;
+    } else if (arg == "--ad-sandbox") {
+      if (!takeValue()) return ParseResult::error;
+      try {
+        AdSandbox::Apply(nlohmann::json::parse(value));
+      } catch (const nlohmann::json::exception& e) {
+        error = std::string("--ad-sandbox needs a JSON object: ") + e.what();
+        return ParseResult::error;
+      } catch (const std::invalid_argument& e) {
+        error = std::string("--ad-sandbox: ") + e.what();
+        return ParseResult::error;
+      }
+      out.adSandbox = value;
     } else if (arg == "--game-service") {
       if (!takeValue()) return ParseResult::error;
       try {
@@ -230,6 +246,7 @@ void RegisterScenes(World& world) {
   world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
   world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
   world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
+  world.scenes().Register(kAdsCheckSceneName, kAdsCheckSceneIndex, BuildAdsCheckScene);
 }
 
 uint64_t SetUpRun(const LaunchOptions& options) {

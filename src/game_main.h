@@ -31,6 +31,7 @@ struct LaunchOptions {
   std::string configHost;            // --config-host: remote configuration host ("" = none)
   std::string caFile;                // --ca-file: extra trusted certificates (PEM)
   bool offline = false;              // --offline: the network reports itself unreachable
+  std::string adSandbox;             // --ad-sandbox: JSON behaviour of the sandbox ad networks
   std::string gameService;           // --game-service: settings of the local game service (JSON)
 };
 

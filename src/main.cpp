@@ -9,6 +9,7 @@
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
+#include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     RegisterInputDriverCommands();
     RegisterScreenshotDriverCommand();
     RegisterServicesDriverCommands();
+    AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();
     return RunDriver(world);
   }
@@ -81,5 +83,6 @@ int main(int argc, char** argv) {
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;
   window.screenshotAtEnd = options.screenshot;
+  AdSandbox::SetInteractive(true);  // the player closes and skips the adverts
   return RunGameWindow(world, window);
 }

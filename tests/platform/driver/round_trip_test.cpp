@@ -150,14 +150,14 @@ TEST_F(RoundTrip, CommandLine) {
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find("/ServiceCanvas/WelcomeGiftPage ["), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("Saved keys (2) in " + data + "/saved_state.db"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("Saved keys (3) in " + data + "/saved_state.db"), std::string::npos) << first.out;
   RunResult run = RunGame(binary_, dir_, args);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Kestrel headless run of scene \"MainMenu\": 90 frames at 1/60 s, 1.500 s of game time"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("[PageHandler"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Saved keys (6) in " + data + "/saved_state.db"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Saved keys (7) in " + data + "/saved_state.db"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"SessionCount\" = 2"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir_ + "/state/kestrel/kestrel.log"));
 }
