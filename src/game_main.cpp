@@ -10,7 +10,10 @@
 #include <system_error>
 
 #include "autoplay/autoplay_director.h"
+#include "progress/gun_stats.h"
 #include "level/level_content.h"
+#include "progress/shop_catalog.h"
+#include "platform/core/content_file.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -20,9 +23,11 @@
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
 #include "platform/net/net_settings.h"
+#include "platform/services/ad_sandbox.h"
 #include "platform/services/local_game_service.h"
 #include "platform/store/saved_state.h"
 #include "playservices/game_service_content.h"
+#include "scenes/ads_check_scene.h"
 #include "scenes/ingame_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
@@ -73,7 +78,7 @@ std::string Usage() {
          "  --scene NAME|INDEX first scene (default: build index 0)\n"
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
          "  --fps              show the frame rate (window)\n"
-         "  --frames N         window: stop after N frames (smoke runs)\n"
+         "  --frames N         stop after N frames (smoke runs; headless: instead of --seconds)\n"
          "  --render-scale S   window: draw the 3D view at S (0.25..1) of the size (default: between\n"
          "                     0.5 and 1, smaller while frames are slow)\n"
          "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
@@ -85,6 +90,8 @@ std::string Usage() {
          "                     none: no request, built-in defaults)\n"
          "  --ca-file FILE     also trust the certificates in FILE (PEM; else $KESTREL_CA_FILE)\n"
          "  --offline          run as if there were no network\n"
+         "  --ad-sandbox JSON  behaviour of the sandbox ad networks, e.g. '{\"admob\":{\"videoFill\":false}}'\n"
+         "                     (see docs/automation.md, \"Ad networks\")\n"
          "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
          "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
          "  --help             show this text\n";
@@ -187,6 +194,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       out.caFile = value;
     } else if (arg == "--offline") {
       out.offline = true;
+    } else if (arg == "--ad-sandbox") {
+      if (!takeValue()) return ParseResult::error;
+      try {
+        AdSandbox::Apply(nlohmann::json::parse(value));
+      } catch (const nlohmann::json::exception& e) {
+        error = std::string("--ad-sandbox needs a JSON object: ") + e.what();
+        return ParseResult::error;
+      } catch (const std::invalid_argument& e) {
+        error = std::string("--ad-sandbox: ") + e.what();
+        return ParseResult::error;
+      }
+      out.adSandbox = value;
     } else if (arg == "--game-service") {
       if (!takeValue()) return ParseResult::error;
       try {
@@ -215,6 +234,7 @@ void RegisterScenes(World& world) {
   world.scenes().Register(kStartupSceneName, kStartupSceneIndex, BuildStartupScene);
   world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
   world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
+  world.scenes().Register(kAdsCheckSceneName, kAdsCheckSceneIndex, BuildAdsCheckScene);
 }
 
 uint64_t SetUpRun(const LaunchOptions& options) {
@@ -235,7 +255,7 @@ uint64_t SetUpRun(const LaunchOptions& options) {
   Log("Configuration host: ", net.configHost.empty() ? std::string("none (built-in defaults)") : net.configHost,
       net.offline ? " (offline)" : "");
   Log("Saved state: ", SavedState::isOpen() ? SavedState::path() : std::string("in memory only"), " (",
-      SavedState::All().size(), " keys)");
+      SavedState::size(), " keys)");
   // The local game service knows this game's leaderboard and achievements; nobody answers
   // its sign-in prompt in a headless run unless told how.
   LocalGameService& gameService = LocalGameService::Get();
@@ -270,16 +290,27 @@ bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& err
   return true;
 }
 
+std::string CheckGameContent() {
+  try {
+    GameLevels();
+    ShopCatalog::Bikes();
+    ShopCatalog::Guns();
+    GameGunStats();
+  } catch (const ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 int RunHeadless(World& world, const LaunchOptions& options) {
-  int64_t frames = static_cast<int64_t>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
-  size_t logStart = LogSink::Count();
+  int64_t frames = options.maxFrames > 0 ? options.maxFrames
+                                         : static_cast<int64_t>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
+  const size_t logStart = LogSink::Count();
+  const size_t warningsBefore = LogSink::CountOf(LogLevel::Warning), errorsBefore = LogSink::CountOf(LogLevel::Error);
   for (int64_t i = 0; i < frames && !Application::isQuitRequested(); ++i) world.Step(kHeadlessFrameSeconds);
 
-  size_t warnings = 0, errors = 0;
-  for (const LogLine& l : LogSink::Since(logStart)) {
-    if (l.level == LogLevel::Warning) ++warnings;
-    if (l.level == LogLevel::Error) ++errors;
-  }
+  const size_t warnings = LogSink::CountOf(LogLevel::Warning) - warningsBefore;
+  const size_t errors = LogSink::CountOf(LogLevel::Error) - errorsBefore;
   const TimeState& t = world.time();
   std::printf("Kestrel headless run of scene \"%s\": %lld frames at 1/60 s, %.3f s of game time\n",
               world.scenes().activeScene().name.c_str(), static_cast<long long>(t.frameCount), t.time);

@@ -19,7 +19,8 @@ struct LaunchOptions {
   bool showFps = false;              // frame rate on screen (window only)
   float renderScale = 1;             // window: 3D view drawn at this fraction of the size
   bool fixedRenderScale = false;     // given on the command line: no adapting to the frame rate
-  int maxFrames = 0;                 // window: stop after this many frames (0: until closed)
+  int maxFrames = 0;                 // stop after this many frames (0: window until closed,
+                                     // headless for `seconds`)
   std::string screenshot;            // window: PNG of the last frame of a --frames run
   std::string autoplay;              // levels the bot plays: a number or "all"; "" = no bot
   bool autoplayShoot = true;         // --autoplay-no-shoot: the bot never fires
@@ -28,6 +29,7 @@ struct LaunchOptions {
   std::string configHost;            // --config-host: remote configuration host ("" = none)
   std::string caFile;                // --ca-file: extra trusted certificates (PEM)
   bool offline = false;              // --offline: the network reports itself unreachable
+  std::string adSandbox;             // --ad-sandbox: JSON behaviour of the sandbox ad networks
   std::string gameService;           // --game-service: settings of the local game service (JSON)
 };
 
@@ -41,10 +43,14 @@ void RegisterScenes(World& world);
 
 // Log file, seed, data directory and saved state, in that order. Returns the seed used.
 uint64_t SetUpRun(const LaunchOptions& options);
+// Reads every content file the game ships (levels, shops, guns, bike looks); "" when all are
+// sound, else the fault, naming the file.
+std::string CheckGameContent();
 // Builds the first scene now; false (with `error`) when it is not registered.
 bool LoadFirstScene(World& world, const LaunchOptions& options, std::string& error);
 
-// Runs the first scene for `options.seconds` at a fixed 1/60 s frame and prints a summary.
+// Runs the first scene for `options.seconds` (or `options.maxFrames` frames when given) at a
+// fixed 1/60 s frame and prints a summary.
 int RunHeadless(World& world, const LaunchOptions& options);
 // Puts the autoplay director into the world; it loads each level itself. False (with `error`)
 // when the levels asked for do not exist.

@@ -9,11 +9,14 @@
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
+#include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/store/saved_state.h"
+#include "scenes/save_warning_overlay.h"
 
 int main(int argc, char** argv) {
   using namespace kestrel;
@@ -31,6 +34,20 @@ int main(int argc, char** argv) {
   }
 
   const uint64_t seed = SetUpRun(options);
+  // At the end of main, after the world is gone: what is pending is saved and the log folded
+  // into the main file, so the file alone holds the whole progress.
+  struct StoreCloser {
+    ~StoreCloser() { SavedState::Close(); }
+  } storeCloser;
+  if (SavedState::lockedByAnother()) {
+    LogError("kestrel: ", SavedState::openError(), "; close that one first, or give this one its own --data-dir");
+    return 4;
+  }
+  // Broken shipped content is the maker's fault, not the player's: say which file, and stop.
+  if (std::string bad = CheckGameContent(); !bad.empty()) {
+    LogError("kestrel: the game's content is broken, so it cannot start: ", bad);
+    return 3;
+  }
   World world;
   RegisterScenes(world);
   if (!options.autoplay.empty() && !options.driver) {
@@ -38,10 +55,14 @@ int main(int argc, char** argv) {
       LogError("kestrel: ", error);
       return 2;
     }
+    BuildSaveWarning(world);
     if (options.headless) return RunAutoplayHeadless(world, options);
-  } else if (!LoadFirstScene(world, options, error)) {
-    LogError("kestrel: ", error);
-    return 2;
+  } else {
+    if (!LoadFirstScene(world, options, error)) {
+      LogError("kestrel: ", error);
+      return 2;
+    }
+    BuildSaveWarning(world);  // after the first scene, which keeps its place at the top of the tree
   }
 
   if (options.driver) {
@@ -49,6 +70,7 @@ int main(int argc, char** argv) {
     RegisterInputDriverCommands();
     RegisterScreenshotDriverCommand();
     RegisterServicesDriverCommands();
+    AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();
     return RunDriver(world);
   }
@@ -61,5 +83,6 @@ int main(int argc, char** argv) {
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;
   window.screenshotAtEnd = options.screenshot;
+  AdSandbox::SetInteractive(true);  // the player closes and skips the adverts
   return RunGameWindow(world, window);
 }

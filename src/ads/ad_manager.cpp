@@ -69,13 +69,6 @@ void AdManager::SetLoading(bool on) {
   if (GameObject* l = Loading.get()) l->SetActive(on);
 }
 
-void AdManager::RunActions(PageType CurrentPage, int LvlNo, int score) {
-  const char* page = EnumName(CurrentPage);
-  Log("----- RunActions pageType=", page ? page : std::to_string(static_cast<int>(CurrentPage)));
-  (void)LvlNo;
-  (void)score;
-}
-
 void AdManager::LoadFirstScene() {
   SetLoading(false);
   if (SavedState::HasKey("IsGotWelcomeGift")) {
@@ -231,6 +224,7 @@ void AdManager::Reflect(Reflector<AdManager>& r) {
       .Method("ShowMoreGames", &AdManager::ShowMoreGames)
       .Method("ShowLCMoreGames", &AdManager::ShowLCMoreGames)
       .Method("HideLCMoreGames", &AdManager::HideLCMoreGames);
+  ReflectAdverts(r);
 }
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 // configuration values the configuration reader writes, and passes the pages' calls on to the
 // other service objects.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +109,51 @@ class AdManager : public Component {
   bool isWifi_OR_Data_Availble();
   void ShowToast(std::string msg);
 
+  // ---- adverts and rewards (ad_manager_adverts.cpp) ----
+  // Pre-loads an interstitial, waiting half the time left of the spacing.
+  void RequestAd();
+  void RequestAdWithDelay();
+  void RequestRewardVideo();
+  // Shows the interstitial whose turn it is, at most once per AdDelay counted from the attempt.
+  void ShowAd();
+  // The reward video whose turn it is; the outcome pays `coins` by `type` (CallbacksController).
+  void ShowRewardVideo(int coins, RewardType type);
+  // The reward video whose turn it is; `SuccessCallback` gets the outcome once. A callback
+  // still waiting for an earlier request is replaced and never called.
+  void ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback);
+  // The outcome of the newest reward request; delivered once, later reports are dropped.
+  void VideoWatchedSuccessfully(bool isRewarded);
+  // The outcome of reward request `request` (the one the playing video answers): delivered
+  // only while it is the newest request and not yet answered.
+  void DeliverVideoOutcome(bool isRewarded, uint64_t request);
+  uint64_t rewardRequest() const { return rewardRequest_; }
+  bool rewardPending() const { return rewardArmed_; }
+  // A reward show of the ad test page: a request of its own, without a page callback.
+  uint64_t ExpectVideoOutcome();
+  // Schedules the rate or the share pop-up after a level; true when one was scheduled.
+  bool CheckAndDisplayPopUp(int LvlNo);
+  // After `waitTime` seconds of game time pays `coins` with the coins pop-up.
+  void AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc);
+  void FacebookShare(int rewardCoins);
+  void YoutubeSubscribe(int rewardCoins);
+  void TwitterFollow(int rewardCoins);
+  void FBLike(int rewardCoins);
+  void InstagramFollow(int rewardCoins);
+  void ShareIT();
+  // A toast through the live AdManager, or straight to the toast bridge without one.
+  static void ShowToastAnywhere(const std::string& msg);
+
+  // Pass-throughs (each skips when its class has no live instance).
+  void ShowRatePopUp();
+  void ShowSharePopUp();
+  void ShowLeaderBoards();
+  void ShowAchievements();
+  void SubmitScore(int score);
+  void UnlockAchievements(int LvlNo);
+  void ShowSocialBtns();
+  void HideSocialBtns();
+  void GoToPush();
+
   // Pass-throughs to the cross-promotion pages.
   void ShowMoreGames();
   void ShowLCMoreGames();
@@ -119,6 +165,18 @@ class AdManager : public Component {
   static void Reflect(Reflector<AdManager>& r);
 
  private:
+  static void ReflectAdverts(Reflector<AdManager>& r);
+  void ArmRewardRequest();
+  void AskVideoNetwork();
+  Routine AddCoinsAfter(float waitTime, int coins, RewardDescType desc);
+  void PaySocial(int rewardCoins);
+  void OpenSocialPage(const std::string& link, const char* savedKey, int rewardCoins);
+  void CallPlugin(const char* method, const std::string& argument);
+  void OpenLink(const std::string& url);
+  // The newest reward request and whether its outcome is still awaited.
+  uint64_t rewardRequest_ = 0;
+  bool rewardArmed_ = false;
+
   Routine OpenMenuSceneRoutine(float waitTime, bool isFromXml);
   void OnSceneLoaded(int buildIndex);
   void SetLoading(bool on);

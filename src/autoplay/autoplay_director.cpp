@@ -1,6 +1,9 @@
 #include "autoplay/autoplay_director.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -148,7 +151,8 @@ LevelReport AutoplayDirector::Measure(const char* outcome, const char* reason) c
     if (box->vehiclebehaviour == ShootableBox::VehicleBehaviour::ai && !box->isDestroy && !box->helicoptercontroller &&
         !box->aicarcontroller && !box->aiSoldier)
       ++r.indestructible;
-  r.coins = SavedState::GetInt(GameEnum::totalCoins, 0) - coinsBefore_;
+  const int64_t paid = static_cast<int64_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) - coinsBefore_;
+  r.coins = static_cast<int>(std::clamp<int64_t>(paid, INT_MIN, INT_MAX));
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/content_file.h"
 #include "platform/core/log.h"
 
 namespace kestrel::ServiceSettings {
@@ -21,11 +22,7 @@ const Loaded& GameFile() {
     Loaded l;
     try {
       const std::string path = Path();
-      std::ifstream in(path);
-      if (!in) throw ContentError(path + ": cannot be read");
-      std::stringstream ss;
-      ss << in.rdbuf();
-      l.doc = Parse(ss.str(), path);
+      l.doc = Parse(ReadContentFile(path), path);
     } catch (const ContentError& e) {
       l.error = e.what();
       LogError("Service settings refused, running on built-in values: ", l.error);
@@ -39,17 +36,11 @@ const Loaded& GameFile() {
 
 std::string Path() {
   if (const char* f = std::getenv("KESTREL_SERVICES"); f && *f) return f;
-  const char* env = std::getenv("KESTREL_ASSETS");
-  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/services.json";
+  return AssetPath("services.json");
 }
 
 Json Parse(const std::string& text, const std::string& source) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw ContentError(source + ": not valid JSON (" + e.what() + ")");
-  }
+  Json doc = ParseContentJson(text, source);
   if (!doc.is_object()) throw ContentError(source + ": must be an object of sections");
   for (const auto& [name, section] : doc.items())
     if (!section.is_object()) throw ContentError(source + ": section \"" + name + "\" must be an object");

@@ -8,7 +8,7 @@
 #include "level/widgets.h"
 #include "level/cross_fade.h"
 #include "progress/saved_game.h"
-#include "progress/service_calls.h"
+#include "ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -21,11 +21,9 @@ namespace kestrel {
 
 namespace {
 
-// The scene's ad scheduler, when one exists (it lives in the start-up scene).
-Component* AdScheduler() { return service::Instance("AdManager"); }
-
-void RunAdActions(AdPage page, int levelNo, int score) {
-  service::CallInstance("AdManager", "RunActions", Json::array({static_cast<int>(page), levelNo, score}));
+// Tells the ad scheduler, when one exists (it lives in the start-up scene), which page shows.
+void RunAdActions(AdManager::PageType page, int levelNo, int score) {
+  if (AdManager* ads = AdManager::instance.get()) ads->RunActions(page, levelNo, score);
 }
 
 void SetShown(const Ref<GameObject>& go, bool on) {
@@ -60,7 +58,7 @@ void GameManager::Awake() {
   _instance = this;
   if (GameObject* rig = world().Find("Cameras")) followCam = rig->GetComponent<VehicleFollowCamera>();
   if (!followCam) followCam = world().FindObjectOfType<VehicleFollowCamera>();
-  RunAdActions(AdPage::InGame, 1, 0);
+  RunAdActions(AdManager::PageType::InGame, 1, 0);
 }
 
 void GameManager::Start() {
@@ -261,13 +259,13 @@ void GameManager::ShowLevelCompletePage() {
   SetShown(levelComplete, true);
   const int i = levelNumber - 1;
   const int reward = i >= 0 && i < static_cast<int>(levelReward.size()) ? levelReward[static_cast<size_t>(i)] : 0;
-  RunAdActions(AdPage::LC, levelNumber, reward);
+  RunAdActions(AdManager::PageType::LC, levelNumber, reward);
 }
 
 void GameManager::ShowLevelFailPage() {
   StopMusic(playBg);
   AudioClipManager::Play(3);
-  RunAdActions(AdPage::LF, 1, 0);
+  RunAdActions(AdManager::PageType::LF, 1, 0);
   SetShown(levelFail, true);
 }
 
@@ -313,21 +311,26 @@ void GameManager::Restart() {
 
 void GameManager::NextLevel() { world().scenes().LoadScene("MainMenu"); }
 
-void GameManager::MoreGames() { service::CallInstance("AdManager", "ShowMoreGames"); }
+void GameManager::MoreGames() {
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowMoreGames();
+}
 
 void GameManager::FreeCoins() {
-  if (!AdScheduler() || !showRewardVideo) return;
+  AdManager* ads = AdManager::instance.get();
+  if (!ads) return;
   if (!freeCoinsCallback_)
     freeCoinsCallback_ = [](bool rewarded) {
-      if (rewarded) AddCoins(1000);
+      if (rewarded) AddCoins(kFreeCoinsReward);
     };
-  showRewardVideo(freeCoinsCallback_);
+  ads->ShowRewardVideoWithCallback(freeCoinsCallback_);
 }
 
 void GameManager::WatchVideoAndContinue() {
-  if (!AdScheduler() || !showRewardVideo) return;
-  showRewardVideo([self = Ref<GameManager>(this)](bool rewarded) {
-    if (rewarded && self) self->VideoSuccessEvent();
+  AdManager* ads = AdManager::instance.get();
+  if (!ads) return;
+  ads->ShowRewardVideoWithCallback([self = Ref<GameManager>(this)](bool rewarded) {
+    // Only while the offer is still up: a late answer must not revive a failed level.
+    if (GameManager* gm = self.get(); rewarded && gm && gm->isPreLf) gm->VideoSuccessEvent();
   });
 }
 

@@ -15,16 +15,12 @@ namespace kestrel {
 
 class BikeControl;
 
-// Values of the ad layer's page type, as the ad scheduler numbers them.
-enum class AdPage { InGame = 4, LC = 5, LF = 6 };
-
 class GameManager : public Component {
   KESTREL_COMPONENT(GameManager)
  public:
   using RewardCallback = std::function<void(bool rewarded)>;
-  // The ad layer installs how a reward video is shown (and later reports `rewarded`); the
-  // level's video controls do nothing while it is unset or the ad scheduler is absent.
-  static inline std::function<void(RewardCallback)> showRewardVideo;
+  // Coins the free-coins video pays when watched to the end.
+  static constexpr int kFreeCoinsReward = 1000;
 
   static inline Ref<GameManager> _instance;
 

@@ -34,9 +34,10 @@ void LevelComplete::OnEnable() {
   widgets::SetText(copsKilledTxt.get(), " " + std::to_string(level->noOfTargetsWhenLevelStart));
   widgets::SetText(levelRewardTxt.get(), std::to_string(levelCoins) + " ");
   widgets::SetText(killedBonusTxt.get(), " " + std::to_string(killedBonus));
+  // The coins and the unlock are one result: saved together or not at all.
+  SavedState::Transaction result;
   PayLevelCoins(pay.total());
   widgets::SetText(totalScoreTxt.get(), " " + std::to_string(pay.total()));
-  UpdateCoinText();
 
   // The level picked in the menu decides the unlock; a scene opened on its own (where the
   // menu's choice is unset or stale) uses its own level number.
@@ -48,6 +49,8 @@ void LevelComplete::OnEnable() {
     SavedState::SetInt(GameEnum::levelUnlocked, next);
     Log("levelUnlocked::", next, " after level ", played);
   }
+  result.Commit();
+  UpdateCoinText();
 }
 
 void LevelComplete::Start() { Log(" levelcomplete start"); }

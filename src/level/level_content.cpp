@@ -9,11 +9,11 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/content_file.h"
+
 namespace kestrel {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // "level_NN.json" -> NN; -1 for any other name.
 int LevelFileNumber(const std::string& name) {
@@ -26,6 +26,18 @@ int LevelFileNumber(const std::string& name) {
   return std::stoi(digits);
 }
 
+// Limits no level could need; past them a file is refused before it can eat the machine.
+constexpr size_t kMaxLevelFileBytes = 256u << 10;
+constexpr size_t kMaxTargets = 64;
+constexpr size_t kMaxLoops = 16;
+constexpr size_t kMaxLoopPoints = 256;
+constexpr size_t kMaxPlanes = 8;
+constexpr size_t kMaxPathPoints = 64;
+constexpr size_t kMaxBuildingColours = 32;
+constexpr size_t kMaxName = 64;
+constexpr size_t kMaxTask = 500;
+constexpr int kMaxLevels = 200;
+
 // Walks a JSON document, remembering where it is for the error text.
 class Reader {
  public:
@@ -35,7 +47,8 @@ class Reader {
 
   void OnlyKeys(std::initializer_list<const char*> allowed) const {
     if (!j_.is_object()) Fail("expected an object");
-    for (const auto& [k, v] : j_.items()) {
+    for (const auto& item : j_.items()) {
+      const std::string& k = item.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
         Fail("unknown key \"" + k + "\"");
     }
@@ -49,6 +62,13 @@ class Reader {
   size_t Size() const {
     if (!j_.is_array()) Fail("expected a list");
     return j_.size();
+  }
+  // A list of at most `most` entries: more than any level needs is a mistake, and a level
+  // with thousands of them would never get to its first frame.
+  size_t Size(size_t most) const {
+    const size_t n = Size();
+    if (n > most) Fail(std::to_string(n) + " entries, more than the " + std::to_string(most) + " a level may have");
+    return n;
   }
 
   double Number(double lo, double hi) const {
@@ -71,10 +91,11 @@ class Reader {
     if (!j_.is_boolean()) Fail("expected true or false");
     return j_.get<bool>();
   }
-  std::string String(bool allowEmpty = false) const {
+  std::string String(size_t maxLength = kMaxName) const {
     if (!j_.is_string()) Fail("expected a string");
     std::string s = j_.get<std::string>();
-    if (s.empty() && !allowEmpty) Fail("must not be empty");
+    if (s.empty()) Fail("must not be empty");
+    if (s.size() > maxLength) Fail(std::to_string(s.size()) + " characters, more than " + std::to_string(maxLength));
     return s;
   }
   Vector3 Vec3() const {
@@ -152,7 +173,7 @@ LoopSpec ReadLoop(const Reader& r) {
   if (r.Has("points") == r.Has("centre")) r.Fail("give either \"points\" or \"centre\" with \"radius\"");
   if (r.Has("points")) {
     Reader pts = r.At("points");
-    if (pts.Size() < 3) pts.Fail("a loop needs at least 3 points");
+    if (pts.Size(kMaxLoopPoints) < 3) pts.Fail("a loop needs at least 3 points");
     for (size_t i = 0; i < pts.Size(); ++i) l.points.push_back(pts.At(i).Vec3());
     if (r.Has("radius") || r.Has("count")) r.Fail("\"radius\" and \"count\" go with \"centre\", not \"points\"");
   } else {
@@ -185,7 +206,7 @@ PlaneSpec ReadPlane(const Reader& r) {
   if (r.Has("size")) p.triggerSize = r.At("size").Vec3();
   if (r.Has("speed")) p.speed = static_cast<float>(r.At("speed").Number(0.1, 500));
   Reader path = r.At("path");
-  if (path.Size() < 2) path.Fail("a flight path needs at least 2 points");
+  if (path.Size(kMaxPathPoints) < 2) path.Fail("a flight path needs at least 2 points");
   for (size_t i = 0; i < path.Size(); ++i) {
     Reader pt = path.At(i);
     pt.OnlyKeys({"point", "handle"});
@@ -219,12 +240,14 @@ LookSpec ReadLook(const Reader& r) {
   if (r.Has("road")) l.road = r.At("road").Colour();
   if (r.Has("buildings")) {
     Reader b = r.At("buildings");
-    if (b.Size() == 0) b.Fail("give at least one colour");
+    if (b.Size(kMaxBuildingColours) == 0) b.Fail("give at least one colour");
     l.buildings.clear();
     for (size_t i = 0; i < b.Size(); ++i) l.buildings.push_back(b.At(i).Colour());
   }
   return l;
 }
+
+LevelSpec ReadLevel(const Json& doc, const std::string& source);
 
 }  // namespace
 
@@ -235,17 +258,20 @@ int LevelSpec::countedTargets() const {
 std::string LevelsDir() {
   // KESTREL_LEVELS swaps only the levels (test fixtures) and keeps the rest of the assets.
   if (const char* levels = std::getenv("KESTREL_LEVELS"); levels && *levels) return levels;
-  const char* env = std::getenv("KESTREL_ASSETS");
-  return std::string(env && *env ? env : KESTREL_SOURCE_ASSETS) + "/levels";
+  return AssetPath("levels");
 }
 
 LevelSpec ParseLevel(const std::string& text, const std::string& source) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(source + ": not valid JSON (" + e.what() + ")");
-  }
+  if (text.size() > kMaxLevelFileBytes)
+    throw ContentError(source + ": " + std::to_string(text.size()) + " bytes, more than a level file may have (" +
+                       std::to_string(kMaxLevelFileBytes) + ")");
+  const Json doc = ParseContentJson(text, source);
+  return ReadContent(source, [&] { return ReadLevel(doc, source); });
+}
+
+namespace {
+
+LevelSpec ReadLevel(const Json& doc, const std::string& source) {
   Reader r(doc, source);
   r.OnlyKeys({"level", "reward", "time", "playerDamageAmount", "aiShootDelay", "task", "startPoint", "container",
               "lateCarsEnabled", "firstCarEnableTime", "targets", "loops", "train", "planes", "bike", "gun", "look"});
@@ -255,7 +281,7 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   l.timeToReach = static_cast<float>(r.At("time").Number(1, 36000));
   l.playerDamageAmount = static_cast<float>(r.At("playerDamageAmount").Number(0, 1e6));
   if (r.Has("aiShootDelay")) l.aiShootDelay = static_cast<float>(r.At("aiShootDelay").Number(0.1, 600));
-  l.task = r.At("task").String();
+  l.task = r.At("task").String(kMaxTask);
   if (r.Has("bike")) l.bike = r.At("bike").Int(0, 9);
   if (r.Has("gun")) l.gun = r.At("gun").Int(0, 9);
   l.startPoint = r.At("startPoint").ReadPose();
@@ -264,7 +290,7 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   if (r.Has("loops")) {
     Reader loops = r.At("loops");
     std::set<std::string> loopNames;
-    for (size_t i = 0; i < loops.Size(); ++i) {
+    for (size_t i = 0; i < loops.Size(kMaxLoops); ++i) {
       LoopSpec loop = ReadLoop(loops.At(i));
       if (!loopNames.insert(loop.name).second) loops.At(i).At("name").Fail("duplicate loop name \"" + loop.name + "\"");
       l.loops.push_back(std::move(loop));
@@ -274,11 +300,11 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   if (r.Has("look")) l.look = ReadLook(r.At("look"));
   if (r.Has("planes")) {
     Reader planes = r.At("planes");
-    for (size_t i = 0; i < planes.Size(); ++i) l.planes.push_back(ReadPlane(planes.At(i)));
+    for (size_t i = 0; i < planes.Size(kMaxPlanes); ++i) l.planes.push_back(ReadPlane(planes.At(i)));
   }
   Reader targets = r.At("targets");
   std::set<std::string> names;
-  for (size_t i = 0; i < targets.Size(); ++i) {
+  for (size_t i = 0; i < targets.Size(kMaxTargets); ++i) {
     TargetSpec t = ReadTarget(targets.At(i));
     if (!names.insert(t.name).second) targets.At(i).At("name").Fail("duplicate target name \"" + t.name + "\"");
     if (!t.loop.empty() && std::none_of(l.loops.begin(), l.loops.end(), [&](const LoopSpec& s) { return s.name == t.loop; }))
@@ -292,6 +318,8 @@ LevelSpec ParseLevel(const std::string& text, const std::string& source) {
   return l;
 }
 
+}  // namespace
+
 std::vector<LevelSpec> LoadLevels(const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -301,13 +329,10 @@ std::vector<LevelSpec> LoadLevels(const std::string& dir) {
     if (int n = LevelFileNumber(e.path().filename().string()); n >= 0) files.emplace_back(n, e.path());
   std::sort(files.begin(), files.end());
   if (files.empty()) throw ContentError(dir + ": no level_NN.json files");
+  if (files.size() > kMaxLevels) throw ContentError(dir + ": " + std::to_string(files.size()) + " level files, more than " + std::to_string(kMaxLevels));
   std::vector<LevelSpec> out;
   for (const auto& [n, path] : files) {
-    std::ifstream in(path);
-    if (!in) throw ContentError(path.string() + ": cannot be read");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    LevelSpec l = ParseLevel(buf.str(), path.string());
+    LevelSpec l = ParseLevel(ReadContentFile(path.string(), kMaxLevelFileBytes), path.string());
     const int expected = static_cast<int>(out.size()) + 1;
     if (n != expected) throw ContentError(path.string() + ": expected level " + std::to_string(expected) + " next (levels run 1, 2, 3, ...)");
     if (l.number != n) throw ContentError(path.string() + ".level: says " + std::to_string(l.number) + " but the file name says " + std::to_string(n));

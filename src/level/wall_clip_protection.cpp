@@ -27,9 +27,14 @@ void WallClipProtection::LateUpdate() {
   BikeCamera* chooser = BikeCamera::instance.get();
   const BikeControl* bike = chooser ? chooser->bikeScript() : nullptr;
   if (bike && bike->crash && chooser->BikerMan) {
+    // The camera hangs below the pivot, which follows the bike: hold its place in the world.
+    if (!watchingRider_) watchFrom_ = cam->transform().position();
+    watchingRider_ = true;
+    cam->transform().setPosition(watchFrom_);
     cam->transform().LookAt(chooser->BikerMan->position());
     return;
   }
+  watchingRider_ = false;
   if (chooser && chooser->currentView()) {
     // The bike camera's node stands on the viewpoint; the aim turns the view from there.
     cam->transform().setPosition(ClearPlace(chooser->transform().position()));

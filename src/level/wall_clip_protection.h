@@ -28,6 +28,11 @@ class WallClipProtection : public Component {
   Vector3 ClearPlace(Vector3 desired) const;
 
   static void Reflect(Reflector<WallClipProtection>& r);
+
+ private:
+  // Where the camera watches a thrown-off rider from.
+  Vector3 watchFrom_;
+  bool watchingRider_ = false;
 };
 
 }  // namespace kestrel

@@ -1,21 +1,18 @@
 #include "menu/page_handler.h"
 
+#include "ads/ad_manager.h"
 #include "audio/audio_clip_manager.h"
 #include "progress/hand_over.h"
 #include "progress/saved_game.h"
-#include "progress/service_calls.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
 namespace kestrel {
 
 namespace {
-// AdManager.PageType values of the pages that report themselves.
-constexpr int kAdPageMenu = 0, kAdPageLvlSelection = 1, kAdPageUpgrade = 2, kAdPageUpgradeGun = 3;
-
-void TellAdLayer(int adPageType) {
+void TellAdLayer(AdManager::PageType page) {
   // Only when the ad scheduler exists (the menu scene may run on its own).
-  service::CallInstance("AdManager", "RunActions", Json::array({adPageType, 1, 0}));
+  if (AdManager* ads = AdManager::instance.get()) ads->RunActions(page, 1, 0);
 }
 
 void SetEnabled(const Ref<Camera>& c, bool on) {
@@ -56,7 +53,7 @@ void PageHandler::Open_Menu() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(menuPage);
-  TellAdLayer(kAdPageMenu);
+  TellAdLayer(AdManager::PageType::Menu);
 }
 
 void PageHandler::Open_Upgrade() {
@@ -66,7 +63,7 @@ void PageHandler::Open_Upgrade() {
   Show(bikesUpgrade_Set);
   SetEnabled(mainCam, true);
   SetEnabled(gunUpgradeCam, false);
-  TellAdLayer(kAdPageUpgrade);
+  TellAdLayer(AdManager::PageType::Upgrade);
 }
 
 void PageHandler::Open_UpgradeGuns() {
@@ -76,14 +73,14 @@ void PageHandler::Open_UpgradeGuns() {
   Show(upgradeGunsPage);
   SetEnabled(mainCam, false);
   SetEnabled(gunUpgradeCam, true);
-  TellAdLayer(kAdPageUpgradeGun);
+  TellAdLayer(AdManager::PageType::UpgradeGun);
 }
 
 void PageHandler::Open_LevelSelection() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(levelSelectionPage);
-  TellAdLayer(kAdPageLvlSelection);
+  TellAdLayer(AdManager::PageType::LvlSelection);
 }
 
 void PageHandler::Open_Settings() {

@@ -1,10 +1,10 @@
 #include "menu/settings_hct.h"
 
+#include "ads/ad_manager.h"
 #include "audio/audio_clip_manager.h"
 #include "progress/game_enum.h"
 #include "menu/page_handler.h"
 #include "progress/saved_game.h"
-#include "progress/service_calls.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/store/saved_state.h"
@@ -55,7 +55,7 @@ void SettingsHCT::UpdateCoinText() {
 
 void SettingsHCT::MoreGames() {
   AudioClipManager::Play(1);
-  service::CallInstance("AdManager", "ShowMoreGames");
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowMoreGames();
 }
 
 void SettingsHCT::Reflect(Reflector<SettingsHCT>& r) {

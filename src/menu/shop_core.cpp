@@ -80,6 +80,8 @@ bool ShopCore::Buy(int index) {
   if (!CanSpendCoins(v_.totalCoins, v_.cost) || owned || index < 0 || index >= ItemCount()) return false;
   v_.purchased = WithItemOwned(v_.purchased, index, static_cast<size_t>(ItemCount()));
   v_.lastBought = index;
+  // Index, owned set and balance are one purchase: saved together or not at all.
+  SavedState::Transaction purchase;
   SavedState::SetInt(v_.latestKey, index);
   Log("latest unlocked vehicle index::", SavedState::GetInt(v_.latestKey));
   SavedState::SetString(v_.ownedKey, v_.purchased);
@@ -87,6 +89,7 @@ bool ShopCore::Buy(int index) {
   Log("you can buy");
   v_.totalCoins = SpendCoins(v_.cost);
   Log("totalcoins after purchase::", v_.totalCoins);
+  purchase.Commit();
   return true;
 }
 

@@ -6,28 +6,33 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/content_error.h"
+#include "platform/core/content_file.h"
 #include "progress/shop_catalog.h"
 
 namespace kestrel {
 
 namespace {
 
+// Numbers beyond these are typing mistakes, not tuning.
+constexpr double kMaxStat = 1e6;
+
 float Number(const nlohmann::json& e, const char* key, float min, const std::string& where) {
   if (!e.contains(key) || !e[key].is_number()) throw ContentError(where + "." + key + ": missing or not a number");
-  const float v = e[key].get<float>();
-  if (!(v >= min)) throw ContentError(where + "." + key + ": must be at least " + std::to_string(min));
-  return v;
+  const double v = e[key].get<double>();
+  if (!(v >= min && v <= kMaxStat))
+    throw ContentError(where + "." + key + ": must be from " + std::to_string(min) + " to " + std::to_string(kMaxStat));
+  return static_cast<float>(v);
 }
 
 }  // namespace
 
 GunStats ParseGunStatsEntry(const nlohmann::json& e, const std::string& where) {
   if (!e.is_object()) throw ContentError(where + ": not an object");
-  if (!e.contains("gunDamage") || !e["gunDamage"].is_number_integer() || e["gunDamage"].get<int>() < 1)
-    throw ContentError(where + ".gunDamage: must be a whole number of at least 1");
+  if (!e.contains("gunDamage") || !e["gunDamage"].is_number_integer() || e["gunDamage"].get<long long>() < 1 ||
+      e["gunDamage"].get<long long>() > static_cast<long long>(kMaxStat))
+    throw ContentError(where + ".gunDamage: must be a whole number from 1 to 1000000");
   GunStats s;
-  s.gunDamage = e["gunDamage"].get<int>();
+  s.gunDamage = static_cast<int>(e["gunDamage"].get<long long>());
   s.fireRate = Number(e, "fireRate", 0.001f, where);
   s.weaponRange = Number(e, "weaponRange", 0.1f, where);
   s.hitForce = Number(e, "hitForce", 0, where);
@@ -35,14 +40,12 @@ GunStats ParseGunStatsEntry(const nlohmann::json& e, const std::string& where) {
 }
 
 std::vector<GunStats> ParseGunStats(const std::string& text, const std::string& source) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(source + ": not valid JSON (" + e.what() + ")");
-  }
+  const nlohmann::json doc = ParseContentJson(text, source);
   if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array() || doc["items"].empty())
     throw ContentError(source + ": needs a non-empty \"items\" list");
+  if (doc["items"].size() > ShopCatalog::kMaxItems)
+    throw ContentError(source + ": " + std::to_string(doc["items"].size()) + " items; a shop holds at most " +
+                       std::to_string(ShopCatalog::kMaxItems));
   std::vector<GunStats> out;
   for (size_t i = 0; i < doc["items"].size(); ++i) {
     const auto& item = doc["items"][i];

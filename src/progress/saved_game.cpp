@@ -1,5 +1,7 @@
 #include "progress/saved_game.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "progress/game_enum.h"
@@ -27,11 +29,14 @@ void SetSavedDefaults() {
   }
 }
 
+int CoinSum(int balance, int coins) {
+  const int64_t sum = static_cast<int64_t>(balance) + coins;
+  return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+}
+
 namespace {
-// Signed overflow is undefined in C++; the balance wraps through unsigned instead.
 int CreditBalance(int coins) {
-  const uint32_t sum = static_cast<uint32_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) + static_cast<uint32_t>(coins);
-  const int balance = static_cast<int>(sum);
+  const int balance = CoinSum(SavedState::GetInt(GameEnum::totalCoins, 0), coins);
   SavedState::SetInt(GameEnum::totalCoins, balance);
   return balance;
 }
@@ -49,7 +54,7 @@ bool CanSpendCoins(int shownBalance, int price) {
   return price >= 0 && shownBalance >= price && SavedState::GetInt(GameEnum::totalCoins, 0) >= price;
 }
 
-int SpendCoins(int price) { return CreditBalance(static_cast<int>(0u - static_cast<uint32_t>(price))); }
+int SpendCoins(int price) { return CreditBalance(price == INT_MIN ? INT_MAX : -price); }
 
 std::vector<CoinLabels::Entry>& CoinLabels::Entries() {
   static std::vector<Entry> entries;

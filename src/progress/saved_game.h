@@ -14,12 +14,16 @@ namespace kestrel {
 // level 1 open). A present key is never changed, so coins paid before the first menu stay.
 void SetSavedDefaults();
 
-// Adds `coins` to the balance (32-bit, wrapping like plain int arithmetic), logs
+// Adds `coins` to the balance, held at the ends of the int range (see CoinSum), logs
 // "TotalCoins::<balance>" and refreshes every coin label whose page still exists.
 void AddCoins(int coins);
 
+// balance + coins, held at INT_MAX (or INT_MIN) instead of wrapping round: a player near the
+// top of the range keeps the top, never a negative balance. Every coin addition uses it.
+int CoinSum(int balance, int coins);
+
 // Pays a level result (complete or fail) straight into the store: no log line and no label
-// refresh (the result page shows its own), 32-bit wrapping like AddCoins.
+// refresh (the result page shows its own), held at the int range like AddCoins.
 void PayLevelCoins(int coins);
 
 // Whether a shop may sell at `price`: the balance it read last covers the price and so does

@@ -6,12 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/content_file.h"
 #include "progress/gun_stats.h"
 
 namespace kestrel {
 
 namespace {
-using Json = nlohmann::json;
+
+ShopCatalog ReadCatalog(const Json& root, const std::string& fileLabel, bool isGun);
 
 // [r, g, b] in 0..1, or "#rrggbb".
 Color ColorFrom(const Json& j, const std::string& where) {
@@ -29,8 +31,8 @@ Color ColorFrom(const Json& j, const std::string& where) {
 }
 
 float PositiveFrom(const Json& look, const char* key, const std::string& where) {
-  if (!look.contains(key) || !look[key].is_number() || look[key].get<double>() <= 0)
-    throw ContentError(where + ": \"" + key + "\" must be a positive number");
+  if (!look.contains(key) || !look[key].is_number() || !(look[key].get<double>() > 0 && look[key].get<double>() <= 100))
+    throw ContentError(where + ": \"" + key + "\" must be a positive number of metres, at most 100");
   return look[key].get<float>();
 }
 
@@ -71,10 +73,11 @@ BikeHandling HandlingFrom(const Json& it, const std::string& where) {
       continue;
     }
     if (key == "gears") {
-      if (!value.is_array() || value.size() < 2) throw ContentError(at + ": give the reverse ratio and at least one gear");
+      if (!value.is_array() || value.size() < 2 || value.size() > 16)
+        throw ContentError(at + ": give the reverse ratio and at least one gear (at most fifteen)");
       std::vector<float> gears;
       for (const Json& g : value) {
-        if (!g.is_number() || !std::isfinite(g.get<double>())) throw ContentError(at + ": ratios must be numbers");
+        if (!g.is_number() || !(std::fabs(g.get<double>()) <= 100)) throw ContentError(at + ": ratios must be numbers from -100 to 100");
         gears.push_back(g.get<float>());
       }
       h.gears = std::move(gears);
@@ -84,16 +87,16 @@ BikeHandling HandlingFrom(const Json& it, const std::string& where) {
     for (const NumberKey& n : numbers)
       if (key == n.key) known = &n;
     if (!known) throw ContentError(at + ": not a handling setting");
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0)
-      throw ContentError(at + ": must be a number, 0 or more");
+    if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= 1e6))
+      throw ContentError(at + ": must be a number, 0 or more and at most 1000000");
     h.*(known->field) = value.get<float>();
   }
   return h;
 }
 
 std::string TextFrom(const Json& item, const char* key, const std::string& where) {
-  if (!item.contains(key) || !item[key].is_string())
-    throw ContentError(where + ": \"" + key + "\" must be a text");
+  if (!item.contains(key) || !item[key].is_string() || item[key].get_ref<const std::string&>().size() > 64)
+    throw ContentError(where + ": \"" + key + "\" must be a text of at most 64 characters");
   return item[key].get<std::string>();
 }
 }  // namespace
@@ -111,16 +114,20 @@ std::vector<std::string> ShopCatalog::Column(std::string ShopItem::*field) const
 }
 
 ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& fileLabel, bool isGun) {
-  Json root;
-  try {
-    root = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(fileLabel + ": not valid JSON (" + e.what() + ")");
-  }
+  const Json root = ParseContentJson(jsonText, fileLabel);
+  return ReadContent(fileLabel, [&] { return ReadCatalog(root, fileLabel, isGun); });
+}
+
+namespace {
+
+ShopCatalog ReadCatalog(const Json& root, const std::string& fileLabel, bool isGun) {
   if (!root.is_object() || !root.contains("items") || !root["items"].is_array())
     throw ContentError(fileLabel + ": expected an object with an \"items\" list");
   const Json& list = root["items"];
   if (list.empty()) throw ContentError(fileLabel + ": expected at least one item");
+  if (list.size() > ShopCatalog::kMaxItems)
+    throw ContentError(fileLabel + ": " + std::to_string(list.size()) + " items; a shop holds at most " +
+                       std::to_string(ShopCatalog::kMaxItems));
   ShopCatalog cat;
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& it = list[i];
@@ -172,20 +179,11 @@ ShopCatalog ShopCatalog::Parse(const std::string& jsonText, const std::string& f
   return cat;
 }
 
-ShopCatalog ShopCatalog::LoadFile(const std::string& path, bool isGun) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read");
-  std::stringstream s;
-  s << in.rdbuf();
-  return Parse(s.str(), path, isGun);
-}
+}  // namespace
 
-ShopCatalog ShopCatalog::Bikes() { return LoadFile(AssetsDir() + "/bikes.json", false); }
-ShopCatalog ShopCatalog::Guns() { return LoadFile(AssetsDir() + "/guns.json", true); }
+ShopCatalog ShopCatalog::LoadFile(const std::string& path, bool isGun) { return Parse(ReadContentFile(path), path, isGun); }
 
-std::string AssetsDir() {
-  if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
-  return KESTREL_SOURCE_ASSETS;
-}
+ShopCatalog ShopCatalog::Bikes() { return LoadFile(AssetPath("bikes.json"), false); }
+ShopCatalog ShopCatalog::Guns() { return LoadFile(AssetPath("guns.json"), true); }
 
 }  // namespace kestrel

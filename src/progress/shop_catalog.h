@@ -45,6 +45,9 @@ struct ShopItem {
 };
 
 struct ShopCatalog {
+  // More items than a shop page could ever offer is a mistake in the file.
+  static constexpr size_t kMaxItems = 64;
+
   std::vector<ShopItem> items;
 
   int count() const { return static_cast<int>(items.size()); }
@@ -57,8 +60,5 @@ struct ShopCatalog {
   static ShopCatalog Bikes();  // assets/bikes.json
   static ShopCatalog Guns();   // assets/guns.json
 };
-
-// The assets folder: $KESTREL_ASSETS when set, else the source tree's assets folder.
-std::string AssetsDir();
 
 }  // namespace kestrel

@@ -1,6 +1,9 @@
 #include "scenes/service_layer.h"
 
+#include "ads/ad_controller.h"
 #include "ads/ad_manager.h"
+#include "ads/callbacks_controller.h"
+#include "ads/full_screen_controller.h"
 #include "ads/service_canvas.h"
 #include "config/service_settings.h"
 #include "menu/loading_animation.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_build.h"
+#include "social/coins_added_pop_up.h"
 #include "social/welcome_gift_page.h"
 
 namespace kestrel {
@@ -67,6 +71,34 @@ void BuildWelcomeGift() {
   gift.Desc = &desc.gameObject();
 }
 
+void BuildCoinsAddedPopUp() {
+  GameObject& page = ServiceCanvas::AddPage("CoinsAddedPopUp");
+  page.SetActive(true);  // wakes the pop-up, which hides itself
+  auto& popUp = page.AddComponent<CoinsAddedPopUp>();
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 420}, kPanel);
+  UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {560, 60}, "COINS ADDED", 40,
+                 TextAnchor::MiddleCenter, kCoin, true);
+  auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 70}, {560, 50}, "Thank you!", 30,
+                              TextAnchor::MiddleCenter, kText);
+  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {-215, -5}, {64, 64}).AddComponent<Image>();
+  icon.sprite = CoinIcon();
+  icon.preserveAspect = true;
+  auto& amount = UiBuild::Label("RewardDesc", &panel.transform(), {0.5f, 0.5f}, {40, -5}, {420, 60}, "", 32,
+                                TextAnchor::MiddleLeft, kCoin, true);
+  Ref<CoinsAddedPopUp> p(&popUp);
+  UiBuild::Button("WatchVideoBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {380, 76}, kGreen, "WATCH VIDEO: MORE COINS",
+                  26, [p] {
+                    if (CoinsAddedPopUp* c = p.get()) c->WatchVideoClick();
+                  });
+  GameObject& close = UiBuild::Button("CloseBtn", &panel.transform(), {1, 1}, {-10, -10}, {64, 64}, kAccent, "X", 30, [p] {
+    if (CoinsAddedPopUp* c = p.get()) c->Close();
+  });
+  popUp.PopUp = &panel.gameObject();
+  popUp.CloseBtn = &close;
+  popUp.Desc = &desc;
+  popUp.RewardDesc = &amount;
+}
+
 }  // namespace
 
 void BuildServiceLayer(World& world) {
@@ -81,6 +113,10 @@ void BuildServiceLayer(World& world) {
   world.DontDestroyOnLoad(service);
   auto& ads = AddService<AdManager>(service);
   ads.Loading = loading;
+  AddService<AdController>(service);
+  AddService<CallbacksController>(service);
+  service.AddComponent<FullScreenController>();
+  BuildCoinsAddedPopUp();
 }
 
 }  // namespace kestrel

@@ -38,7 +38,7 @@ GameObject& Slab(World& w, const char* name, Vector3 size, Vector3 pos, Vector3 
 VehicleSample BuildVehicleSample(World& w, int cars, int bikeLook) {
   const std::vector<ShopItem> bikes = ShopCatalog::Bikes().items;
   if (bikeLook < 0 || bikeLook >= static_cast<int>(bikes.size()))
-    throw std::runtime_error("bike " + std::to_string(bikeLook) + " is not in bikes.json");
+    throw ContentError("bike " + std::to_string(bikeLook) + " is not in bikes.json");
   VehicleSample s;
   BuildScope scope(w);
   GameObject& sun = w.CreateGameObject("Sun");

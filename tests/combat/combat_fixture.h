@@ -9,6 +9,7 @@
 
 #include "combat/shootable_box.h"
 #include "level/game_manager.h"
+#include "progress/hand_over.h"
 #include "level/level_data.h"
 #include "level/widgets.h"
 #include "platform/core/field_registry.h"
@@ -34,7 +35,7 @@ class CombatFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SavedState::Close();
-    GameManager::cameFromMenu = false;
+    HandOver::Reset();  // nothing handed over from a menu
     Time::setTimeScale(1);
     Screen::SetSize(1280, 720);
     EventSystem::Ensure(world);

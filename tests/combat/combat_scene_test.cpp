@@ -14,19 +14,19 @@
 #include "platform/core/world.h"
 #include "platform/input/input_feed.h"
 #include "platform/store/saved_state.h"
+#include "progress/hand_over.h"
 #include "scenes/ingame_scene.h"
+#include "support/fixture_levels.h"
 
 namespace kestrel {
 namespace {
 
 TEST(CombatInGame, DoorShotStartsTheLevelAndEnemyFireReachesTheBike) {
   SavedState::Close();
-  GameManager::cameFromMenu = false;
+  HandOver::Reset();
   World w;
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) {
-    BuildInGameScene(world, LoadLevels((std::filesystem::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" /
-                                        "fixtures" / "levels").string()));
-  });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex,
+                      [](World& world) { BuildInGameScene(world, kestrel::testing::FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);

@@ -21,17 +21,13 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_renderer.h"
+#include "progress/hand_over.h"
 #include "scenes/ingame_scene.h"
+#include "support/fixture_levels.h"
+#include "support/screenshot.h"
 
 namespace kestrel {
 namespace {
-
-// The fixture levels (tests/fixtures/levels), so the shipped content can change freely.
-const std::vector<LevelSpec>& FixtureLevels() {
-  static const std::vector<LevelSpec> levels =
-      LoadLevels((std::filesystem::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").string());
-  return levels;
-}
 
 // Turns the pivot so the camera looks at `target`; the camera may sit tilted on the pivot,
 // so the turn corrects the camera's own view.
@@ -47,13 +43,14 @@ void AimAt(World& w, Vector3 target) {
 
 TEST(CombatScene, ScreenshotWithCrosshairAndTargetHealthBar) {
   constexpr int kW = 1280, kH = 720;
-  OffscreenContext ctx;
-  if (!ctx.Create(kW, kH)) GTEST_SKIP() << "no offscreen GL context here: " << ctx.error();
+  kestrel::testing::OffscreenShot shot(kW, kH);
+  if (!shot.ok()) GTEST_SKIP() << "no offscreen GL context here: " << shot.error();
   SavedState::Close();
-  GameManager::cameFromMenu = false;
+  HandOver::Reset();
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world, FixtureLevels()); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex,
+                      [](World& world) { BuildInGameScene(world, kestrel::testing::FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);
@@ -80,12 +77,11 @@ TEST(CombatScene, ScreenshotWithCrosshairAndTargetHealthBar) {
   AimAt(w, car->transform().position() + Vector3{0, 0.9f, 0});
   w.Step(1.0 / 60.0);
 
-  rs.DrawFrame(w, kW, kH);
-  UiRenderer::Draw(w, kW, kH);
+  shot.Draw(w, rs);
   ASSERT_TRUE(rs.error().empty()) << rs.error();
-  const auto px = Screenshot::ReadPixels(kW, kH);
-  ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 4));
-  auto at = [&](int x, int yFromTop) { return &px[static_cast<size_t>(yFromTop * kW + x) * 4]; };
+  const kestrel::testing::Pixels px = shot.Read();
+  ASSERT_EQ(px.rgba.size(), static_cast<size_t>(kW * kH * 4));
+  auto at = [&](int x, int yFromTop) { return px.at(x, yFromTop); };
   const uint8_t* cross = at(kW / 2 - 15, kH / 2);
   EXPECT_GT(cross[0] + cross[1] + cross[2], 3 * 200) << "the crosshair's left arm is white";
 
@@ -102,12 +98,7 @@ TEST(CombatScene, ScreenshotWithCrosshairAndTargetHealthBar) {
   }
   EXPECT_TRUE(red) << "the target's health bar shows near " << barAt.x << ", " << barAt.y;
 
-  const char* dir = std::getenv("KESTREL_SCREENSHOT_DIR");
-  const std::string path =
-      (dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "kestrel_combat.png";
-  std::string err;
-  EXPECT_TRUE(Screenshot::Capture(path, &err)) << err;
-  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
+  kestrel::testing::KeepScreenshot("kestrel_combat.png");
 }
 
 }  // namespace
@@ -119,13 +110,14 @@ namespace {
 // Level 1 before the door is shot: the hand hint, the door's target ring and the prompt.
 TEST(CombatScene, ScreenshotOfTheFirstLevelsHints) {
   constexpr int kW = 1280, kH = 720;
-  OffscreenContext ctx;
-  if (!ctx.Create(kW, kH)) GTEST_SKIP() << "no offscreen GL context here: " << ctx.error();
+  kestrel::testing::OffscreenShot shot(kW, kH);
+  if (!shot.ok()) GTEST_SKIP() << "no offscreen GL context here: " << shot.error();
   SavedState::Close();
-  GameManager::cameFromMenu = false;
+  HandOver::Reset();
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  w.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& world) { BuildInGameScene(world, FixtureLevels()); });
+  w.scenes().Register(kInGameSceneName, kInGameSceneIndex,
+                      [](World& world) { BuildInGameScene(world, kestrel::testing::FixtureLevels()); });
   w.scenes().LoadSceneNow(kInGameSceneName);
   GameManager* gm = GameManager::_instance.get();
   ASSERT_NE(gm, nullptr);
@@ -135,15 +127,9 @@ TEST(CombatScene, ScreenshotOfTheFirstLevelsHints) {
   ASSERT_NE(hand, nullptr);
   EXPECT_TRUE(hand->activeInHierarchy());
   EXPECT_FALSE(w.Find("ShootButton")->GetComponent<Button>()->interactable);
-  rs.DrawFrame(w, kW, kH);
-  UiRenderer::Draw(w, kW, kH);
+  shot.Draw(w, rs);
   ASSERT_TRUE(rs.error().empty()) << rs.error();
-  const char* dir = std::getenv("KESTREL_SCREENSHOT_DIR");
-  const std::string path =
-      (dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "kestrel_combat_level1.png";
-  std::string err;
-  EXPECT_TRUE(Screenshot::Capture(path, &err)) << err;
-  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
+  kestrel::testing::KeepScreenshot("kestrel_combat_level1.png");
 }
 
 }  // namespace

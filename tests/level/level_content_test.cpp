@@ -74,6 +74,34 @@ TEST(LevelContent, BadFilesNameTheProblem) {
       {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "look": {"buildings": []})"),
        "f.json.look.buildings: give at least one colour"},
   };
+  std::string manyTargets = R"({"level": 1, "reward": 1, "time": 60, "playerDamageAmount": 1, "task": "t",
+      "startPoint": {"position": [0, 0, 0]}, "container": {"position": [0, 0, 0]}, "targets": [)";
+  for (int i = 0; i < 200; ++i)
+    manyTargets += std::string(i ? "," : "") + R"({"name": "T)" + std::to_string(i) +
+                   R"(", "kind": "car", "behaviour": "ai", "health": 1, "position": [0, 0, 0]})";
+  manyTargets += "]}";
+  const struct {
+    std::string text;
+    const char* message;
+  } limits[] = {
+      {Replace(kGood, R"("time": 65.5)", R"("time": 1e400)"), "f.json: not valid JSON"},
+      {Replace(kGood, R"("reward": 750)", R"("reward": 99999999999999999999)"), "f.json.reward: expected a whole number"},
+      {Replace(kGood, R"("reward": 750)", R"("reward": 1099511627776)"), "f.json.reward: 1099511627776 is outside"},
+      {manyTargets, "f.json.targets: 200 entries, more than the 64 a level may have"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": ")" + std::string(600, 'x') + "\""), "f.json.task: 600 characters"},
+      {Replace(kGood, R"("name": "B")", R"("name": ")" + std::string(65, 'n') + "\""), "f.json.targets[1].name: 65 characters"},
+      {Replace(kGood, R"("position": [0, 0, 20])", R"("position": [0, 0, [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]])"),
+       "f.json: nested"},
+      {std::string(300000, ' ') + kGood, "f.json: 300"},
+  };
+  for (const auto& c : limits) {
+    try {
+      ParseLevel(c.text, "f.json");
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
   for (const auto& c : cases) {
     try {
       ParseLevel(c.text, "f.json");

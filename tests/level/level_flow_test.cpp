@@ -1,7 +1,12 @@
 // The level played headless: the scene built from a small level set, time stepped at 1/60 s.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
 
 #include "level/game_manager.h"
+#include "progress/hand_over.h"
 #include "level/level_complete.h"
 #include "level/level_data.h"
 #include "level/level_fail.h"
@@ -54,7 +59,7 @@ class LevelFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     SavedState::Close();  // in memory, empty
-    GameManager::cameFromMenu = false;
+    HandOver::Reset();  // nothing handed over from a menu
     Time::setTimeScale(1);
     levels = {MakeLevel(1, 120, 3, 1, 500), MakeLevel(2, 65.5f, 5, 2, 750), MakeLevel(3, 120, 4, 0, 500)};
     world.scenes().Register("MainMenu", 1, [](World& w) { w.CreateGameObject("Menu"); });
@@ -360,6 +365,35 @@ TEST_F(LevelFlow, LevelCompletePaysOnceAndUnlocks) {
   gm->ShowLevelCompletePage();
   EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 4600 + 750 + 5000);
   EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
+}
+
+// Near the top of the int range a payment keeps the top instead of wrapping round, and the
+// coins and the unlock of a result are saved as one transaction.
+TEST_F(LevelFlow, LevelResultsSaturateAndAreOneTransaction) {
+  const std::string dir = ::testing::TempDir() + "kestrel_results_" + std::to_string(::getpid());
+  ASSERT_TRUE(SavedState::Open(dir + "/saved_state.db"));
+  SavedState::SetInt(GameEnum::totalCoins, 2147483000);
+  SavedState::SetInt(GameEnum::levelUnlocked, 3);
+  Open(3);
+  OpenDoors();
+  const uint64_t commits = SavedState::commitCount();
+  gm->ShowLevelCompletePage();
+  EXPECT_EQ(SavedState::commitCount(), commits + 1);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
+  EXPECT_EQ(Label(gm->levelComplete->GetComponent<LevelComplete>()->totalCoinsText), std::to_string(INT_MAX));
+
+  SavedState::SetInt(GameEnum::totalCoins, 2147483000);
+  Open(2);
+  ld->noOfTargets = 0;
+  gm->ShowLevelFailPage();
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(dir + "/saved_state.db"));
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::levelUnlocked), 4);
+  SavedState::Close();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LevelFlow, LevelFailPaysForTheTargetsDestroyed) {

@@ -1,5 +1,9 @@
 // The bike and gun shops: purchases at and below the price, owned strings, reopening on the
 // last purchase, every item owned, and the hand-over index.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "progress/game_enum.h"
 #include "menu/page_handler.h"
 #include "menu/upgrade.h"
@@ -91,6 +95,37 @@ TEST_F(Shops, BuyingAtExactlyThePriceAndOneCoinShort) {
   bikes().UpdateCoinText();
   bikes().BuyClick(2);
   EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), price);
+}
+
+// Index, owned set and balance of a purchase land in the file as one transaction: a kill can
+// never leave a bike owned and its coins not taken.
+TEST_F(Shops, APurchaseIsOneTransaction) {
+  const std::string dir = ::testing::TempDir() + "kestrel_shops_" + std::to_string(::getpid());
+  ASSERT_TRUE(SavedState::Open(dir + "/saved_state.db"));
+  OpenMenu();
+  OpenBikes();
+  BrowseBikesTo(1);
+  const int bikePrice = bikes().vehicleCostArray[1];
+  SavedState::SetInt(GameEnum::totalCoins, 100000000);
+  bikes().UpdateCoinText();
+  uint64_t commits = SavedState::commitCount();
+  bikes().BuyButtonClick();
+  EXPECT_EQ(SavedState::commitCount(), commits + 1);
+  OpenGuns();
+  guns().NextClick();
+  const int gunPrice = guns().gunCostArray[1];
+  commits = SavedState::commitCount();
+  guns().BuyButtonClick();
+  EXPECT_EQ(SavedState::commitCount(), commits + 1);
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(dir + "/saved_state.db"));
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 100000000 - bikePrice - gunPrice);
+  EXPECT_EQ(SavedState::GetString(GameEnum::vehiclePurchased), "1100000000");
+  EXPECT_EQ(SavedState::GetString(GameEnum::gunPurchased), "1100000000");
+  EXPECT_EQ(SavedState::GetInt(GameEnum::latestBikeUnlocked), 1);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::latestGunUnlocked), 1);
+  SavedState::Close();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Shops, ReopeningShowsTheLastPurchaseAlsoAfterARestart) {

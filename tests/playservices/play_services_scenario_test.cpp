@@ -95,13 +95,14 @@ TEST_F(PlayServicesScenario, SignInEarnAndFindItAllOnTheNextRun) {
   }
   Game g(binary_, dir_);
   ASSERT_TRUE(g.started());
-  Ok(g, {{"cmd", "frames"}, {"n", 2}});
+  // A later start goes straight to the menu, whose first showing signs in, once per run.
+  Ok(g, {{"cmd", "frames"}, {"n", 5}});
   int64_t since = 0;
-  Events(g, since);
   Call(g, "CheckAutoSignIn");
   Ok(g, {{"cmd", "frames"}, {"n", 3}});
   auto ev = Events(g, since);
   ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0]["call"], "sign_in");
   EXPECT_EQ(ev[0]["silent"], true) << "a later start signs in without asking";
   EXPECT_EQ(ev[0]["result"], true);
   Json state = Ok(g, {{"cmd", "game_service"}});

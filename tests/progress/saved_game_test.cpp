@@ -80,8 +80,10 @@ TEST_F(SavedGame, AddCoinsArithmetic) {
       {0, false, 1000, 1000},              // absent reads as 0
       {250, true, 10000, 10250},
       {300, true, -100, 200},
-      {INT_MAX, true, 1, INT_MIN},         // plain 32-bit arithmetic, not capped
-      {INT_MIN, true, -1, INT_MAX},
+      {INT_MAX, true, 1, INT_MAX},         // held at the ends of the range, never wrapped round
+      {INT_MIN, true, -1, INT_MIN},
+      {2147483000, true, 5000, INT_MAX},
+      {-5, true, INT_MAX, INT_MAX - 5},
   };
   for (const Case& c : cases) {
     SavedState::Close();
@@ -99,8 +101,8 @@ TEST_F(SavedGame, LevelPaymentsWriteTheBalanceSilently) {
   SavedState::SetInt(GameEnum::totalCoins, INT_MAX - 10);
   const size_t logStart = LogSink::Count();
   PayLevelCoins(11);
-  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MIN);  // wraps like AddCoins
-  EXPECT_FALSE(Logged(logStart, "TotalCoins::" + std::to_string(INT_MIN)));
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), INT_MAX);  // held at the top like AddCoins
+  EXPECT_FALSE(Logged(logStart, "TotalCoins::" + std::to_string(INT_MAX)));
   EXPECT_EQ(w.FindObjectOfType<CoinPage>()->refreshes, 0);  // the result page shows its own
 }
 

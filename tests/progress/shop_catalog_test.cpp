@@ -78,6 +78,17 @@ TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
        "bikes.json item 0 handling.springs: must be a number, 0 or more"},
       {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r",)" + std::string(LOOK) + R"(,"handling":{"gears":[-10]}})"),
        "bikes.json item 0 handling.gears: give the reverse ratio and at least one gear"},
+      // Numbers no file could mean, and files no shop could hold.
+      {Items(10, R"({"name":"A","price":2147483648})"), "bikes.json item 0: \"price\" must be a whole number"},
+      {Items(10, R"({"name":"A","price":1e400})"), "bikes.json: not valid JSON"},
+      {Items(65, free), "bikes.json: 65 items; a shop holds at most 64"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r"})"),
+       "bikes.json item 0: \"look\" must be an object"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r",)" + std::string(LOOK) + R"(,"handling":{"springs":1e300}})"),
+       "bikes.json item 0 handling.springs: must be a number"},
+      {Items(10, R"({"name":"A","price":0,"bikeSpeed":"s","bikeGrip":"g","bikePower":"p","gunRange":"r","look":{"body":[1,0,0],"accent":[0,0,0],"wheelRadius":0.3,"length":1e30}})"),
+       "bikes.json item 0 look: \"length\" must be a positive number"},
+      {"\x01\x02garbage", "bikes.json: not valid JSON"},
   };
   for (const Case& c : cases) {
     try {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "support/driver_process.h"
 
@@ -18,6 +19,10 @@ class Game {
  public:
   // Starts in the game scene: the service layer of the start-up scene stays out of the way.
   Game(const std::string& binary, const std::string& dir) : process_(binary, dir, "5", {"--scene", "InGame"}) {}
+  // Starts in the start-up scene, with the service layer (adverts, rewards) alive all along.
+  struct WithServices {};
+  Game(const std::string& binary, const std::string& dir, WithServices, const std::vector<std::string>& extra = {})
+      : process_(binary, dir, "5", extra) {}
   ~Game() { process_.WriteLine("{\"cmd\":\"quit\"}"); }
   bool started() const { return process_.started(); }
 
@@ -44,6 +49,15 @@ class Game {
   bool Shown(const std::string& path) { return Get(path, "GameObject", "activeSelf").get<bool>(); }
   void Advance(double s) { Send({{"cmd", "advance"}, {"seconds", s}}); }
   Json Pref(const std::string& key) { return Send({{"cmd", "prefs_get"}, {"key", key}})["value"]; }
+
+  // The very first start: claims the welcome gift and lets the menu open.
+  void PassStartUp() {
+    Advance(0.5);  // the page opens on the first frame and slides in
+    Send({{"cmd", "click"}, {"path", "/ServiceCanvas/WelcomeGiftPage/PopUp/ClaimBtn"}});
+    Advance(0.5);
+    // The game scene then sets up its own level 1, not the menu's choice.
+    Send({{"cmd", "static_set"}, {"class", "GameManager"}, {"field", "cameFromMenu"}, {"value", false}});
+  }
 
   // Loads the game scene and shoots the door open.
   void StartLevel() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "driven_game.h"
+#include "support/fixture_levels.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -24,9 +25,7 @@ using driven::Game;
 using driven::kGm;
 using driven::kLevel;
 
-std::string FixtureLevels() {
-  return (fs::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").string();
-}
+std::string FixtureLevels() { return kestrel::testing::FixtureLevelsDir(); }
 
 class InGameScenario : public ::testing::Test {
  protected:
@@ -159,6 +158,117 @@ TEST_F(InGameScenario, SetUpFromTheMenuValues) {
   EXPECT_EQ(g.Get(kGm, "GameManager", "currentPlayerBike"), "/PlayerBikes/Bike_4");
   EXPECT_EQ(g.Get(kGm, "GameManager", "currentGun"), "/Cameras/Pivot/Main Camera/PlayerGuns/Gun_2");
   EXPECT_EQ(g.Label("/Canvas/HUD/TargetPanel/TargetCounter"), "4 / 4");
+}
+
+}  // namespace
+
+namespace {
+
+// The continue offer's and the level fail page's reward videos, through the sandbox networks
+// of the service layer (an advert stays open 2 s in driver runs).
+class InGameVideos : public InGameScenario {
+ protected:
+  void SetUp() override {
+    InGameScenario::SetUp();
+    if (!game_) return;
+    game_.reset();  // the plain one starts in the game scene, without the service layer
+    Restart({});
+  }
+  void Restart(const std::vector<std::string>& extra) {
+    game_.reset();
+    // A first start each time: its own data folder.
+    const fs::path dir = dir_ / std::to_string(++runs_);
+    fs::create_directories(dir);
+    game_ = std::make_unique<Game>(std::getenv("KESTREL_BINARY"), dir.string(), Game::WithServices{}, extra);
+    ASSERT_TRUE(game_->started());
+    game_->PassStartUp();
+  }
+  int runs_ = 0;
+};
+
+// The level fail page's own interstitial (after its delay, open 2 s) has come and gone.
+void ToTheFailPage(Game& g) {
+  g.Advance(5.1);
+  ASSERT_TRUE(g.Shown("/Canvas/LevelFail"));
+  g.Advance(4);
+}
+
+void Crash(Game& g) {
+  g.StartLevel();
+  g.Call(kGm, "GameManager", "YouCrashed");
+  g.Advance(3.05);
+  ASSERT_TRUE(g.Shown("/Canvas/PreLevelFail"));
+}
+
+bool AdvertOpen(Game& g) { return !g.Send({{"cmd", "find"}, {"component", "AdOverlay"}})["paths"].empty(); }
+
+TEST_F(InGameVideos, ARewardedVideoContinuesTheLevelWithSixtySecondsMore) {
+  Game& g = *game_;
+  Crash(g);
+  const double timeBefore = g.Get(kLevel, "LevelData", "timeToReach").get<double>();
+  g.Send({{"cmd", "click"}, {"path", "/Canvas/PreLevelFail/WatchVideoButton"}});
+  g.Advance(0.2);
+  ASSERT_TRUE(AdvertOpen(g));
+  // The game stands still under the advert: the offer does not drain.
+  g.Advance(1.5);
+  EXPECT_TRUE(g.Shown("/Canvas/PreLevelFail"));
+  g.Advance(1);
+  EXPECT_FALSE(AdvertOpen(g));
+  EXPECT_FALSE(g.Shown("/Canvas/PreLevelFail"));
+  EXPECT_TRUE(g.Get(kGm, "GameManager", "startGame").get<bool>());
+  EXPECT_EQ(g.Get("/Canvas/HUD/HealthBar/HealthFill", "Image", "fillAmount"), 1);
+  EXPECT_NEAR(g.Get(kLevel, "LevelData", "timeToReach").get<double>(), timeBefore + 60, 0.5);
+  g.Advance(6);
+  EXPECT_FALSE(g.Shown("/Canvas/LevelFail"));
+}
+
+TEST_F(InGameVideos, ASkippedVideoLetsTheOfferDrainIntoTheFailPage) {
+  Game& g = *game_;
+  for (const char* n : {"admob", "ironsource", "vendor"})
+    g.Send({{"cmd", "ad_sandbox"}, {"network", n}, {"set", {{"videoOutcome", "skip"}}}});
+  Crash(g);
+  g.Send({{"cmd", "click"}, {"path", "/Canvas/PreLevelFail/WatchVideoButton"}});
+  g.Advance(2.5);
+  EXPECT_FALSE(AdvertOpen(g));
+  EXPECT_TRUE(g.Shown("/Canvas/PreLevelFail"));
+  EXPECT_TRUE(g.Get(kGm, "GameManager", "isPreLf").get<bool>());
+  g.Advance(5.1);
+  EXPECT_TRUE(g.Shown("/Canvas/LevelFail"));
+  EXPECT_FALSE(g.Get(kGm, "GameManager", "startGame").get<bool>());
+}
+
+TEST_F(InGameVideos, TheFreeCoinsVideoPaysAThousandWhenWatched) {
+  Game& g = *game_;
+  Crash(g);
+  ToTheFailPage(g);
+  const int before = g.Pref("totalCoins").get<int>();
+  g.Send({{"cmd", "click"}, {"path", "/Canvas/LevelFail/FreeCoinsButton"}});
+  g.Advance(3);
+  EXPECT_EQ(g.Pref("totalCoins"), before + 1000);
+  g.Advance(3);
+  EXPECT_EQ(g.Pref("totalCoins"), before + 1000);
+}
+
+TEST_F(InGameVideos, WithNoVideoAnywhereTheFreeCoinsButtonOnlyToasts) {
+  Restart({"--ad-sandbox", R"({"admob":{"videoFill":false},"ironsource":{"videoFill":false},"vendor":{"videoFill":false}})"});
+  Game& g = *game_;
+  Crash(g);
+  ToTheFailPage(g);
+  const int before = g.Pref("totalCoins").get<int>();
+  const int64_t logFrom = g.Send({{"cmd", "log"}, {"since", 0}})["next"].get<int64_t>();
+  g.Send({{"cmd", "click"}, {"path", "/Canvas/LevelFail/FreeCoinsButton"}});
+  g.Advance(3);
+  EXPECT_FALSE(AdvertOpen(g));
+  EXPECT_EQ(g.Pref("totalCoins"), before);
+  bool toasted = false;
+  const Json lines = g.Send({{"cmd", "log"}, {"since", logFrom}})["lines"];
+  for (const auto& line : lines)
+    if (line["text"].get<std::string>().find("Video not ready to display") != std::string::npos) toasted = true;
+  const Json events = g.Send({{"cmd", "services"}, {"since", 0}})["events"];
+  for (const auto& e : events)
+    if (e.value("kind", "") == "toast" && e.value("text", "").find("Video not ready to display") != std::string::npos)
+      toasted = true;
+  EXPECT_TRUE(toasted) << lines.dump(1);
 }
 
 }  // namespace

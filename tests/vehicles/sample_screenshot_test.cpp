@@ -12,6 +12,7 @@
 #include "platform/render/screenshot.h"
 #include "scenes/vehicle_sample_scene.h"
 #include "vehicles/bike_control.h"
+#include "support/screenshot.h"
 
 using namespace kestrel;
 
@@ -19,8 +20,8 @@ using namespace kestrel;
 // ($KESTREL_SCREENSHOT_DIR or the temp folder, kestrel_vehicle_sample.png).
 TEST(VehicleSample, RendersTheRideFromTheChaseCamera) {
   constexpr int kW = 640, kH = 360;
-  OffscreenContext ctx;
-  if (!ctx.Create(kW, kH)) GTEST_SKIP() << "no offscreen GL context here: " << ctx.error();
+  kestrel::testing::OffscreenShot shot(kW, kH);
+  if (!shot.ok()) GTEST_SKIP() << "no offscreen GL context here: " << shot.error();
   {
     World w;
     RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
@@ -33,17 +34,12 @@ TEST(VehicleSample, RendersTheRideFromTheChaseCamera) {
       w.Step(0.02);
     }
     ASSERT_EQ(rs.error(), "");
-    const auto px = Screenshot::ReadPixels(kW, kH);
+    const std::vector<uint8_t> px = shot.Read().rgba;
     ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 4));
     std::set<uint32_t> colours;
     for (size_t i = 0; i < px.size(); i += 4 * 13) colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
     EXPECT_GT(colours.size(), 20u) << "a scene, not a blank frame";
-    const char* dir = std::getenv("KESTREL_SCREENSHOT_DIR");
-    const std::string path =
-        ((dir && *dir) ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "kestrel_vehicle_sample.png";
-    std::string err;
-    EXPECT_TRUE(Screenshot::Capture(path, &err)) << err;
-    std::printf("screenshot: %s\n", path.c_str());
+    kestrel::testing::KeepScreenshot("kestrel_vehicle_sample.png");
+    std::printf("screenshot: %s\n", kestrel::testing::ScreenshotPath("kestrel_vehicle_sample.png").c_str());
   }
-  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 
@@ -61,6 +62,8 @@ void AudioSystem::AfterUpdate() {
   if (!w) return;
   float dt = w->time().unscaledDeltaTime;
   int64_t frame = w->time().frameCount;
+  // A paused application holds every sound where it is.
+  if (Application::isPaused()) dt = 0;
   for (auto& r : sources_)
     if (AudioSource* s = r.get()) s->Advance(dt, frame);
   std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r || !r->isPlaying(); });
@@ -79,7 +82,9 @@ void AudioSystem::Publish(float dt) {
   Vector3 listenerVelocity;
   if (listener) listenerVelocity = velocity(listener->transform().position(), listenerLast_, listenerSeen_);
   std::vector<MixVoice> next;
+  // A paused application is silent; the sources keep their place.
   for (auto& r : sources_) {
+    if (Application::isPaused()) break;
     AudioSource* s = r.get();
     if (!s) continue;
     float distance = 0, pan = 0, doppler = 1;

@@ -1,6 +1,6 @@
 #pragma once
-// A content file (levels, bikes, guns, ...) that is missing or malformed; what() names the file
-// and the entry, so the person editing it can find the mistake.
+// A content file (levels, bikes, guns, services, ...) that is missing or malformed; what()
+// names the file and the entry, so the person editing it can find the mistake.
 #include <stdexcept>
 
 namespace kestrel {

@@ -15,7 +15,9 @@
 //   };
 //   KESTREL_REGISTER(Spinner)   // in the .cpp, so class-wide fields exist before any instance
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -60,6 +62,12 @@ template <class V, class = void>
 struct JsonConv;
 
 template <class V>
+std::string OutOfRange() {
+  return "number out of range (" + std::to_string(std::numeric_limits<V>::min()) + " to " +
+         std::to_string(std::numeric_limits<V>::max()) + ")";
+}
+
+template <class V>
 struct JsonConv<V, std::enable_if_t<std::is_arithmetic_v<V>>> {
   static constexpr const char* kType = std::is_same_v<V, bool> ? "bool"
                                        : std::is_integral_v<V> ? "int"
@@ -69,9 +77,31 @@ struct JsonConv<V, std::enable_if_t<std::is_arithmetic_v<V>>> {
     if constexpr (std::is_same_v<V, bool>) {
       if (!j.is_boolean()) throw FieldError("expected a bool");
       return j.get<bool>();
+    } else if constexpr (std::is_integral_v<V>) {
+      // Range-checked before the conversion: 2^40 must not arrive as 0.
+      if (j.is_number_unsigned()) {
+        if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<V>::max()))
+          throw FieldError(OutOfRange<V>());
+        return static_cast<V>(j.get<unsigned long long>());
+      }
+      if (j.is_number_integer()) {
+        long long v = j.get<long long>();
+        if (v < static_cast<long long>(std::numeric_limits<V>::min()) ||
+            (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<V>::max())))
+          throw FieldError(OutOfRange<V>());
+        return static_cast<V>(v);
+      }
+      if (!j.is_number()) throw FieldError("expected a number");
+      double d = j.get<double>();
+      if (d != std::floor(d)) throw FieldError("expected a whole number");
+      if (!(d >= static_cast<double>(std::numeric_limits<V>::min()) && d <= static_cast<double>(std::numeric_limits<V>::max())))
+        throw FieldError(OutOfRange<V>());
+      return static_cast<V>(d);
     } else {
       if (!j.is_number()) throw FieldError("expected a number");
-      return j.get<V>();
+      double d = j.get<double>();
+      if (!std::isfinite(static_cast<V>(d))) throw FieldError("number out of range");
+      return static_cast<V>(d);
     }
   }
 };

@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <memory>
 
@@ -8,7 +9,9 @@ namespace kestrel {
 
 namespace {
 struct LogState {
-  std::vector<LogLine> lines;
+  std::deque<LogLine> lines;
+  size_t dropped = 0;  // lines written before the first one kept
+  size_t perLevel[3] = {0, 0, 0};
   std::unique_ptr<std::ofstream> file;
   bool echo = true;
 };
@@ -30,6 +33,11 @@ const char* LogSink::LevelName(LogLevel l) {
 void LogSink::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   s.lines.push_back({level, std::string(text)});
+  ++s.perLevel[static_cast<size_t>(level)];
+  if (s.lines.size() > kKeptLines) {
+    s.lines.pop_front();
+    ++s.dropped;
+  }
   if (s.echo) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
   }
@@ -40,12 +48,15 @@ void LogSink::Write(LogLevel level, std::string_view text) {
 }
 
 std::vector<LogLine> LogSink::Since(size_t since) {
-  const auto& lines = State().lines;
-  if (since >= lines.size()) return {};
-  return {lines.begin() + static_cast<long>(since), lines.end()};
+  const LogState& s = State();
+  const size_t from = since > s.dropped ? since - s.dropped : 0;
+  if (from >= s.lines.size()) return {};
+  return {s.lines.begin() + static_cast<long>(from), s.lines.end()};
 }
 
-size_t LogSink::Count() { return State().lines.size(); }
+size_t LogSink::Count() { return State().dropped + State().lines.size(); }
+size_t LogSink::FirstKept() { return State().dropped; }
+size_t LogSink::CountOf(LogLevel level) { return State().perLevel[static_cast<size_t>(level)]; }
 
 void LogSink::SetFile(const std::string& path) {
   LogState& s = State();

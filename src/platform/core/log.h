@@ -1,6 +1,8 @@
 #pragma once
 // The game's log: levels, stderr, a file in the user's state directory, and an in-memory
-// list the driver reads. Messages quoted by the game are written exactly as given.
+// list of the latest lines the driver reads. Messages quoted by the game are written exactly
+// as given. The list keeps the last kKeptLines lines, so a long run does not grow with its log
+// (the file keeps everything); line numbers still count from the start of the run.
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,10 +19,18 @@ struct LogLine {
 
 class LogSink {
  public:
+  static constexpr size_t kKeptLines = 5000;
+
   static void Write(LogLevel level, std::string_view text);
-  // Lines from number `since` on (numbers count from 0 since start).
+  // Lines from number `since` on (numbers count from 0 since start); lines that fell out of
+  // the kept window are skipped, so the first one returned is number max(since, FirstKept()).
   static std::vector<LogLine> Since(size_t since);
+  // Lines written since start (the number the next line gets).
   static size_t Count();
+  // Number of the oldest line still kept in memory.
+  static size_t FirstKept();
+  // Lines of `level` written since start, kept or not.
+  static size_t CountOf(LogLevel level);
   // Also append to this file ("" turns the file off).
   static void SetFile(const std::string& path);
   static void SetEcho(bool toStderr);

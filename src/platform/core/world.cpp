@@ -5,6 +5,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "platform/core/application.h"
 #include "platform/core/field_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -49,7 +50,17 @@ World::~World() {
   Compact();
   objects_.clear();
   systems_.clear();
-  if (g_current == this) g_current = previous_;
+  // Worlds need not end in the order they began: a world ending under a newer one must not
+  // leave that one pointing back at it.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (World* w = g_current; w; w = w->previous_)
+      if (w->previous_ == this) {
+        w->previous_ = previous_;
+        break;
+      }
+  }
 }
 
 // ---------------------------------------------------------------- objects
@@ -201,7 +212,10 @@ void World::Step(double frameSeconds) {
   time_.realtime = useWallClock_ ? WallSeconds() - wallStart_ : time_.realtime + frameSeconds;
   time_.unscaledDeltaTime = static_cast<float>(frameSeconds);
   time_.unscaledTime += frameSeconds;
-  double dt = std::min(frameSeconds, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
+  // A paused application (in the background) runs no game time: no steps, no delayed calls.
+  double dt = Application::isPaused()
+                  ? 0.0
+                  : std::min(frameSeconds, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
   time_.deltaTime = static_cast<float>(dt);
   time_.time += dt;
   ++time_.frameCount;

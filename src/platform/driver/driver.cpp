@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 
+#include "platform/core/content_file.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -86,6 +87,12 @@ Json Driver::Handle(const Json& request) {
 
 std::string Driver::HandleLine(std::string_view line) {
   Json answer;
+  // Checked before parsing: every later step (copies, dumps, argument conversion) walks the
+  // request recursively, and a deep enough one would run out of stack.
+  if (int depth = JsonNesting(line); depth > kMaxRequestNesting)
+    return ErrorAnswer("request nested " + std::to_string(depth) + " deep; at most " +
+                       std::to_string(kMaxRequestNesting) + " levels are accepted")
+        .dump();
   Json request = Json::parse(line.begin(), line.end(), nullptr, false);
   if (request.is_discarded())
     answer = ErrorAnswer("bad JSON: " + std::string(line.substr(0, 200)));
@@ -95,9 +102,36 @@ std::string Driver::HandleLine(std::string_view line) {
   return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+bool Driver::ReadRequestLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < kMaxRequestBytes)
+      line.push_back(static_cast<char>(c));
+    else
+      tooLong = true;  // the rest of the line is read and dropped
+  }
+}
+
 int Driver::Run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (!quit_ && std::getline(in, line)) {
+  bool tooLong = false;
+  while (!quit_ && ReadRequestLine(in, line, tooLong)) {
+    if (tooLong) {
+      line.clear();
+      out << ErrorAnswer("request longer than " + std::to_string(kMaxRequestBytes) + " bytes").dump() << '\n';
+      out.flush();
+      continue;
+    }
     if (Trim(line).empty()) continue;
     out << HandleLine(line) << '\n';
     out.flush();

@@ -35,8 +35,15 @@ class Driver {
 
   explicit Driver(World& world);
 
+  // Limits of one request: lists and objects nested this deep, this many bytes in a line.
+  static constexpr int kMaxRequestNesting = 32;
+  static constexpr size_t kMaxRequestBytes = 64u << 20;
+
   // Answers one request line; never throws.
   std::string HandleLine(std::string_view line);
+  // One line without its newline, at most kMaxRequestBytes of it kept (`tooLong` says the
+  // rest was dropped). False at the end of input with nothing read.
+  static bool ReadRequestLine(std::istream& in, std::string& line, bool& tooLong);
   Json Handle(const Json& request);
   // Answers requests until "quit" or the end of input; blank lines are skipped.
   int Run(std::istream& in, std::ostream& out);

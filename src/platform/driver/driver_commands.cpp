@@ -1,5 +1,6 @@
 // The driver's own commands. Each answers the members of its {"ok":true,...} reply.
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -23,7 +24,13 @@ struct ObjectField {
 const std::vector<ObjectField>& ObjectFields() {
   static const std::vector<ObjectField> fields{
       {"name", "string", [](GameObject& g) { return Json(g.name()); },
-       [](GameObject& g, const Json& v) { g.setName(JsonConv<std::string>::From(v)); }},
+       [](GameObject& g, const Json& v) {
+         std::string name = JsonConv<std::string>::From(v);
+         // A path walks names by "/" and picks siblings by "[n]": such a name could never be
+         // found again.
+         if (name.find_first_of("/[") != std::string::npos) throw FieldError("a name must not contain \"/\" or \"[\"");
+         g.setName(std::move(name));
+       }},
       {"activeSelf", "bool", [](GameObject& g) { return Json(g.activeSelf()); },
        [](GameObject& g, const Json& v) { g.SetActive(JsonConv<bool>::From(v)); }},
       {"activeInHierarchy", "bool", [](GameObject& g) { return Json(g.activeInHierarchy()); }, nullptr},
@@ -132,7 +139,9 @@ Json TimeAnswer(Driver& d) {
   return Json{{"time", t.time}, {"unscaledTime", t.unscaledTime}, {"timeScale", t.timeScale}, {"frameCount", t.frameCount}};
 }
 
-constexpr int64_t kMaxFramesPerCommand = 10'000'000;
+// Ten minutes of game time at 60 frames a second: a longer run is several requests, so a typo
+// cannot hold the game for hours with no way to stop it.
+constexpr int64_t kMaxFramesPerCommand = 36'000;
 
 Json Frames(Driver& d, const Json& req) {
   int64_t n = Driver::RequireInt(req, "n");
@@ -148,7 +157,9 @@ Json Advance(Driver& d, const Json& req) {
   double s = Driver::RequireNumber(req, "seconds");
   if (s < 0) throw DriverError("\"seconds\" must not be negative");
   double frames = std::ceil(s / d.frameSeconds() - 1e-9);
-  if (frames > static_cast<double>(kMaxFramesPerCommand)) throw DriverError("too many frames for one command");
+  if (frames > static_cast<double>(kMaxFramesPerCommand))
+    throw DriverError("\"seconds\" needs more than " + std::to_string(kMaxFramesPerCommand) +
+                      " frames; split the run into several requests");
   int64_t n = static_cast<int64_t>(frames);
   d.RunFrames(n);
   Json a = TimeAnswer(d);
@@ -207,22 +218,27 @@ Json Call(Driver& d, const Json& req) {
 Json PrefsSet(Driver&, const Json& req) {
   std::string key = Driver::RequireString(req, "key");
   const Json& v = Driver::Require(req, "value");
-  if (v.is_number_integer()) {
+  bool saved = false;
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) throw DriverError("\"value\" does not fit a 32-bit int");
+    saved = SavedState::SetInt(key, static_cast<int>(v.get<uint64_t>()));
+  } else if (v.is_number_integer()) {
     int64_t i = v.get<int64_t>();
     if (i < INT_MIN || i > INT_MAX) throw DriverError("\"value\" does not fit a 32-bit int");
-    SavedState::SetInt(key, static_cast<int>(i));
+    saved = SavedState::SetInt(key, static_cast<int>(i));
   } else if (v.is_string()) {
-    SavedState::SetString(key, v.get<std::string>());
+    saved = SavedState::SetString(key, v.get_ref<const std::string&>());
   } else {
     throw DriverError("\"value\" must be an int or a string");
   }
+  // The game goes on with the value in memory, but the caller must know it is not saved.
+  if (!saved) throw DriverError("not saved: " + SavedState::saveProblem() + "; the value holds for this run only");
   return Json{{"value", v}};
 }
 
 Json PrefsGet(Driver&, const Json& req) {
   std::string key = Driver::RequireString(req, "key");
-  for (const auto& e : SavedState::All())
-    if (e.key == key) return Json{{"value", PrefValue(e)}, {"type", e.isInt ? "int" : "string"}};
+  if (auto e = SavedState::Get(key)) return Json{{"value", PrefValue(*e)}, {"type", e->isInt ? "int" : "string"}};
   return Json{{"value", nullptr}, {"type", nullptr}};
 }
 
@@ -237,7 +253,7 @@ Json LogLines(Driver&, const Json& req) {
   int64_t since = req.contains("since") ? Driver::RequireInt(req, "since") : 0;
   if (since < 0) throw DriverError("\"since\" must not be negative");
   Json lines = Json::array();
-  size_t n = static_cast<size_t>(since);
+  size_t n = std::max(static_cast<size_t>(since), LogSink::FirstKept());
   for (const LogLine& l : LogSink::Since(n))
     lines.push_back(Json{{"n", n++}, {"level", LogSink::LevelName(l.level)}, {"text", l.text}});
   return Json{{"lines", lines}, {"next", LogSink::Count()}};

@@ -1,11 +1,21 @@
 #include "platform/store/saved_state.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -20,12 +30,104 @@ struct Value {
   std::string s;
 };
 
+// Syncs the log to the disk off the main thread: a passive checkpoint on a connection of its
+// own, at most kSyncDelay after a write. The main thread never waits for a disk sync.
+class Syncer {
+ public:
+  explicit Syncer(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      LogWarning("Saved state: no background sync (", sqlite3_errmsg(db_), "); values sync when the game closes");
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(db_, 1000);
+    // NORMAL in WAL mode: a checkpoint syncs the log before copying it, then the main file.
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    thread_ = std::make_unique<std::thread>([this] { Loop(); });
+  }
+  ~Syncer() {
+    if (thread_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+      }
+      wake_.notify_all();
+      thread_->join();
+    }
+    if (db_) sqlite3_close_v2(db_);
+  }
+  Syncer(const Syncer&) = delete;
+  Syncer& operator=(const Syncer&) = delete;
+
+  void Wrote() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++written_;
+    }
+    wake_.notify_all();
+  }
+  // Waits until everything written before the call is synced (or the sync failed).
+  bool SyncNow() {
+    if (!thread_) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t target = written_;
+    urgent_ = true;
+    wake_.notify_all();
+    done_.wait(lock, [&] { return synced_ >= target || stop_; });
+    return lastOk_;
+  }
+  // After fork() the child has no such thread: forget it without joining.
+  void Abandon() {
+    (void)thread_.release();
+    db_ = nullptr;
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || written_ > synced_; });
+      if (stop_) return;
+      // Gather the writes of the next moment into one sync.
+      wake_.wait_for(lock, SavedState::kSyncDelay, [&] { return stop_ || urgent_; });
+      const uint64_t target = written_;
+      urgent_ = false;
+      lock.unlock();
+      int logFrames = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+      lock.lock();
+      lastOk_ = rc == SQLITE_OK;
+      synced_ = target;
+      done_.notify_all();
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<std::thread> thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  uint64_t written_ = 0, synced_ = 0;
+  bool stop_ = false, urgent_ = false, lastOk_ = true;
+};
+
 struct Store {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   std::string path;
   std::map<std::string, Value, std::less<>> values;
+  // Keys whose value in memory has not reached the file.
+  std::set<std::string, std::less<>> pending;
+  int transactionDepth = 0;
+  std::string openError;
+  bool openFailed = false;  // the game asked for a file and got none
+  bool locked = false;
+  std::string problem;      // why saving fails now; "" while it works
   bool warnedMemoryOnly = false;
+  int lockFd = -1;
+  pid_t owner = 0;          // the process that opened the store
+  std::unique_ptr<Syncer> syncer;
+  uint64_t commits = 0;
 };
 
 Store& S() {
@@ -54,6 +156,20 @@ class Statement {
 bool IsCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// The reason a write failed, as a player would put it.
+std::string PlainReason(int rc, sqlite3* db) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY: return "the save folder is read-only";
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return "the save file cannot be opened for writing";
+    case SQLITE_IOERR: return "the disk reported an error";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program holds the save file";
+    default: return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  }
 }
 
 void CloseDb(Store& s) {
@@ -136,10 +252,22 @@ OpenResult LoadValues(Store& s, std::string& reason) {
   return OpenResult::ok;
 }
 
+uintmax_t FileSize(const std::string& p) {
+  std::error_code ec;
+  uintmax_t n = std::filesystem::file_size(p, ec);
+  return ec ? 0 : n;
+}
+
 OpenResult TryOpen(Store& s, const std::string& path, std::string& reason) {
+  // SQLite drops a log whose main file is missing or empty, and with it every value the log
+  // holds: such a pair is a damaged store, kept aside like any other.
+  if (FileSize(path) == 0 && FileSize(path + "-wal") > 0) {
+    reason = "its main file is missing or empty beside a log that holds data";
+    return OpenResult::notAStore;
+  }
   int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return Fail(s.db, rc, reason);
-  // Another running copy of the game may hold the write lock for a moment.
+  // Only this game writes the file (the folder lock); the background sync may hold it a moment.
   sqlite3_busy_timeout(s.db, 2000);
   std::string check;
   if ((rc = RunSql(s.db, "PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(s.db, rc, reason);
@@ -151,9 +279,14 @@ OpenResult TryOpen(Store& s, const std::string& path, std::string& reason) {
   std::string mode;
   if ((rc = RunSql(s.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(s.db, rc, reason);
   if (mode != "wal") LogWarning("Saved state: journal mode is ", mode, ", not WAL");
-  // FULL syncs the log on every commit: a write survives a kill and a power cut alike.
-  if ((rc = RunSql(s.db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(s.db, rc, reason);
-  rc = RunSql(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+  // NORMAL: a commit is written to the log (and so to the operating system) before it
+  // returns, which survives a killed process; the sync to the disk, for power cuts, follows
+  // on the background thread. Checkpoints happen there too, never on the main thread.
+  if ((rc = RunSql(s.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Fail(s.db, rc, reason);
+  if ((rc = RunSql(s.db, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return Fail(s.db, rc, reason);
+  // A log that grew for one big value shrinks back when it restarts.
+  if ((rc = RunSql(s.db, "PRAGMA journal_size_limit=1048576")) != SQLITE_OK) return Fail(s.db, rc, reason);
+  rc = RunSql(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)");
   if (rc != SQLITE_OK) return Fail(s.db, rc, reason);
   if (OpenResult r = LoadValues(s, reason); r != OpenResult::ok) return r;
   rc = sqlite3_prepare_v2(s.db,
@@ -164,51 +297,141 @@ OpenResult TryOpen(Store& s, const std::string& path, std::string& reason) {
   return OpenResult::ok;
 }
 
-// Renames the file (and its log files) to the first free "<path>.corrupt-<n>".
+// Renames the file (and its log files) to the first free "<path>.corrupt-<n>"; a log without
+// its main file moves as "<path>.corrupt-<n>-wal".
 bool MoveAside(const std::string& path, std::string& aside) {
   std::error_code ec;
   for (int n = 1; n < 10000; ++n) {
     aside = path + ".corrupt-" + std::to_string(n);
-    if (!std::filesystem::exists(aside, ec)) break;
+    if (!std::filesystem::exists(aside, ec) && !std::filesystem::exists(aside + "-wal", ec)) break;
   }
-  std::filesystem::rename(path, aside, ec);
-  if (ec) return false;
+  if (std::filesystem::exists(path, ec)) {
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return false;
+  }
   for (const char* extra : {"-wal", "-shm"}) {
     if (!std::filesystem::exists(path + extra, ec)) continue;
     std::filesystem::rename(path + extra, aside + extra, ec);
+    if (ec) return false;
   }
   return true;
 }
 
+// One game per data folder. flock is released by the kernel when the process ends, however
+// it ends, so a killed game never leaves a stale lock behind.
+bool TakeFolderLock(Store& s, const std::string& path, std::string& reason) {
+  const std::string lockPath = path + ".lock";
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    reason = "cannot create " + lockPath + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char buf[32] = {};
+    ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+    close(fd);
+    if (err == EWOULDBLOCK) {
+      std::string pid = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+      while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+      reason = "another copy of the game" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+               " is running with the data folder " + std::filesystem::path(path).parent_path().string();
+      s.locked = true;
+    } else {
+      reason = "cannot lock " + lockPath + " (" + std::strerror(err) + ")";
+    }
+    return false;
+  }
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // The pid is only for the other game's message; the lock itself holds.
+  }
+  s.lockFd = fd;
+  return true;
+}
+
+void ReleaseFolderLock(Store& s) {
+  if (s.lockFd < 0) return;
+  close(s.lockFd);  // drops the flock
+  s.lockFd = -1;
+}
+
 void WarnMemoryOnly(Store& s) {
-  if (s.db || s.warnedMemoryOnly) return;
+  if (s.db || s.openFailed || s.warnedMemoryOnly) return;
   s.warnedMemoryOnly = true;
   LogWarning("Saved state is not open; values are kept in memory for this run only");
 }
 
-void Write(std::string_view key, const Value& v) {
-  Store& s = S();
-  WarnMemoryOnly(s);
-  if (s.db) {
+void NoteProblem(Store& s, const std::string& reason, const std::string& detail) {
+  if (s.problem == reason) return;
+  const bool first = s.problem.empty();
+  s.problem = reason;
+  if (first)
+    LogError("Saved state: progress cannot be saved: ", reason, " (", detail, " in ", s.path,
+             "); the game keeps it in memory and tries again");
+  else
+    LogError("Saved state: progress still cannot be saved: ", reason, " (", detail, ")");
+}
+
+// Saves every pending key in one transaction. True when none is left pending.
+bool SavePending(Store& s) {
+  if (s.pending.empty()) return true;
+  if (!s.db) {
+    if (!s.openFailed) {
+      // Never opened: memory is where the values are meant to live.
+      s.pending.clear();
+      return true;
+    }
+    return false;
+  }
+  int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (auto it = s.pending.begin(); rc == SQLITE_OK && it != s.pending.end(); ++it) {
+    auto v = s.values.find(*it);
+    if (v == s.values.end()) continue;  // nothing deletes keys; kept for safety
     sqlite3_stmt* st = s.upsert;
     sqlite3_reset(st);
-    // An empty view may carry a null pointer, which SQLite would store as NULL, not "".
-    sqlite3_bind_text(st, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (v.isInt)
-      sqlite3_bind_int(st, 2, v.i);
+    const std::string& key = *it;
+    // An empty key must still bind as "" (a null pointer would store NULL).
+    sqlite3_bind_text(st, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (v->second.isInt)
+      sqlite3_bind_int(st, 2, v->second.i);
     else
-      sqlite3_bind_text(st, 2, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) LogError("Saved state: could not save \"", key, "\": ", sqlite3_errmsg(s.db));
+      sqlite3_bind_text64(st, 2, v->second.s.empty() ? "" : v->second.s.data(), v->second.s.size(), SQLITE_STATIC,
+                          SQLITE_UTF8);
+    int step = sqlite3_step(st);
+    rc = step == SQLITE_DONE ? SQLITE_OK : step;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
   }
-  // The run keeps the value even when the disk refused it.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string detail = sqlite3_errmsg(s.db);
+    if (!sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    NoteProblem(s, PlainReason(rc, s.db), detail);
+    return false;
+  }
+  s.pending.clear();
+  ++s.commits;
+  if (s.syncer) s.syncer->Wrote();
+  if (!s.problem.empty()) {
+    Log("Saved state: progress is saved again");
+    s.problem.clear();
+  }
+  return true;
+}
+
+bool Write(std::string_view key, Value v) {
+  Store& s = S();
+  WarnMemoryOnly(s);
+  // The run keeps the value even when the disk refuses it.
   auto it = s.values.find(key);
   if (it == s.values.end())
-    s.values.emplace(std::string(key), v);
+    s.values.emplace(std::string(key), std::move(v));
   else
-    it->second = v;
+    it->second = std::move(v);
+  if (s.db || s.openFailed) s.pending.emplace(key);
+  if (s.transactionDepth > 0) return true;
+  return SavePending(s);
 }
 
 const Value* Read(std::string_view key) {
@@ -217,14 +440,40 @@ const Value* Read(std::string_view key) {
   return it == s.values.end() ? nullptr : &it->second;
 }
 
+void Reset(Store& s) {
+  s.values.clear();
+  s.pending.clear();
+  s.problem.clear();
+  s.path.clear();
+  s.openFailed = false;
+  s.transactionDepth = 0;
+}
+
 }  // namespace
 
 bool SavedState::Open(const std::string& path) {
   Close();
   Store& s = S();
+  s.openError.clear();
+  s.locked = false;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) Paths::EnsureDir(parent.string());
   std::string reason;
+  auto failed = [&](const std::string& why) {
+    CloseDb(s);
+    ReleaseFolderLock(s);
+    s.values.clear();
+    s.openError = why;
+    s.openFailed = true;
+    s.problem = s.locked ? why
+                         : "the save folder " + (parent.empty() ? std::string(".") : parent.string()) +
+                               " cannot be used";
+    return false;
+  };
+  if (!TakeFolderLock(s, path, reason)) {
+    LogError("Saved state: cannot use ", path, ": ", reason);
+    return failed(reason);
+  }
   OpenResult r = TryOpen(s, path, reason);
   if (r == OpenResult::notAStore) {
     CloseDb(s);
@@ -233,7 +482,7 @@ bool SavedState::Open(const std::string& path) {
     if (!MoveAside(path, aside)) {
       LogError("Saved state file ", path, " is not a valid store (", reason,
                ") and could not be moved aside; keeping values in memory for this run");
-      return false;
+      return failed(reason);
     }
     LogError("Saved state file ", path, " is not a valid store (", reason, "); moved it to ", aside,
              " and started a fresh store");
@@ -241,11 +490,11 @@ bool SavedState::Open(const std::string& path) {
   }
   if (r != OpenResult::ok) {
     LogError("Saved state: cannot open ", path, " (", reason, "); keeping values in memory for this run");
-    CloseDb(s);
-    s.values.clear();
-    return false;
+    return failed(reason);
   }
   s.path = path;
+  s.owner = getpid();
+  s.syncer = std::make_unique<Syncer>(path);
   return true;
 }
 
@@ -253,13 +502,35 @@ bool SavedState::OpenDefault() { return Open(Paths::DataDir() + "/" + kFileName)
 
 void SavedState::Close() {
   Store& s = S();
+  if (s.db && s.owner != getpid()) {
+    // A forked child: the file and its thread belong to the parent; drop them untouched.
+    if (s.syncer) s.syncer->Abandon();
+    (void)s.syncer.release();
+    s.db = nullptr;
+    s.upsert = nullptr;
+    s.lockFd = -1;
+    Reset(s);
+    return;
+  }
+  if (s.db) {
+    s.transactionDepth = 0;
+    if (!SavePending(s))
+      LogError("Saved state: closing with ", s.pending.size(), " value(s) that could not be saved (", s.problem, ")");
+    s.syncer.reset();
+    // Everything into the main file, so the file alone is a complete copy of the progress.
+    int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) LogWarning("Saved state: checkpoint at close failed: ", sqlite3_errmsg(s.db));
+  }
+  s.syncer.reset();
   CloseDb(s);
-  s.values.clear();
-  s.path.clear();
+  ReleaseFolderLock(s);
+  Reset(s);
 }
 
 bool SavedState::isOpen() { return S().db != nullptr; }
 const std::string& SavedState::path() { return S().path; }
+const std::string& SavedState::openError() { return S().openError; }
+bool SavedState::lockedByAnother() { return S().locked; }
 
 bool SavedState::HasKey(std::string_view key) { return Read(key) != nullptr; }
 
@@ -268,21 +539,64 @@ int SavedState::GetInt(std::string_view key, int defaultValue) {
   return v && v->isInt ? v->i : defaultValue;
 }
 
-void SavedState::SetInt(std::string_view key, int value) { Write(key, Value{true, value, {}}); }
+bool SavedState::SetInt(std::string_view key, int value) { return Write(key, Value{true, value, {}}); }
 
 std::string SavedState::GetString(std::string_view key, std::string_view defaultValue) {
   const Value* v = Read(key);
   return v && !v->isInt ? v->s : std::string(defaultValue);
 }
 
-void SavedState::SetString(std::string_view key, std::string_view value) {
-  Write(key, Value{false, 0, std::string(value)});
+bool SavedState::SetString(std::string_view key, std::string_view value) {
+  return Write(key, Value{false, 0, std::string(value)});
+}
+
+std::optional<SavedState::Entry> SavedState::Get(std::string_view key) {
+  auto it = S().values.find(key);
+  if (it == S().values.end()) return std::nullopt;
+  return Entry{it->first, it->second.isInt, it->second.i, it->second.s};
 }
 
 std::vector<SavedState::Entry> SavedState::All() {
   std::vector<Entry> out;
+  out.reserve(S().values.size());
   for (const auto& [k, v] : S().values) out.push_back({k, v.isInt, v.i, v.s});
   return out;
+}
+
+size_t SavedState::size() { return S().values.size(); }
+
+SavedState::Transaction::Transaction() { ++S().transactionDepth; }
+
+SavedState::Transaction::~Transaction() {
+  if (!done_) Commit();
+}
+
+bool SavedState::Transaction::Commit() {
+  Store& s = S();
+  if (done_) return s.pending.empty();
+  done_ = true;
+  if (s.transactionDepth > 0) --s.transactionDepth;
+  if (s.transactionDepth > 0) return true;  // the outer one saves
+  return SavePending(s);
+}
+
+bool SavedState::savesFailing() { return !S().problem.empty(); }
+const std::string& SavedState::saveProblem() { return S().problem; }
+size_t SavedState::pendingCount() { return S().pending.size(); }
+bool SavedState::Retry() { return SavePending(S()); }
+uint64_t SavedState::commitCount() { return S().commits; }
+
+bool SavedState::SyncNow() {
+  Store& s = S();
+  if (!s.db || !SavePending(s)) return false;
+  return s.syncer ? s.syncer->SyncNow() : false;
+}
+
+void SavedState::LimitFileSizeForTesting(int pages) {
+  Store& s = S();
+  if (!s.db) return;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages > 0 ? pages : 1073741823);
+  RunSql(s.db, sql.c_str());
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -56,6 +57,8 @@ struct kestrel::EnumNames<Mode> {
 KESTREL_REGISTER(Gauge)
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class DriverTest : public ::testing::Test {
  protected:
@@ -202,17 +205,63 @@ TEST_F(DriverTest, BadRequestsAnswerErrorsAndChangeNothing) {
       {R"({"cmd":"prefs_set","key":"k","value":1.5})", "an int or a string"},
       {R"({"cmd":"prefs_set","key":"k","value":4294967296})", "32-bit"},
       {R"({"cmd":"log","since":-1})", "must not be negative"},
+      // Runs that would hold the game for hours; values that do not fit their field.
+      {R"({"cmd":"frames","n":36001})", "\"n\" must be 0 to 36000"},
+      {R"({"cmd":"advance","seconds":3600})", "split the run into several requests"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"GameObject","field":"layer","value":1099511627776})", "out of range"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"GameObject","field":"layer","value":-4294967296})", "out of range"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"Gauge","field":"count","value":1099511627776})", "out of range"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"Gauge","field":"count","value":18446744073709551615})", "out of range"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"Gauge","field":"count","value":2.5})", "whole number"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"Gauge","field":"level","value":1e300})", "out of range"},
+      // Names a path could never reach again.
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"GameObject","field":"name","value":"a/b"})", "must not contain"},
+      {R"({"cmd":"set","path":"/Rig/Arm","component":"GameObject","field":"name","value":"Arm[1]"})", "must not contain"},
   };
   for (const Case& c : cases) {
     Json a = Json::parse(driver_.HandleLine(c.request));
     EXPECT_EQ(a["ok"], false) << c.request;
     EXPECT_NE(a.value("error", "").find(c.error), std::string::npos) << c.request << " -> " << a.dump();
   }
+  // Nesting is refused before anything walks the request, at any depth.
+  for (int depth : {40, 20000, 1000000}) {
+    std::string req = R"({"cmd":"call","path":"/Rig/Arm","component":"Gauge","method":"Add","args":)";
+    req += std::string(static_cast<size_t>(depth), '[') + "1" + std::string(static_cast<size_t>(depth), ']') + "}";
+    Json a = Json::parse(driver_.HandleLine(req));
+    EXPECT_EQ(a["ok"], false) << depth;
+    EXPECT_NE(a.value("error", "").find("nested " + std::to_string(depth + 1) + " deep"), std::string::npos) << a.dump();
+  }
   // Nothing changed, and the game goes on.
   EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "/Rig/Arm"}, {"component", "Gauge"}, {"field", "count"}})["value"], 1);
+  EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "/Rig/Arm"}, {"component", "GameObject"}, {"field", "layer"}})["value"], 0);
+  EXPECT_TRUE(w_.FindByPath("/Rig/Arm"));
   EXPECT_EQ(Ok({{"cmd", "time"}})["frameCount"], 0);
   EXPECT_FALSE(SavedState::HasKey("k"));
   EXPECT_FALSE(driver_.quitRequested());
+}
+
+// A write that does not reach the disk is an error answer, not a silent success; the game
+// keeps the value in memory and saves it when it can.
+TEST_F(DriverTest, PrefsSetThatCannotBeSavedAnswersAnError) {
+  const fs::path dir = fs::temp_directory_path() / ("kestrel_driver_store_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  ASSERT_TRUE(SavedState::Open((dir / "saved_state.db").string()));
+  Ok({{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", 777}});
+  SavedState::LimitFileSizeForTesting(1);
+  Json a = Ask({{"cmd", "prefs_set"}, {"key", "notes"}, {"value", std::string(100000, 'n')}});
+  EXPECT_EQ(a["ok"], false);
+  EXPECT_NE(a.value("error", "").find("prefs_set: not saved: the disk is full"), std::string::npos) << a.dump();
+  a = Ask({{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", 4242}});
+  EXPECT_EQ(a["ok"], false) << "still pending with the earlier write";
+  EXPECT_EQ(Ok({{"cmd", "prefs_get"}, {"key", "totalCoins"}})["value"], 4242);
+  SavedState::LimitFileSizeForTesting(0);
+  Ok({{"cmd", "prefs_set"}, {"key", "IsRated"}, {"value", "true"}});  // saves the pending ones too
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open((dir / "saved_state.db").string()));
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 4242);
+  EXPECT_EQ(SavedState::GetString("notes").size(), 100000u);
+  SavedState::Close();
+  fs::remove_all(dir);
 }
 
 TEST_F(DriverTest, OtherModulesAddCommands) {
@@ -230,6 +279,16 @@ TEST_F(DriverTest, OtherModulesAddCommands) {
   Driver d(w_);
   EXPECT_EQ(d.Run(in, out), 0);
   EXPECT_EQ(out.str(), "{\"frameCount\":2,\"ok\":true,\"time\":0.03333333333333333,\"timeScale\":1.0,\"unscaledTime\":0.03333333333333333}\n{\"ok\":true}\n");
+}
+
+TEST_F(DriverTest, AnOverlongLineIsRefusedAndTheNextOneAnswered) {
+  std::string input(Driver::kMaxRequestBytes + 10, ' ');
+  input += "\n{\"cmd\":\"quit\"}\n";
+  std::istringstream in(input);
+  std::ostringstream out;
+  Driver d(w_);
+  EXPECT_EQ(d.Run(in, out), 0);
+  EXPECT_EQ(out.str(), "{\"error\":\"request longer than 67108864 bytes\",\"ok\":false}\n{\"ok\":true}\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -149,16 +150,44 @@ TEST_F(RoundTrip, CommandLine) {
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find("/ServiceCanvas/WelcomeGiftPage ["), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("Saved keys (2) in " + data + "/saved_state.db"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("Saved keys (3) in " + data + "/saved_state.db"), std::string::npos) << first.out;
   RunResult run = RunGame(binary_, dir_, args);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Kestrel headless run of scene \"MainMenu\": 90 frames at 1/60 s, 1.500 s of game time"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("[PageHandler"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Saved keys (6) in " + data + "/saved_state.db"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Saved keys (7) in " + data + "/saved_state.db"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"SessionCount\" = 2"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir_ + "/state/kestrel/kestrel.log"));
+}
+
+}  // namespace
+
+namespace {
+
+// A second game on the same data folder is refused with a clear message, and the first one
+// keeps its progress.
+TEST_F(RoundTrip, ASecondGameOnTheSameDataFolderIsRefused) {
+  Game first(binary_, dir_);
+  ASSERT_TRUE(first.started());
+  EXPECT_EQ(first.Send({{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", 500}})["ok"], true);
+  const std::string other = dir_ + "/second";
+  fs::create_directories(other);
+  RunResult second = RunGame(binary_, other, {"--headless", "--data-dir", dir_ + "/data", "--seconds", "0.1"});
+  EXPECT_EQ(second.status, 4);
+  std::ifstream err(other + "/stderr.txt");
+  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("another copy of the game (process "), std::string::npos) << text;
+  EXPECT_NE(text.find("its own --data-dir"), std::string::npos) << text;
+  EXPECT_EQ(first.Send({{"cmd", "prefs_get"}, {"key", "totalCoins"}})["value"], 500);
+  EXPECT_EQ(first.Send({{"cmd", "quit"}})["ok"], true);
+  EXPECT_EQ(first.Wait(), 0);
+  // Once the first has quit, the folder is free, and its file alone holds the progress.
+  EXPECT_FALSE(fs::exists(dir_ + "/data/saved_state.db-wal"));
+  RunResult third = RunGame(binary_, other, {"--headless", "--data-dir", dir_ + "/data", "--seconds", "0.1"});
+  EXPECT_EQ(third.status, 0);
+  EXPECT_NE(third.out.find("\"totalCoins\" = 500"), std::string::npos) << third.out;
 }
 
 }  // namespace

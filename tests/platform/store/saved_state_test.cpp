@@ -210,3 +210,165 @@ TEST_F(SavedStateTest, WithoutAFileValuesStayInMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Big(size_t n) { return std::string(n, 'x'); }
+
+// A full disk: the write fails where it is made, the run goes on with the value in memory,
+// and the value lands once the disk has room again.
+TEST_F(SavedStateTest, AWriteTheDiskRefusesFailsAndIsRetried) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  ASSERT_TRUE(SavedState::SetInt("totalCoins", 777));
+  EXPECT_FALSE(SavedState::savesFailing());
+  SavedState::LimitFileSizeForTesting(1);  // no room to grow
+  size_t logStart = LogSink::Count();
+  EXPECT_FALSE(SavedState::SetString("notes", Big(200000)));
+  EXPECT_FALSE(SavedState::SetInt("totalCoins", 4242));
+  EXPECT_TRUE(SavedState::savesFailing());
+  EXPECT_NE(SavedState::saveProblem().find("the disk is full"), std::string::npos) << SavedState::saveProblem();
+  EXPECT_EQ(SavedState::pendingCount(), 2u);
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 4242);  // the run plays on from memory
+  int errors = 0;
+  for (const LogLine& l : LogSink::Since(logStart)) errors += l.level == LogLevel::Error;
+  EXPECT_EQ(errors, 1) << "said once, not once per write";
+  EXPECT_FALSE(SavedState::Retry());
+
+  SavedState::LimitFileSizeForTesting(0);
+  EXPECT_TRUE(SavedState::Retry());
+  EXPECT_FALSE(SavedState::savesFailing());
+  EXPECT_EQ(SavedState::pendingCount(), 0u);
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 4242);
+  EXPECT_EQ(SavedState::GetString("notes").size(), 200000u);
+}
+
+// The writes of one transaction reach the file together or not at all, and one transaction
+// is one commit.
+TEST_F(SavedStateTest, ATransactionLandsWholeOrNotAtAll) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  SavedState::SetInt("latestBikeUnlocked", 0);
+  SavedState::SetString("vehiclePurchased", "1000000000");
+  SavedState::SetInt("totalCoins", 5000);
+  const uint64_t before = SavedState::commitCount();
+  {
+    SavedState::Transaction purchase;
+    EXPECT_TRUE(SavedState::SetInt("latestBikeUnlocked", 3));
+    EXPECT_EQ(SavedState::GetInt("latestBikeUnlocked"), 3);  // reads see it at once
+    SavedState::SetString("vehiclePurchased", "1001000000");
+    SavedState::SetInt("totalCoins", 2000);
+    EXPECT_TRUE(purchase.Commit());
+  }
+  EXPECT_EQ(SavedState::commitCount(), before + 1);
+
+  // A transaction the disk refuses leaves none of its writes in the file.
+  SavedState::LimitFileSizeForTesting(1);
+  {
+    SavedState::Transaction purchase;
+    SavedState::SetInt("latestBikeUnlocked", 5);
+    SavedState::SetString("vehiclePurchased", "1001010000" + Big(100000));
+    SavedState::SetInt("totalCoins", 0);
+    EXPECT_FALSE(purchase.Commit());
+  }
+  SavedState::Close();  // closing with the disk still full: the pending purchase is lost whole
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("latestBikeUnlocked"), 3);
+  EXPECT_EQ(SavedState::GetString("vehiclePurchased"), "1001000000");
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 2000);
+}
+
+void ExpectOpenRefused(const std::string& path) {
+  if (SavedState::Open(path)) _exit(10);
+  if (!SavedState::lockedByAnother()) _exit(11);
+  if (SavedState::openError().find("another copy of the game (process ") == std::string::npos) _exit(12);
+  if (SavedState::SetInt("stolen", 1)) _exit(13);  // nothing of this copy reaches the file
+}
+void ExpectOpenWorks(const std::string& path) {
+  if (!SavedState::Open(path)) _exit(20);
+  if (SavedState::GetInt("coins") != 5) _exit(21);
+  SavedState::Close();
+}
+
+TEST_F(SavedStateTest, ASecondGameOnTheSameFolderIsRefused) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  SavedState::SetInt("coins", 5);
+  InChild(ExpectOpenRefused, path_);
+  EXPECT_FALSE(SavedState::HasKey("stolen"));
+  SavedState::Close();
+  InChild(ExpectOpenWorks, path_);  // a closed game frees the folder
+  // So does a killed one: the lock belongs to the process.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!SavedState::Open(path_)) _exit(3);
+    for (;;) pause();
+  }
+  usleep(200000);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(SavedState::Open(path_));
+}
+
+void WriteAndCrash(const std::string& path) {
+  if (!SavedState::Open(path)) _exit(3);
+  SavedState::SetInt("coins", 42);
+  SavedState::SetString("vehiclePurchased", "1100000000");
+  _exit(0);  // killed: no close, the values sit in the log
+}
+
+TEST_F(SavedStateTest, CloseLeavesTheMainFileCompleteAndADamagedPairIsKeptAside) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  SavedState::SetInt("coins", 42);
+  SavedState::SetString("vehiclePurchased", "1100000000");
+  SavedState::Close();
+  EXPECT_FALSE(fs::exists(path_ + "-wal")) << "the log is folded into the main file at close";
+  // A backup of the main file alone holds everything.
+  const std::string backup = dir_ + "/backup/saved_state.db";
+  fs::create_directories(fs::path(backup).parent_path());
+  fs::copy_file(path_, backup);
+  ASSERT_TRUE(SavedState::Open(backup));
+  EXPECT_EQ(SavedState::GetInt("coins"), 42);
+  EXPECT_EQ(SavedState::GetString("vehiclePurchased"), "1100000000");
+  SavedState::Close();
+
+  // A crash leaves the values in the log; a main file lost beside it is a damaged store.
+  fs::remove(path_);
+  InChild(WriteAndCrash, path_);
+  ASSERT_GT(fs::file_size(path_ + "-wal"), 0u);
+  const std::string log = ReadFile(path_ + "-wal");
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "main file gone" : "main file emptied");
+    if (remove)
+      fs::remove(path_);
+    else
+      std::ofstream(path_, std::ios::trunc);
+    size_t logStart = LogSink::Count();
+    ASSERT_TRUE(SavedState::Open(path_));
+    EXPECT_EQ(SavedState::size(), 0u);
+    const std::string aside = path_ + (remove ? ".corrupt-2" : ".corrupt-1");
+    EXPECT_EQ(ReadFile(aside + "-wal"), log) << "the log is kept, byte for byte";
+    bool reported = false;
+    for (const LogLine& l : LogSink::Since(logStart))
+      reported |= l.level == LogLevel::Error && l.text.find("is not a valid store") != std::string::npos;
+    EXPECT_TRUE(reported);
+    SavedState::Close();
+    // The next round starts from the same crashed pair.
+    fs::remove(path_);
+    std::ofstream(path_ + "-wal", std::ios::binary) << log;
+  }
+}
+
+TEST_F(SavedStateTest, ReadsOfOneKeyAndTheBackgroundSync) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  SavedState::SetString("big", Big(1 << 20));
+  SavedState::SetInt("coins", 3);
+  auto e = SavedState::Get("coins");
+  ASSERT_TRUE(e.has_value());
+  EXPECT_TRUE(e->isInt);
+  EXPECT_EQ(e->intValue, 3);
+  EXPECT_FALSE(SavedState::Get("absent").has_value());
+  EXPECT_TRUE(SavedState::SyncNow());
+}
+
+}  // namespace
