@@ -1,7 +1,9 @@
 #include "level/world_bounds_guard.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "combat/shootable_box.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
 #include "platform/core/log.h"
@@ -30,7 +32,41 @@ bool WorldBoundsGuard::OutOfWorld(Vector3 p) const {
   return !(p.y >= floorHeight) || std::fabs(p.x) > halfExtent || std::fabs(p.z) > halfExtent;
 }
 
+void WorldBoundsGuard::GuardTargets() {
+  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+    // A shot-down target leaves by itself; a kinematic one (frozen, riding the train) and a
+    // helicopter in flight are placed by their owners.
+    if (box->currentHealth <= 0 || box->isDestroy || box->helicoptercontroller) continue;
+    Rigidbody* body = box->GetComponent<Rigidbody>();
+    if (!body || body->isKinematic()) continue;
+    GameObject& go = box->gameObject();
+    auto it = std::find_if(targets_.begin(), targets_.end(), [&go](const SafePlace& s) { return s.target.get() == &go; });
+    const Vector3 p = go.transform().position();
+    if (OutOfWorld(p)) {
+      if (it == targets_.end()) continue;  // never seen safe: nowhere to put it
+      go.transform().SetPositionAndRotation(it->position + Vector3{0, 0.5f, 0}, it->rotation);
+      body->setVelocity({});
+      body->setAngularVelocity({});
+      ++targetRecoveries_;
+      LogWarning("Target ", go.name(), " left the world; put back");
+      continue;
+    }
+    if (p.y < -1 || std::fabs(p.x) > halfExtent - 10 || std::fabs(p.z) > halfExtent - 10) continue;
+    if (it == targets_.end()) {
+      targets_.push_back({Ref<GameObject>(&go), p, go.transform().rotation()});
+    } else {
+      it->position = p;
+      it->rotation = go.transform().rotation();
+    }
+  }
+}
+
 void WorldBoundsGuard::FixedUpdate() {
+  // The targets twice a second: a search of the scene is not for every step.
+  if (Time::time() >= nextTargetRecord_) {
+    nextTargetRecord_ = Time::time() + safeInterval;
+    GuardTargets();
+  }
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
   if (!bike || !bike->activeInHierarchy()) return;
@@ -79,6 +115,7 @@ void WorldBoundsGuard::Reflect(Reflector<WorldBoundsGuard>& r) {
       .Field("halfExtent", &WorldBoundsGuard::halfExtent)
       .Field("safeInterval", &WorldBoundsGuard::safeInterval)
       .Property("recoveries", &WorldBoundsGuard::recoveries)
+      .Property("targetRecoveries", &WorldBoundsGuard::targetRecoveries)
       .Method("RecoverPlayerBike", &WorldBoundsGuard::RecoverPlayerBike);
 }
 

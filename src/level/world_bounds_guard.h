@@ -1,8 +1,11 @@
 #pragma once
-// Keeps the player's bike in the world. The levels are walled in, but a body that still ends
-// up below the ground or beyond the walls (tunnelled through at speed, thrown by a blast) is
-// put back where it last stood safely on its wheels, at rest and facing the middle of the
-// world, instead of falling while the countdown runs out.
+// Keeps the player's bike and the targets still to shoot in the world. The levels are walled
+// in, but a body that still ends up below the ground or beyond the walls (tunnelled through at
+// speed, thrown by a blast) is put back where it last stood safely, at rest (the bike facing
+// the middle of the world), instead of falling while the countdown runs out: a target lost
+// below the world would leave the level impossible to complete.
+#include <vector>
+
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -22,6 +25,7 @@ class WorldBoundsGuard : public Component {
   bool OutOfWorld(Vector3 p) const;
   Vector3 safePosition() const { return safe_; }
   int recoveries() const { return recoveries_; }
+  int targetRecoveries() const { return targetRecoveries_; }
 
   static void Reflect(Reflector<WorldBoundsGuard>& r);
 
@@ -30,6 +34,16 @@ class WorldBoundsGuard : public Component {
   bool haveSafe_ = false;
   double nextRecord_ = 0;
   int recoveries_ = 0;
+  // The targets' last safe places, refreshed every safeInterval.
+  struct SafePlace {
+    Ref<GameObject> target;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  void GuardTargets();
+  std::vector<SafePlace> targets_;
+  double nextTargetRecord_ = 0;
+  int targetRecoveries_ = 0;
 };
 
 }  // namespace kestrel

@@ -551,6 +551,16 @@ TEST_F(LevelFlow, TheWorldIsWalledInAndABikeBelowItIsPutBack) {
   Run(1);
   EXPECT_EQ(guard->recoveries(), 1) << "and it stays in the world";
   EXPECT_TRUE(gm->startGame);
+  // A target still to shoot is put back too, or the level could never be completed.
+  GameObject* car = world.FindByPath("/Levels/Level_1/Targets/T0");
+  ASSERT_NE(car, nullptr);
+  const Vector3 carAt = car->transform().position();
+  car->transform().setPosition({carAt.x, -60, carAt.z});
+  Run(0.6);  // the targets are looked at twice a second
+  EXPECT_EQ(guard->targetRecoveries(), 1);
+  EXPECT_LT((car->transform().position() - carAt).magnitude(), 3.0f);
+  EXPECT_TRUE(car->activeSelf());
+  EXPECT_EQ(ld->noOfTargets, 3) << "still to be shot";
 }
 
 // The view keeps out of the rider and the bike, also pulled in by the start container's walls
