@@ -12,6 +12,7 @@
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
+#include "platform/services/push_service.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     RegisterServicesDriverCommands();
     AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();
+    PushService::RegisterDriverCommands();
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);

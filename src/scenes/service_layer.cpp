@@ -8,6 +8,7 @@
 #include "config/service_settings.h"
 #include "menu/loading_animation.h"
 #include "menu/menu_icons.h"
+#include "notifications/notification_controller.h"
 #include "platform/core/world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -115,6 +116,7 @@ void BuildServiceLayer(World& world) {
   ads.Loading = loading;
   AddService<AdController>(service);
   AddService<CallbacksController>(service);
+  AddService<NotificationController>(service);
   service.AddComponent<FullScreenController>();
   BuildCoinsAddedPopUp();
 }
