@@ -30,7 +30,7 @@ void SaveWarning::Update() {
     if (!telling) {
       telling = true;
       // Without a file there is nothing to retry into; a refused write is retried.
-      const std::string text = FailureText(SavedState::saveProblem(), SavedState::isOpen());
+      const std::string text = FailureText(SavedState::saveProblem(), SavedState::willRetry());
       LogWarning(text);
       Show(text, showSeconds);
       nextRetry_ = now + retrySeconds;

@@ -26,10 +26,15 @@ const Color kIronSource = Color::Hex(0x6b3fa0);
 const Color kVendor = Color::Hex(0x2a8a5a);
 const Color kGrey = Color::Hex(0x5a6472);
 
+struct Entry {
+  const char* name;     // the button's object name, as the page names its operation
+  const char* caption;  // what the tester reads
+  void (AdsCheckSamplePage::*op)();
+};
 struct Row {
   const char* title;
   Color colour;
-  std::vector<std::pair<const char*, void (AdsCheckSamplePage::*)()>> buttons;
+  std::vector<Entry> buttons;
 };
 }  // namespace
 
@@ -55,38 +60,27 @@ void BuildAdsCheckScene(World& world) {
 
   const Row rows[] = {
       {"AdMob", kAdmob,
-       {{"AdmobInterstitalLoad", &AdsCheckSamplePage::AdmobInterstitalLoad},
-        {"AdmobInterstitialShow", &AdsCheckSamplePage::AdmobInterstitialShow},
-        {"AdmobRewardedlLoad", &AdsCheckSamplePage::AdmobRewardedlLoad},
-        {"AdmobRewardedShow", &AdsCheckSamplePage::AdmobRewardedShow}}},
+       {{"AdmobInterstitalLoad", "Load interstitial", &AdsCheckSamplePage::AdmobInterstitalLoad},
+        {"AdmobInterstitialShow", "Show interstitial", &AdsCheckSamplePage::AdmobInterstitialShow},
+        {"AdmobRewardedlLoad", "Load video", &AdsCheckSamplePage::AdmobRewardedlLoad},
+        {"AdmobRewardedShow", "Show video", &AdsCheckSamplePage::AdmobRewardedShow}}},
       {"ironSource", kIronSource,
-       {{"IronSourceInterstitalLoad", &AdsCheckSamplePage::IronSourceInterstitalLoad},
-        {"IronSourceInterstitialShow", &AdsCheckSamplePage::IronSourceInterstitialShow},
-        {"IronSourceRewardedShow", &AdsCheckSamplePage::IronSourceRewardedShow},
-        {"IronSourceValidate", &AdsCheckSamplePage::IronSourceValidate}}},
+       {{"IronSourceInterstitalLoad", "Load interstitial", &AdsCheckSamplePage::IronSourceInterstitalLoad},
+        {"IronSourceInterstitialShow", "Show interstitial", &AdsCheckSamplePage::IronSourceInterstitialShow},
+        {"IronSourceRewardedShow", "Show video", &AdsCheckSamplePage::IronSourceRewardedShow},
+        {"IronSourceValidate", "Validate", &AdsCheckSamplePage::IronSourceValidate}}},
       {"Vendor", kVendor,
-       {{"VendorInterstitialShow", &AdsCheckSamplePage::VendorInterstitialShow},
-        {"VendorRewardedShow", &AdsCheckSamplePage::VendorRewardedShow}}},
-  };
-  auto caption = [](std::string name) {
-    // "AdmobInterstitialShow" → "Interstitial Show": the row already names the network.
-    for (const char* prefix : {"Admob", "IronSource", "Vendor"})
-      if (name.rfind(prefix, 0) == 0) name = name.substr(std::string(prefix).size());
-    std::string out;
-    for (char ch : name) {
-      if (!out.empty() && ch >= 'A' && ch <= 'Z') out += ' ';
-      out += ch;
-    }
-    return out;
+       {{"VendorInterstitialShow", "Show interstitial", &AdsCheckSamplePage::VendorInterstitialShow},
+        {"VendorRewardedShow", "Show video", &AdsCheckSamplePage::VendorRewardedShow}}},
   };
   float y = 150;
   for (const Row& row : rows) {
     UiBuild::Label(std::string(row.title) + "Label", root, {0.5f, 0.5f}, {-520, y}, {200, 70}, row.title, 30,
                    TextAnchor::MiddleLeft, kText, true);
     float x = -300;
-    for (const auto& [name, op] : row.buttons) {
-      auto fn = op;
-      UiBuild::Button(name, root, {0.5f, 0.5f}, {x, y}, {230, 76}, row.colour, caption(name), 22, [ref, fn] {
+    for (const Entry& e : row.buttons) {
+      auto fn = e.op;
+      UiBuild::Button(e.name, root, {0.5f, 0.5f}, {x, y}, {230, 76}, row.colour, e.caption, 24, [ref, fn] {
         if (AdsCheckSamplePage* p = ref.get()) (p->*fn)();
       });
       x += 245;

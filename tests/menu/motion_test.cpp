@@ -1,5 +1,4 @@
 // Timings of the UI motion helpers.
-#include "level/cross_fade.h"
 #include "menu/loading_animation.h"
 #include "menu/ping_pong.h"
 #include "menu/random_buttons_tween.h"
@@ -72,53 +71,6 @@ TEST_F(Motion, RandomButtonsTweenWithOneButtonPulsesItAndResetsOnDisable) {
   EXPECT_EQ(b.transform().localScale(), (Vector3{1, 1, 1}));
   Seconds(0.5);
   EXPECT_EQ(b.transform().localScale(), (Vector3{1, 1, 1}));
-}
-
-TEST_F(Motion, CrossFadeOnceOrLooping) {
-  for (bool loop : {false, true}) {
-    SCOPED_TRACE(loop);
-    GameObject& go = Make("Fade");
-    go.SetActive(false);
-    auto& img = go.AddComponent<Image>();
-    auto& fade = go.AddComponent<CrossFade>();
-    fade.loop = loop;
-    fade.delayTime = 0.2f;
-    go.SetActive(true);
-    EXPECT_EQ(img.color.a, 0);
-    Seconds(0.2 + 0.5);
-    EXPECT_NEAR(img.color.a, 1, 0.01f);
-    Seconds(0.5);
-    EXPECT_NEAR(img.color.a, loop ? 0 : 1, 0.01f);
-    Seconds(0.5);
-    EXPECT_NEAR(img.color.a, 1, 0.01f);
-    world->DestroyImmediate(go);
-  }
-}
-
-// The waits between the steps are delayed calls on game time: paused, a fader waits; a fade
-// already under way finishes on the real clock.
-TEST_F(Motion, CrossFadeWaitsOnGameTimeButFadesWhilePaused) {
-  GameObject& go = Make("Fade");
-  go.SetActive(false);
-  auto& img = go.AddComponent<Image>();
-  auto& fade = go.AddComponent<CrossFade>();
-  fade.loop = true;
-  fade.delayTime = 0.2f;
-  Time::setTimeScale(0);
-  go.SetActive(true);
-  Seconds(1.5);
-  EXPECT_EQ(img.color.a, 0) << "the first fade-in waits for game time";
-  Time::setTimeScale(1);
-  Seconds(0.2 + 0.4);  // the fade-in is under way, the fade-out due at 0.7 s of game time
-  EXPECT_GT(img.color.a, 0.5f);
-  Time::setTimeScale(0);
-  Seconds(1.5);
-  EXPECT_NEAR(img.color.a, 1, 0.01f) << "the fade-in finishes; the loop's next step waits while paused";
-  fade.FadeOutEnd();
-  Seconds(0.5);
-  EXPECT_NEAR(img.color.a, 0, 0.01f) << "a fade itself runs on the real clock";
-  Time::setTimeScale(1);
-  world->DestroyImmediate(go);
 }
 
 TEST_F(Motion, LoadingTextCyclesOnceASecondWhileThePictureSpins) {

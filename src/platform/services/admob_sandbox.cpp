@@ -160,8 +160,9 @@ void RewardBasedVideoAd::Show() {
     AdSandbox::RecordEvent(kNet, AdFormat::video, "rewarded", {{"amount", r.amount}, {"type", r.type}});
     Call(OnAdRewarded, r);
   };
-  if (B().videoOutcome == VideoOutcome::fail) {
-    // The video cannot play: it opens and closes at once, without a reward.
+  if (B().videoOutcome == VideoOutcome::fail || AdOverlay::isOpen()) {
+    // The video cannot play (or another advert covers the screen): it opens and closes at
+    // once, without a reward.
     loaded_ = false;
     AdSandbox::After(0, [=] {
       if (!alive()) return;

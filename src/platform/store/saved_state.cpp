@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,16 +112,19 @@ class Syncer {
   bool stop_ = false, urgent_ = false, lastOk_ = true;
 };
 
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
 struct Store {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   std::string path;
-  std::map<std::string, Value, std::less<>> values;
+  ValueMap values;
   // Keys whose value in memory has not reached the file.
   std::set<std::string, std::less<>> pending;
   int transactionDepth = 0;
   std::string openError;
   bool openFailed = false;  // the game asked for a file and got none
+  std::string retryPath;    // a store that could not be opened for writing, tried again on Retry
   bool locked = false;
   std::string problem;      // why saving fails now; "" while it works
   bool warnedMemoryOnly = false;
@@ -217,9 +221,9 @@ OpenResult CheckSchema(sqlite3* db, std::string& reason) {
   return OpenResult::ok;
 }
 
-OpenResult LoadValues(Store& s, std::string& reason) {
-  Statement st(s.db, "SELECT key, value FROM prefs");
-  if (!st.ok()) return Fail(s.db, st.prepareCode(), reason);
+OpenResult LoadValues(sqlite3* db, ValueMap& into, std::string& reason) {
+  Statement st(db, "SELECT key, value FROM prefs");
+  if (!st.ok()) return Fail(db, st.prepareCode(), reason);
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     const unsigned char* k = sqlite3_column_text(st.get(), 0);
@@ -246,9 +250,9 @@ OpenResult LoadValues(Store& s, std::string& reason) {
         LogWarning("Saved state: key \"", key, "\" holds neither an int nor a string; ignored");
         continue;
     }
-    s.values[std::move(key)] = std::move(v);
+    into[std::move(key)] = std::move(v);
   }
-  if (rc != SQLITE_DONE) return Fail(s.db, rc, reason);
+  if (rc != SQLITE_DONE) return Fail(db, rc, reason);
   return OpenResult::ok;
 }
 
@@ -258,11 +262,26 @@ uintmax_t FileSize(const std::string& p) {
   return ec ? 0 : n;
 }
 
-OpenResult TryOpen(Store& s, const std::string& path, std::string& reason) {
-  // SQLite drops a log whose main file is missing or empty, and with it every value the log
-  // holds: such a pair is a damaged store, kept aside like any other.
+// A log long enough to hold its header starts with one of the two magic numbers; SQLite
+// would otherwise drop it, and every value in it, without a word.
+bool LogHeaderDamaged(const std::string& walPath) {
+  if (FileSize(walPath) < 32) return false;  // none yet, or torn while being created: empty
+  std::ifstream in(walPath, std::ios::binary);
+  unsigned char magic[4] = {};
+  if (!in.read(reinterpret_cast<char*>(magic), 4)) return true;
+  const uint32_t m = (uint32_t{magic[0]} << 24) | (uint32_t{magic[1]} << 16) | (uint32_t{magic[2]} << 8) | magic[3];
+  return m != 0x377f0682u && m != 0x377f0683u;
+}
+
+OpenResult TryOpen(Store& s, const std::string& path, ValueMap& into, std::string& reason) {
+  // SQLite drops a log whose main file is missing or empty, or whose header is damaged, and
+  // with it every value the log holds: such a pair is a damaged store, kept aside like any other.
   if (FileSize(path) == 0 && FileSize(path + "-wal") > 0) {
     reason = "its main file is missing or empty beside a log that holds data";
+    return OpenResult::notAStore;
+  }
+  if (LogHeaderDamaged(path + "-wal")) {
+    reason = "its log file is damaged";
     return OpenResult::notAStore;
   }
   int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -288,7 +307,7 @@ OpenResult TryOpen(Store& s, const std::string& path, std::string& reason) {
   if ((rc = RunSql(s.db, "PRAGMA journal_size_limit=1048576")) != SQLITE_OK) return Fail(s.db, rc, reason);
   rc = RunSql(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)");
   if (rc != SQLITE_OK) return Fail(s.db, rc, reason);
-  if (OpenResult r = LoadValues(s, reason); r != OpenResult::ok) return r;
+  if (OpenResult r = LoadValues(s.db, into, reason); r != OpenResult::ok) return r;
   rc = sqlite3_prepare_v2(s.db,
                           "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -373,6 +392,8 @@ void NoteProblem(Store& s, const std::string& reason, const std::string& detail)
     LogError("Saved state: progress still cannot be saved: ", reason, " (", detail, ")");
 }
 
+bool Reopen(Store& s);
+
 // Saves every pending key in one transaction. True when none is left pending.
 bool SavePending(Store& s) {
   if (s.pending.empty()) return true;
@@ -382,7 +403,7 @@ bool SavePending(Store& s) {
       s.pending.clear();
       return true;
     }
-    return false;
+    if (!Reopen(s)) return false;
   }
   int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   for (auto it = s.pending.begin(); rc == SQLITE_OK && it != s.pending.end(); ++it) {
@@ -441,6 +462,7 @@ const Value* Read(std::string_view key) {
 }
 
 void Reset(Store& s) {
+  s.retryPath.clear();
   s.values.clear();
   s.pending.clear();
   s.problem.clear();
@@ -451,51 +473,123 @@ void Reset(Store& s) {
 
 }  // namespace
 
+namespace {
+
+enum class Attempt { ok, locked, cannotWrite, failed };
+
+// Takes the folder lock and opens the store for writing, moving a damaged file aside. `quiet`
+// (a retry every few seconds) logs only a success.
+Attempt AttemptOpen(Store& s, const std::string& path, ValueMap& into, std::string& reason, bool quiet) {
+  if (!TakeFolderLock(s, path, reason)) {
+    if (!quiet) LogError("Saved state: cannot use ", path, ": ", reason);
+    return s.locked ? Attempt::locked : Attempt::cannotWrite;
+  }
+  OpenResult r = TryOpen(s, path, into, reason);
+  if (r == OpenResult::notAStore) {
+    CloseDb(s);
+    into.clear();
+    std::string aside;
+    if (!MoveAside(path, aside)) {
+      LogError("Saved state file ", path, " is not a valid store (", reason,
+               ") and could not be moved aside; keeping values in memory for this run");
+      CloseDb(s);
+      ReleaseFolderLock(s);
+      return Attempt::failed;
+    }
+    LogError("Saved state file ", path, " is not a valid store (", reason, "); moved it to ", aside,
+             " and started a fresh store");
+    r = TryOpen(s, path, into, reason);
+  }
+  if (r != OpenResult::ok) {
+    if (!quiet) LogError("Saved state: cannot open ", path, " (", reason, "); keeping values in memory for this run");
+    CloseDb(s);
+    ReleaseFolderLock(s);
+    into.clear();
+    return Attempt::cannotWrite;
+  }
+  return Attempt::ok;
+}
+
+void Started(Store& s, const std::string& path) {
+  s.path = path;
+  s.owner = getpid();
+  s.openFailed = false;
+  s.openError.clear();
+  s.retryPath.clear();
+  s.syncer = std::make_unique<Syncer>(path);
+}
+
+// The progress of a store this run may not write (a read-only folder), so the player plays
+// on from it; nothing is written until the store opens for writing.
+void LoadReadOnly(const std::string& path, ValueMap& into) {
+  if (FileSize(path) == 0) return;
+  for (const std::string& name : {"file:" + path + "?mode=ro", "file:" + path + "?immutable=1"}) {
+    sqlite3* db = nullptr;
+    std::string reason;
+    ValueMap got;
+    const bool ok = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                    LoadValues(db, got, reason) == OpenResult::ok;
+    sqlite3_close_v2(db);
+    if (ok) {
+      into = std::move(got);
+      Log("Saved state: read ", into.size(), " keys from ", path, " without being able to write it");
+      return;
+    }
+  }
+}
+
+// A store that could not be written at start: opened once it can be. The disk's values are
+// the base; the keys this run changed in the meantime (pending) go on top of them.
+bool Reopen(Store& s) {
+  if (s.retryPath.empty()) return false;
+  ValueMap disk;
+  std::string reason;
+  const Attempt a = AttemptOpen(s, s.retryPath, disk, reason, true);
+  if (a != Attempt::ok) {
+    if (a == Attempt::locked) {
+      s.retryPath.clear();  // another game has it now: this one must not write into it
+      s.problem = reason;
+    }
+    return false;
+  }
+  for (auto& [key, value] : disk)
+    if (!s.pending.count(key)) s.values[key] = std::move(value);
+  const std::string path = s.retryPath;
+  Started(s, path);
+  Log("Saved state: ", path, " can be written again");
+  return true;
+}
+
+}  // namespace
+
 bool SavedState::Open(const std::string& path) {
   Close();
   Store& s = S();
   s.openError.clear();
   s.locked = false;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) Paths::EnsureDir(parent.string());
   std::string reason;
-  auto failed = [&](const std::string& why) {
-    CloseDb(s);
-    ReleaseFolderLock(s);
-    s.values.clear();
-    s.openError = why;
-    s.openFailed = true;
-    s.problem = s.locked ? why
-                         : "the save folder " + (parent.empty() ? std::string(".") : parent.string()) +
-                               " cannot be used";
+  ValueMap loaded;
+  const Attempt a = AttemptOpen(s, path, loaded, reason, false);
+  if (a == Attempt::ok) {
+    s.values = std::move(loaded);
+    Started(s, path);
+    return true;
+  }
+  s.values.clear();
+  s.openError = reason;
+  s.openFailed = true;
+  if (a == Attempt::locked) {
+    s.problem = reason;
     return false;
-  };
-  if (!TakeFolderLock(s, path, reason)) {
-    LogError("Saved state: cannot use ", path, ": ", reason);
-    return failed(reason);
   }
-  OpenResult r = TryOpen(s, path, reason);
-  if (r == OpenResult::notAStore) {
-    CloseDb(s);
-    s.values.clear();
-    std::string aside;
-    if (!MoveAside(path, aside)) {
-      LogError("Saved state file ", path, " is not a valid store (", reason,
-               ") and could not be moved aside; keeping values in memory for this run");
-      return failed(reason);
-    }
-    LogError("Saved state file ", path, " is not a valid store (", reason, "); moved it to ", aside,
-             " and started a fresh store");
-    r = TryOpen(s, path, reason);
+  s.problem = "the save folder " + (parent.empty() ? std::string(".") : parent.string()) + " cannot be written";
+  if (a == Attempt::cannotWrite) {
+    LoadReadOnly(path, s.values);
+    s.retryPath = path;
   }
-  if (r != OpenResult::ok) {
-    LogError("Saved state: cannot open ", path, " (", reason, "); keeping values in memory for this run");
-    return failed(reason);
-  }
-  s.path = path;
-  s.owner = getpid();
-  s.syncer = std::make_unique<Syncer>(path);
-  return true;
+  return false;
 }
 
 bool SavedState::OpenDefault() { return Open(Paths::DataDir() + "/" + kFileName); }
@@ -531,6 +625,7 @@ bool SavedState::isOpen() { return S().db != nullptr; }
 const std::string& SavedState::path() { return S().path; }
 const std::string& SavedState::openError() { return S().openError; }
 bool SavedState::lockedByAnother() { return S().locked; }
+bool SavedState::willRetry() { return S().db != nullptr || !S().retryPath.empty(); }
 
 bool SavedState::HasKey(std::string_view key) { return Read(key) != nullptr; }
 

@@ -45,8 +45,9 @@ class SavedState {
   // Opens (or creates) the store at `path`. A file that is not a valid store (the main file
   // or the main file and its log together) is moved aside to "<path>.corrupt-<n>", reported
   // in the log, and a fresh store starts. False when no file could be used at all (the
-  // values then stay in memory for this run; openError() says why) or when another running
-  // game holds the folder (lockedByAnother()).
+  // values then stay in memory for this run; openError() says why; when the file could only be
+  // read, its values are there and Retry opens it once it can be written) or when another
+  // running game holds the folder (lockedByAnother()).
   static bool Open(const std::string& path);
   // Opens `kFileName` under Paths::DataDir().
   static bool OpenDefault();
@@ -93,6 +94,9 @@ class SavedState {
   // ---- saving health ----
   // True while some value lives in memory only: the last save attempt failed.
   static bool savesFailing();
+  // Whether Retry can still help: the store is open, or it could not be opened for writing
+  // (a read-only folder: its values were read, and it is opened once it can be written).
+  static bool willRetry();
   // Why, in words a player understands ("the disk is full"); "" while saving works.
   static const std::string& saveProblem();
   // How many keys wait to be saved.

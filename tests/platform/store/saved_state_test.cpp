@@ -359,6 +359,31 @@ TEST_F(SavedStateTest, CloseLeavesTheMainFileCompleteAndADamagedPairIsKeptAside)
   }
 }
 
+TEST_F(SavedStateTest, ALogWithADamagedHeaderIsKeptAsideNotDropped) {
+  InChild(WriteAndCrash, path_);
+  ASSERT_GT(fs::file_size(path_ + "-wal"), 32u);
+  {
+    std::fstream f(path_ + "-wal", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f << "JUNK";
+  }
+  const std::string log = ReadFile(path_ + "-wal");
+  size_t logStart = LogSink::Count();
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(ReadFile(path_ + ".corrupt-1-wal"), log);
+  bool reported = false;
+  for (const LogLine& l : LogSink::Since(logStart))
+    reported |= l.level == LogLevel::Error && l.text.find("its log file is damaged") != std::string::npos;
+  EXPECT_TRUE(reported);
+  // A sound log after a crash is no damage: its values come back.
+  SavedState::Close();
+  fs::remove(path_);
+  InChild(WriteAndCrash, path_);
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("coins"), 42);
+  EXPECT_FALSE(fs::exists(path_ + ".corrupt-2"));
+}
+
 TEST_F(SavedStateTest, ReadsOfOneKeyAndTheBackgroundSync) {
   ASSERT_TRUE(SavedState::Open(path_));
   SavedState::SetString("big", Big(1 << 20));
@@ -369,6 +394,39 @@ TEST_F(SavedStateTest, ReadsOfOneKeyAndTheBackgroundSync) {
   EXPECT_EQ(e->intValue, 3);
   EXPECT_FALSE(SavedState::Get("absent").has_value());
   EXPECT_TRUE(SavedState::SyncNow());
+}
+
+}  // namespace
+
+namespace {
+
+// A folder the game cannot write at start (here: its lock cannot be made): the progress on the
+// disk is still read and shown, what the run changes waits in memory, and the store opens
+// and saves it once the folder can be written again, keeping the values it did not change.
+TEST_F(SavedStateTest, AStoreThatCannotBeWrittenAtStartIsReadAndOpenedLater) {
+  ASSERT_TRUE(SavedState::Open(path_));
+  SavedState::SetInt("totalCoins", 900);
+  SavedState::SetString("vehiclePurchased", "1100000000");
+  SavedState::Close();
+  fs::remove(path_ + ".lock");  // stays beside the store; the kernel lock went with Close
+  fs::create_directory(path_ + ".lock");  // now the lock file cannot be created
+  EXPECT_FALSE(SavedState::Open(path_));
+  EXPECT_FALSE(SavedState::lockedByAnother());
+  EXPECT_TRUE(SavedState::willRetry());
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 900) << "the player still sees the saved progress";
+  EXPECT_NE(SavedState::saveProblem().find("cannot be written"), std::string::npos) << SavedState::saveProblem();
+  EXPECT_FALSE(SavedState::SetInt("totalCoins", 1500));
+  EXPECT_FALSE(SavedState::Retry());
+
+  fs::remove(path_ + ".lock");
+  EXPECT_TRUE(SavedState::Retry());
+  EXPECT_TRUE(SavedState::isOpen());
+  EXPECT_FALSE(SavedState::savesFailing());
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 1500);
+  SavedState::Close();
+  ASSERT_TRUE(SavedState::Open(path_));
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), 1500);
+  EXPECT_EQ(SavedState::GetString("vehiclePurchased"), "1100000000");
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+# Fails when a game source outside src/progress writes the coin balance itself: every coin
+# write goes through AddCoins, PayLevelCoins or SpendCoins.
+file(GLOB_RECURSE sources ${SRC}/*.cpp ${SRC}/*.h)
+set(found)
+foreach(f ${sources})
+  if(f MATCHES "/src/(progress|platform)/")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "Set(Int|String)\\([^;]*(GameEnum::totalCoins|\"totalCoins\")")
+  if(lines)
+    list(APPEND found "${f}: ${lines}")
+  endif()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n" found "${found}")
+  message(FATAL_ERROR "the coin balance is written outside src/progress:\n${found}")
+endif()
