@@ -86,6 +86,10 @@ std::string Usage() {
          "  --screenshot FILE  window: save the last frame of a --frames run as a PNG\n"
          "  --autoplay LEVEL   the bot plays LEVEL (a number or \"all\") and prints one JSON line per level\n"
          "  --autoplay-no-shoot  the bot aims and rides but never fires\n"
+         "  --autoplay-no-steer  the bot only aims and shoots: no tilt, no brake, no back\n"
+         "  --career           with --autoplay: start from a fresh install (saved state in memory, the\n"
+         "                     real one untouched), buy the best bike and gun affordable in the shops\n"
+         "                     before each level, pick it on level selection, replay a failed level\n"
          "  --autoplay-trace   the bot logs its target, aim, speed and health twice a second\n"
          "  --frame-time S     fixed frame of headless runs in seconds (default 1/60)\n"
          "  --config-host URL  fetch the remote configuration from this https host (else $KESTREL_CONFIG_HOST;\n"
@@ -174,6 +178,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       out.autoplay = value;
     } else if (arg == "--autoplay-no-shoot") {
       out.autoplayShoot = false;
+    } else if (arg == "--autoplay-no-steer") {
+      out.autoplaySteer = false;
+    } else if (arg == "--career") {
+      out.career = true;
     } else if (arg == "--autoplay-trace") {
       out.autoplayTrace = true;
     } else if (arg == "--frame-time") {
@@ -250,6 +258,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
       error = "unknown option \"" + arg + "\"";
       return ParseResult::error;
     }
+  }
+  if (out.career && out.autoplay.empty()) {
+    error = "--career goes with --autoplay (say \"--autoplay all --career\")";
+    return ParseResult::error;
   }
   return ParseResult::run;
 }
@@ -378,6 +390,13 @@ bool StartAutoplay(World& world, const LaunchOptions& options, uint64_t seed, st
   plan.levels = ParseAutoplayLevels(options.autoplay, count, error);
   if (plan.levels.empty()) return false;
   plan.shoot = options.autoplayShoot;
+  plan.steer = options.autoplaySteer;
+  plan.career = options.career;
+  if (plan.career) {
+    // A fresh install, and the player's own progress never sees what the bot buys.
+    SavedState::Close();
+    Log("Career: starting from a fresh install; the saved state stays in memory for this run");
+  }
   plan.trace = options.autoplayTrace;
   plan.seed = seed;
   GameObject& go = world.CreateGameObject("AutoplayDirector");

@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string screenshot;            // window: PNG of the last frame of a --frames run
   std::string autoplay;              // levels the bot plays: a number or "all"; "" = no bot
   bool autoplayShoot = true;         // --autoplay-no-shoot: the bot never fires
+  bool autoplaySteer = true;         // --autoplay-no-steer: the bot only aims and shoots
+  bool career = false;               // --career: through the menu's shops from a fresh install
   bool autoplayTrace = false;        // --autoplay-trace: the bot logs what it sees and does
   double frameSeconds = 1.0 / 60.0;  // fixed frame of headless runs
   std::string configHost;            // --config-host: remote configuration host ("" = none)

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   window.showFps = options.showFps;
   window.maxFrames = options.maxFrames;
   window.screenshotAtEnd = options.screenshot;
-  AdSandbox::SetInteractive(true);  // the player closes and skips the adverts
+  // The player closes and skips the adverts (the bot has no hands for them).
+  AdSandbox::SetInteractive(options.autoplay.empty());
   return RunGameWindow(world, window);
 }

@@ -85,7 +85,7 @@ ShootableBox* AutoplayBot::NearestTarget(Vector3 from) const {
   // Nearest first, but one in plain view beats a nearer one behind a car or a wall.
   ShootableBox* best = nullptr;
   float bestScore = 0;
-  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+  for (ShootableBox* box : Boxes()) {
     if (box->vehiclebehaviour != ShootableBox::VehicleBehaviour::ai || Dead(*box)) continue;
     if (!box->gameObject().activeInHierarchy() || !box->enabled()) continue;
     const Vector3 to = AimPointOf(box->gameObject()) - from;
@@ -234,7 +234,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
   constexpr float kNear = 9;
   const Vector3 at = bike.transform().position();
   float soonest = kHorizon + 1;
-  for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+  for (ShootableBox* box : Boxes()) {
     // A helicopter in flight hovers out of reach; shot down, its wreck falls and lies where
     // a touch costs as much as a car.
     if (box->helicoptercontroller && !Dead(*box)) continue;
@@ -270,7 +270,7 @@ bool AutoplayBot::Threat(const GameObject& bike, Vector3 bikeVelocity, float& aw
 void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   GameManager* gm = GameManager::_instance.get();
   GameObject* bike = gm ? gm->currentPlayerBike.get() : nullptr;
-  if (!gm || !gm->startGame || !bike) {
+  if (!gm || !gm->startGame || !bike || !steerEnabled) {
     if (tilting_) InputFeed::ClearTilt();
     tilting_ = false;
     return;
@@ -313,7 +313,7 @@ void AutoplayBot::Ride(GameObject* target, bool inSight, float range) {
   };
   std::vector<Shooter> shooters;
   if (outreach || !shootEnabled) {
-    for (ShootableBox* box : world().FindObjectsOfType<ShootableBox>()) {
+    for (ShootableBox* box : Boxes()) {
       if (box->isDestroy || !box->gameObject().activeInHierarchy() || !box->GetComponent<EnemyGun>()) continue;
       Vector3 p = box->transform().position();
       const bool sees = InSight(p + Vector3{0, 1.5f, 0}, *bike, bike->transform().position() + Vector3{0, 0.8f, 0});
@@ -450,6 +450,16 @@ void AutoplayBot::LetGoOfAll() {
   tilting_ = false;
 }
 
+const std::vector<ShootableBox*>& AutoplayBot::Boxes() const {
+  // Looked up once a frame: the scene search is the bot's dearest step, and nothing is
+  // destroyed between its uses within one frame (destroys are deferred to its end).
+  if (boxesFrame_ != Time::frameCount()) {
+    boxes_ = world().FindObjectsOfType<ShootableBox>();
+    boxesFrame_ = Time::frameCount();
+  }
+  return boxes_;
+}
+
 void AutoplayBot::LateUpdate() {
   GameManager* gm = GameManager::_instance.get();
   LevelData* level = LevelData::_instance.get();
@@ -554,6 +564,7 @@ void AutoplayBot::OnDisable() { LetGoOfAll(); }
 
 void AutoplayBot::Reflect(Reflector<AutoplayBot>& r) {
   r.Field("shootEnabled", &AutoplayBot::shootEnabled)
+      .Field("steerEnabled", &AutoplayBot::steerEnabled)
       .Field("trace", &AutoplayBot::trace)
       .Field("aimGain", &AutoplayBot::aimGain)
       .Field("maxTurnPerFrame", &AutoplayBot::maxTurnPerFrame)

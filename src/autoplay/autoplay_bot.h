@@ -5,6 +5,9 @@
 // steers the bike and the brake button. First it shoots the container door, then the nearest
 // counted target, until none is left. It reads the game's state only to decide; it never
 // writes it.
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -17,6 +20,7 @@ class AutoplayBot : public Component {
   KESTREL_COMPONENT(AutoplayBot)
  public:
   bool shootEnabled = true;     // false: opens the door, then aims and rides but never fires
+  bool steerEnabled = true;     // false: a player who only aims and shoots (no tilt, brake or back)
   bool trace = false;           // logs target, aim, riding and health twice a second
   float aimGain = 0.35f;        // share of the aiming error turned away per frame
   float maxTurnPerFrame = 6;    // degrees: the fastest the finger turns the view in one frame
@@ -59,6 +63,8 @@ class AutoplayBot : public Component {
   // Metres free along `dir` from the bike, up to `range`.
   float ClearAhead(const GameObject& bike, Vector3 dir, float range) const;
   void LetGoOfAll();
+  // The scene's shootable boxes (active ones), searched once per frame.
+  const std::vector<ShootableBox*>& Boxes() const;
   // Nothing stands between `from` and the target's `point`.
   bool InSight(Vector3 from, const GameObject& target, Vector3 point) const;
   bool RayHits(const Camera& cam, const GameObject& target, float range) const;
@@ -94,6 +100,8 @@ class AutoplayBot : public Component {
   Ref<GameObject> shootButton_;
   Ref<GameObject> brakeButton_;
   Ref<GameObject> reverseButton_;
+  mutable std::vector<ShootableBox*> boxes_;
+  mutable int64_t boxesFrame_ = -1;
 };
 
 }  // namespace kestrel

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "autoplay/autoplay_bot.h"
+#include "autoplay/career_shopper.h"
 #include "combat/shootable_box.h"
 #include "level/game_manager.h"
 #include "level/level_content.h"
@@ -28,6 +29,7 @@ namespace kestrel {
 namespace {
 
 constexpr const char* kGameScene = "InGame";
+constexpr const char* kMenuScene = "MainMenu";
 
 const LevelSpec* SpecOf(int level) {
   try {
@@ -80,12 +82,14 @@ void AutoplayDirector::Awake() {
   world().DontDestroyOnLoad(gameObject());
   world().scenes().OnSceneLoaded(*this, [this](const SceneInfo& scene) {
     if (scene.name == kGameScene) OnInGameLoaded();
+    if (scene.name == kMenuScene && plan.career) menuLoaded_ = true;
   });
 }
 
 void AutoplayDirector::Start() { BeginLevel(0); }
 
 void AutoplayDirector::BeginLevel(int index) {
+  if (index != current) attempt_ = 1;
   current = index;
   playing_ = false;
   if (index >= static_cast<int>(plan.levels.size())) {
@@ -101,8 +105,17 @@ void AutoplayDirector::BeginLevel(int index) {
     Application::Quit();
     return;
   }
-  Random::InitState(plan.seed + static_cast<uint64_t>(level));
+  // Another try at a level meets other chances, or it would end as the last one did.
+  Random::InitState(plan.seed + static_cast<uint64_t>(level) + 1000 * static_cast<uint64_t>(attempt_ - 1));
   coinsBefore_ = SavedState::GetInt(GameEnum::totalCoins, 0);
+  if (plan.career) {
+    // The shops and level selection hand the choices over; the visit waits for the menu.
+    menuLoaded_ = false;
+    world().scenes().LoadScene(kMenuScene);
+    return;
+  }
+  bike_ = spec->bike;
+  gun_ = spec->gun;
   // The menu's hand-over: the game scene reads these when it starts. Locked levels play too,
   // since no menu page stands in between; saved progress changes only by what a level pays.
   HandOver::levelNumber = level;
@@ -113,12 +126,36 @@ void AutoplayDirector::BeginLevel(int index) {
   world().scenes().LoadScene(kGameScene);
 }
 
+void AutoplayDirector::VisitMenu() {
+  menuLoaded_ = false;
+  const int level = plan.levels[static_cast<size_t>(current)];
+  const CareerVisit visit = VisitMenuBeforeLevel(level);
+  boughtBike_ = visit.boughtBike;
+  boughtGun_ = visit.boughtGun;
+  bike_ = visit.bike;
+  gun_ = visit.gun;
+  // Whatever the purchases cost is not what the level paid.
+  coinsBefore_ = SavedState::GetInt(GameEnum::totalCoins, 0);
+  if (!visit.error.empty() || !visit.levelStarted) {
+    LogError("Autoplay: career stopped before level ", level, ": ",
+             visit.error.empty() ? std::string("level selection did not start the level") : visit.error);
+    LevelReport r = Measure("fail", "menu");
+    finished_ = true;
+    std::ostream& out = plan.report ? *plan.report : std::cout;
+    out << ToJsonLine(r) << '\n';
+    out.flush();
+    reports.push_back(std::move(r));
+    Application::Quit();
+  }
+}
+
 void AutoplayDirector::OnInGameLoaded() {
   if (current < 0 || current >= static_cast<int>(plan.levels.size())) return;
   BuildScope scope(world());
   GameObject& go = world().CreateGameObject("AutoplayBot");
   auto& bot = go.AddComponent<AutoplayBot>();
   bot.shootEnabled = plan.shoot;
+  bot.steerEnabled = plan.steer;
   bot.trace = plan.trace;
   bot_ = &bot;
   loadedAt_ = Time::time();
@@ -130,10 +167,14 @@ LevelReport AutoplayDirector::Measure(const char* outcome, const char* reason) c
   r.level = plan.levels[static_cast<size_t>(current)];
   r.outcome = outcome;
   r.reason = reason;
-  if (const LevelSpec* spec = SpecOf(r.level)) {
-    r.timeLimit = spec->timeToReach;
-    r.bike = spec->bike;
-    r.gun = spec->gun;
+  if (const LevelSpec* spec = SpecOf(r.level)) r.timeLimit = spec->timeToReach;
+  r.bike = bike_;
+  r.gun = gun_;
+  if (plan.career) {
+    r.career = true;
+    r.attempt = attempt_;
+    r.boughtBike = boughtBike_;
+    r.boughtGun = boughtGun_;
   }
   if (LevelData* level = LevelData::_instance.get()) {
     r.timeLeft = std::max(0.0f, level->timeToReach);
@@ -153,10 +194,15 @@ LevelReport AutoplayDirector::Measure(const char* outcome, const char* reason) c
       ++r.indestructible;
   const int64_t paid = static_cast<int64_t>(SavedState::GetInt(GameEnum::totalCoins, 0)) - coinsBefore_;
   r.coins = static_cast<int>(std::clamp<int64_t>(paid, INT_MIN, INT_MAX));
+  r.balance = SavedState::GetInt(GameEnum::totalCoins, 0);
   return r;
 }
 
 void AutoplayDirector::Update() {
+  if (menuLoaded_ && !finished_) {
+    VisitMenu();
+    return;
+  }
   if (!playing_) return;
   GameManager* gm = GameManager::_instance.get();
   LevelData* level = LevelData::_instance.get();
@@ -187,7 +233,20 @@ void AutoplayDirector::Finish(LevelReport report) {
   std::ostream& out = plan.report ? *plan.report : std::cout;
   out << ToJsonLine(report) << '\n';
   out.flush();
+  const bool retry = plan.career && report.outcome != "complete" && attempt_ < plan.maxAttempts;
   reports.push_back(std::move(report));
+  if (retry) {
+    ++attempt_;
+    BeginLevel(current);
+    return;
+  }
+  if (plan.career && reports.back().outcome != "complete") {
+    // The next level stays locked: the career ends here.
+    LogError("Autoplay: career stopped at level ", reports.back().level, " after ", attempt_, " tries");
+    finished_ = true;
+    Application::Quit();
+    return;
+  }
   BeginLevel(current + 1);
 }
 

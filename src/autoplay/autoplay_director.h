@@ -3,6 +3,9 @@
 // gun and the level number over to the game scene the way the menu does, loads "InGame", puts
 // an AutoplayBot in it, waits for the result page and writes one JSON line per level to the
 // report stream. After the last level it asks the game to quit. Lives on a persistent object.
+// A career run goes through the menu instead: before each level it shops for the best bike
+// and gun the coins earned so far buy and picks the level on level selection; a failed level
+// is played again (up to `maxAttempts` tries) for the coins its targets pay.
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -17,6 +20,9 @@ class AutoplayBot;
 struct AutoplayPlan {
   std::vector<int> levels;      // 1-based level numbers, played in this order
   bool shoot = true;            // false: the bot never fires (every level ends in time-up)
+  bool steer = true;            // false: the bot only aims and shoots (no tilt, brake or back)
+  bool career = false;          // through the menu and its shops, from the saved state as it is
+  int maxAttempts = 3;          // career: tries at one level before the run gives up
   bool trace = false;           // the bot logs what it sees and does, twice a second
   uint64_t seed = 0;            // each level re-seeds the random generator with seed + level
   std::ostream* report = nullptr;  // the JSON lines; stdout when null
@@ -47,6 +53,7 @@ class AutoplayDirector : public Component {
  private:
   void BeginLevel(int index);
   void OnInGameLoaded();
+  void VisitMenu();
   void Finish(LevelReport report);
   LevelReport Measure(const char* outcome, const char* reason) const;
 
@@ -55,6 +62,10 @@ class AutoplayDirector : public Component {
   double loadedAt_ = 0;
   bool playing_ = false;
   bool finished_ = false;
+  bool menuLoaded_ = false;     // career: the menu scene is up and waits for its visit
+  int attempt_ = 1;
+  int boughtBike_ = -1, boughtGun_ = -1;
+  int bike_ = 0, gun_ = 0;      // what the level is ridden with
 };
 
 }  // namespace kestrel

@@ -26,6 +26,12 @@ std::string ToJsonLine(const LevelReport& r) {
   j["shots"] = r.shots;
   j["indestructible"] = r.indestructible;
   j["fireInput"] = r.fireInput;
+  if (r.career) {
+    j["attempt"] = r.attempt;
+    j["boughtBike"] = r.boughtBike;
+    j["boughtGun"] = r.boughtGun;
+    j["balance"] = r.balance;
+  }
   return j.dump();
 }
 

@@ -18,6 +18,12 @@ struct LevelReport {
   int shots = 0;
   int indestructible = 0;     // counted targets left that nothing in this scene can destroy
   std::string fireInput;     // "button" (the FIRE button) or "key" (the gun's F key, a fall-back)
+  // A career run only (written only then): which try at this level this was (1 the first),
+  // what the menu visit before it bought (-1 nothing), and the balance after the level.
+  bool career = false;
+  int attempt = 1;
+  int boughtBike = -1, boughtGun = -1;
+  int balance = 0;
 };
 
 std::string ToJsonLine(const LevelReport& r);

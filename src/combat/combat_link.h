@@ -45,6 +45,8 @@ class CombatLink {
   virtual void CheckLevelComplete() = 0;
   // The player touched the shooting area (the first level then hints at the fire button).
   virtual void ShootAreaTouched() = 0;
+  // The gun fired (the first level's fire hint then makes way for the next one).
+  virtual void ShotFired(bool doorsOpen) = 0;
 };
 
 // The live level as combat sees it, or null when no level side is linked in.

@@ -26,7 +26,10 @@ void Gun::Start() {
 
 void Gun::Update() {
   CombatLink* level = Combat();
-  if (Input::GetKeyDown(KeyCode::F) || (level && level->shootRequested())) Fire();
+  if (Input::GetKeyDown(KeyCode::F) || (level && level->shootRequested())) {
+    Fire();
+    if (CombatLink* after = Combat()) after->ShotFired(doorsOpen);
+  }
 }
 
 void Gun::Fire() {

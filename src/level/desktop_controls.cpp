@@ -3,6 +3,7 @@
 #include "level/game_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "vehicles/reverse_pedal.h"
 
 namespace kestrel {
@@ -18,6 +19,13 @@ void DesktopControls::Start() {
 
 void DesktopControls::HideHint() {
   if (hint) hint->SetActive(false);
+}
+
+bool DesktopControls::ShootButtonTakesPresses() const {
+  GameObject* go = shootButton.get();
+  if (!go) return true;
+  const Button* b = go->GetComponent<Button>();
+  return go->activeInHierarchy() && (!b || b->interactable);
 }
 
 void DesktopControls::Update() {
@@ -36,7 +44,7 @@ void DesktopControls::Update() {
     else
       gm->PauseGame();
   }
-  if (Input::GetKeyDown(KeyCode::Space)) gm->OnShootDown();
+  if (Input::GetKeyDown(KeyCode::Space) && ShootButtonTakesPresses()) gm->OnShootDown();
   if (ReversePedal* pedal = reversePedal.get()) pedal->heldByKey = Input::GetKey(KeyCode::X);
   bool brake = Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow);
   if (brake != braking_) {
@@ -53,6 +61,7 @@ void DesktopControls::Reflect(Reflector<DesktopControls>& r) {
       .Field("hintSeconds", &DesktopControls::hintSeconds)
       .Field("hint", &DesktopControls::hint)
       .Field("reversePedal", &DesktopControls::reversePedal)
+      .Field("shootButton", &DesktopControls::shootButton)
       .Method("HideHint", &DesktopControls::HideHint);
 }
 

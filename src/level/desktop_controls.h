@@ -17,9 +17,12 @@ class DesktopControls : public Component {
   float hintSeconds = 10;
   Ref<GameObject> hint;
   Ref<ReversePedal> reversePedal;  // held down while X is
+  // Space fires only while this button takes presses (the first level's help locks it).
+  Ref<GameObject> shootButton;
 
   void Start() override;
   void Update() override;
+  bool ShootButtonTakesPresses() const;
   void HideHint();
 
   static void Reflect(Reflector<DesktopControls>& r);

@@ -116,11 +116,18 @@ void GameManager::Update() {
   if (!fill) return;
   const float next = Mathf::Clamp01(*fill - Time::deltaTime() / preLfTime);
   widgets::SetFill(preLfRotator.get(), next);
-  if (next == 0) {
-    ShowLevelFailPage();
-    SetShown(preLevelFail, false);
-    isPreLf = false;
-  }
+  if (next == 0) EndContinueOffer();
+}
+
+void GameManager::EndContinueOffer() {
+  ShowLevelFailPage();
+  SetShown(preLevelFail, false);
+  isPreLf = false;
+}
+
+void GameManager::DeclineContinue() {
+  // Only an offer still running ends; a second tap, or one after a rewarded video, does nothing.
+  if (isPreLf) EndContinueOffer();
 }
 
 void GameManager::FixedUpdate() {
@@ -410,6 +417,7 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
       .Method("ShowPreLevelFail", &GameManager::ShowPreLevelFail)
       .Method("ShowLevelCompletePage", &GameManager::ShowLevelCompletePage)
       .Method("ShowLevelFailPage", &GameManager::ShowLevelFailPage)
+      .Method("DeclineContinue", &GameManager::DeclineContinue)
       .Method("OnShootDown", &GameManager::OnShootDown)
       .Method("BikeBrakeDown", &GameManager::BikeBrakeDown)
       .Method("BikeBrakeUp", &GameManager::BikeBrakeUp)

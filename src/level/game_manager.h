@@ -89,6 +89,8 @@ class GameManager : public Component {
   void MoreGames();
   void FreeCoins();
   void WatchVideoAndContinue();
+  // The continue offer's "no thanks": the level-fail page at once, as if the ring had run out.
+  void DeclineContinue();
   void TaskBarTweenIn();
   void DisableControlsUI();
   void PoliceSound();
@@ -106,6 +108,7 @@ class GameManager : public Component {
 
  private:
   void StartMusic();
+  void EndContinueOffer();
   void MoveTaskBar(float y);
   Routine TaskBarMove(float fromY, float toY);
   GameObject* mainCamera() const;

@@ -109,6 +109,9 @@ class GameManagerCombat final : public CombatLink {
     HelpManager* help = HelpManager::_instance.get();
     if (g && g->levelNumber == 1 && help && help->firstHelp) help->Invoke("ShootButtonPingPong", 1.0);
   }
+  void ShotFired(bool doorsOpen) override {
+    if (HelpManager* help = HelpManager::_instance.get()) help->ShotFired(doorsOpen);
+  }
 };
 
 CombatLink* LiveCombat() {

@@ -19,7 +19,14 @@ void HelpManager::Awake() {
 
 void HelpManager::Start() {
   Show(shootText, false);
+  Show(doorText, false);
   SetShootButtonUsable(false);
+}
+
+void HelpManager::ShotFired(bool doorsOpen) {
+  if (firstHelp || !shootText || !shootText->activeSelf()) return;
+  Show(shootText, false);
+  Show(doorText, !doorsOpen);
 }
 
 void HelpManager::SetShootButtonUsable(bool on) {
@@ -37,6 +44,8 @@ void HelpManager::ShootButtonPingPong() {
 }
 
 void HelpManager::ShowTiltHelp() {
+  Show(shootText, false);
+  Show(doorText, false);
   Show(tiltImg, true);
   if (GameObject* button = shootButton.get()) {
     Tween::Cancel(*button);
@@ -63,11 +72,13 @@ void HelpManager::Reflect(Reflector<HelpManager>& r) {
       .Field("shootText", &HelpManager::shootText)
       .Field("tiltImg", &HelpManager::tiltImg)
       .Field("shootPoliceCarTxt", &HelpManager::shootPoliceCarTxt)
+      .Field("doorText", &HelpManager::doorText)
       .Field("firstHelp", &HelpManager::firstHelp)
       .Method("ShootButtonPingPong", &HelpManager::ShootButtonPingPong)
       .Method("ShowTiltHelp", &HelpManager::ShowTiltHelp)
       .Method("ShowShootHelp", &HelpManager::ShowShootHelp)
-      .Method("HelpEnd", &HelpManager::HelpEnd);
+      .Method("HelpEnd", &HelpManager::HelpEnd)
+      .Method("ShotFired", &HelpManager::ShotFired);
 }
 
 KESTREL_REGISTER(HelpManager)

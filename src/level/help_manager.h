@@ -17,6 +17,9 @@ class HelpManager : public Component {
   Ref<GameObject> shootText;
   Ref<GameObject> tiltImg;
   Ref<GameObject> shootPoliceCarTxt;
+  // The level's own "shoot the door" hint: it waits while the hints above teach aiming and
+  // firing, so one hint shows at a time.
+  Ref<GameObject> doorText;
   bool firstHelp = true;  // true until the shoot button is released for use
 
   static constexpr float kPulseScale = 1.2f;
@@ -31,6 +34,9 @@ class HelpManager : public Component {
   void ShowTiltHelp();
   void ShowShootHelp();
   void HelpEnd();
+  // The gun fired: the fire hint has done its work; the door hint follows if the door is
+  // still shut.
+  void ShotFired(bool doorsOpen);
 
   static void Reflect(Reflector<HelpManager>& r);
 

@@ -49,10 +49,16 @@ void PageHandler::CloseAllPages() {
     if (GameObject* go = p->get()) go->SetActive(false);
 }
 
+void PageHandler::UseMainCamera() {
+  SetEnabled(mainCam, true);
+  SetEnabled(gunUpgradeCam, false);
+}
+
 void PageHandler::Open_Menu() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(menuPage);
+  UseMainCamera();
   TellAdLayer(AdManager::PageType::Menu);
 }
 
@@ -61,8 +67,7 @@ void PageHandler::Open_Upgrade() {
   CloseAllPages();
   Show(upgradePage);
   Show(bikesUpgrade_Set);
-  SetEnabled(mainCam, true);
-  SetEnabled(gunUpgradeCam, false);
+  UseMainCamera();
   TellAdLayer(AdManager::PageType::Upgrade);
 }
 
@@ -80,6 +85,7 @@ void PageHandler::Open_LevelSelection() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(levelSelectionPage);
+  UseMainCamera();
   TellAdLayer(AdManager::PageType::LvlSelection);
 }
 
@@ -87,12 +93,14 @@ void PageHandler::Open_Settings() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(settingsPages);
+  UseMainCamera();
 }
 
 void PageHandler::Close_Settings() {
   AudioClipManager::Play(1);
   CloseAllPages();
   Show(menuPage);
+  UseMainCamera();
 }
 
 void PageHandler::RecordPage(pageTypeEnum page) {

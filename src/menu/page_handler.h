@@ -44,6 +44,8 @@ class PageHandler : public Component {
 
  private:
   void Show(const Ref<GameObject>& page);
+  // Only the gun shop looks at the gun stage; every other page has the main stage behind it.
+  void UseMainCamera();
 };
 
 template <>

@@ -1,6 +1,9 @@
 #include "menu/shop_core.h"
 
+#include <cmath>
+
 #include "platform/core/log.h"
+#include "platform/tween/tween.h"
 #include "platform/store/saved_state.h"
 #include "platform/ui/text.h"
 #include "progress/game_enum.h"
@@ -10,6 +13,10 @@
 namespace kestrel {
 
 namespace {
+constexpr float kNoteSeconds = 2.5f;
+constexpr float kShakeSeconds = 0.45f;
+constexpr float kShakeUnits = 14;
+
 void SetActive(const Ref<GameObject>& go, bool on) {
   if (GameObject* p = go.get()) p->SetActive(on);
 }
@@ -34,6 +41,7 @@ int ShopCore::Open() {
   if (!SavedState::HasKey(v_.latestKey)) SavedState::SetInt(v_.latestKey, 0);
   const int latest = SavedState::GetInt(v_.latestKey);
   if (latest != 0 && At(v_.models, latest)) v_.index = latest;
+  v_.selectedIndex = v_.index;
   // Show exactly the item the next level uses, with its price, controls and stats.
   ShowOnly(v_.index);
   UpdateBrowseButtons();
@@ -102,6 +110,14 @@ void ShopCore::RefreshCoins() {
 void ShopCore::ShowPrice() {
   if (const int* price = At(v_.costs, v_.index)) v_.cost = *price;
   SetText(v_.priceText, std::to_string(v_.cost));
+  ShowCoinIcon(true);
+  if (Text* note = v_.noteText.get()) note->gameObject().SetActive(false);
+}
+
+void ShopCore::ShowCoinIcon(bool on) {
+  Text* price = v_.priceText.get();
+  Transform* bar = price ? price->transform().parent() : nullptr;
+  if (Transform* icon = bar ? bar->Find("CoinIcon") : nullptr) icon->gameObject().SetActive(on);
 }
 
 bool ShopCore::ShowOwned(int index) {
@@ -110,7 +126,46 @@ bool ShopCore::ShowOwned(int index) {
   SetActive(v_.selectBtn, has);
   SetActive(v_.buyBtn, !has);
   if (has && index == v_.index) v_.lastOwnedIndex = index;
+  if (has && index == v_.index) {
+    // Bought already: the price means nothing now; say what the item is to the player.
+    SetText(v_.priceText, index == v_.selectedIndex ? "SELECTED" : "OWNED");
+    ShowCoinIcon(false);
+  }
   return has;
+}
+
+void ShopCore::Select() {
+  if (OwnsItem(SavedState::GetString(v_.ownedKey), v_.index)) v_.selectedIndex = v_.index;
+}
+
+bool ShopCore::RefuseForCoins(int index) {
+  const int* price = At(v_.costs, index);
+  if (!price || OwnsItem(SavedState::GetString(v_.ownedKey), index) || CanSpendCoins(v_.totalCoins, *price)) return false;
+  Log("purchase refused: ", *price, " coins needed, ", v_.totalCoins, " held");
+  if (Text* note = v_.noteText.get()) {
+    note->text = "NOT ENOUGH COINS: " + std::to_string(*price - v_.totalCoins) + " MORE NEEDED";
+    GameObject& go = note->gameObject();
+    go.SetActive(true);
+    Tween::Cancel(go);
+    Tween::Value(go, 0.0f, 1.0f, kNoteSeconds, [](float) {}).setOnComplete([ref = Ref<GameObject>(&go)] {
+      if (GameObject* g = ref.get()) g->SetActive(false);
+    });
+  }
+  // The price shakes from side to side and settles where it stood.
+  Text* priceLabel = v_.priceText.get();
+  if (Transform* bar = priceLabel ? priceLabel->transform().parent() : nullptr) {
+    GameObject& go = bar->gameObject();
+    if (!Tween::IsTweening(go)) {
+      const Vector3 rest = bar->localPosition();
+      Tween::Value(go, 0.0f, 1.0f, kShakeSeconds, [ref = Ref<GameObject>(&go), rest](float t) {
+        if (GameObject* g = ref.get())
+          g->transform().setLocalPosition(rest + Vector3{kShakeUnits * (1 - t) * std::sin(t * 6 * Mathf::PI), 0, 0});
+      }).setOnComplete([ref = Ref<GameObject>(&go), rest] {
+        if (GameObject* g = ref.get()) g->transform().setLocalPosition(rest);
+      });
+    }
+  }
+  return true;
 }
 
 void ShopCore::ShowStats() {

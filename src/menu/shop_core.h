@@ -34,6 +34,8 @@ struct ShopView {
   int& lastOwnedIndex;                      // the owned item shown last
   const std::string& ownedKey;              // saved owned set
   const std::string& latestKey;             // saved index of the last purchase
+  int& selectedIndex;                       // the item picked: ridden in with, or SELECT pressed
+  Ref<Text>& noteText;                      // says why a purchase was refused
 };
 
 class ShopCore {
@@ -60,12 +62,19 @@ class ShopCore {
   void RefreshCoins();
   // Shows the price of the item shown.
   void ShowPrice();
-  // Shows select or buy for `index`; true when it is owned.
+  // Shows select or buy for `index`; true when it is owned. An owned item shown reads
+  // "SELECTED" or "OWNED" where its price stood.
   bool ShowOwned(int index);
+  // The item shown becomes the picked one.
+  void Select();
+  // After a refused purchase: when the balance fell short, says so by the price and shakes
+  // it; true in that case.
+  bool RefuseForCoins(int index);
   // The name and stat texts of the item shown.
   void ShowStats();
 
  private:
+  void ShowCoinIcon(bool on);
   ShopView v_;
 };
 

@@ -20,7 +20,7 @@ ShopView Upgrade::View() {
                   {&bikeSpeed, &bikeGrip, &bikePower, &gunRange},
                   bikeNameTxt,      bikeNames,
                   tempLatestBikeInt, lastOwnedIndex_, GameEnum::vehiclePurchased,
-                  GameEnum::latestBikeUnlocked};
+                  GameEnum::latestBikeUnlocked, selectedIndex_, priceNote};
 }
 
 void Upgrade::Start() {
@@ -60,11 +60,14 @@ void Upgrade::BuyClick(int index) {
   if (Core().Buy(index)) {
     UpdateCoinText();
     CarUnlockCheck(index);
+  } else {
+    Core().RefuseForCoins(index);
   }
   Log("vehicleString::", SavedState::GetString(GameEnum::vehiclePurchased));
 }
 
 void Upgrade::SelectClick() {
+  Core().Select();
   if (PageHandler* h = PageHandler::instance.get()) h->Open_LevelSelection();
 }
 
@@ -115,6 +118,7 @@ void Upgrade::Reflect(Reflector<Upgrade>& r) {
       .Field("selectBtn", &Upgrade::selectBtn)
       .Field("buyBtn", &Upgrade::buyBtn)
       .Field("priceText", &Upgrade::priceText)
+      .Field("priceNote", &Upgrade::priceNote)
       .Field("vehicleCost", &Upgrade::vehicleCost)
       .Field("vehicleCostArray", &Upgrade::vehicleCostArray)
       .Field("totalCoinsText", &Upgrade::totalCoinsText)

@@ -24,6 +24,7 @@ class Upgrade : public Component {
   std::vector<Ref<GameObject>> myCars;
   Ref<GameObject> nextBtn, previousBtn, selectBtn, buyBtn;
   Ref<Text> priceText;
+  Ref<Text> priceNote;  // why a purchase was refused, by the price
   int vehicleCost = 0;
   std::vector<int> vehicleCostArray;
   Ref<Text> totalCoinsText;
@@ -71,6 +72,7 @@ class Upgrade : public Component {
   ShopCore Core() { return ShopCore(View()); }
   // The owned bike shown last; the shop falls back to it when left on a bike not bought.
   int lastOwnedIndex_ = 0;
+  int selectedIndex_ = 0;  // the item picked (see ShopView::selectedIndex)
 };
 
 }  // namespace kestrel

@@ -27,7 +27,7 @@ ShopView UpgradeGuns::View() {
                   {&bikeSpeed, &bikeGrip, &bikePower, &gunRange},
                   gunNameTxt,       gunNames,
                   tempLatestGunInt, lastOwnedIndex_, GameEnum::gunPurchased,
-                  GameEnum::latestGunUnlocked};
+                  GameEnum::latestGunUnlocked, selectedIndex_, priceNote};
 }
 
 void UpgradeGuns::Start() {
@@ -72,11 +72,14 @@ void UpgradeGuns::BuyClick(int index) {
   if (Core().Buy(index)) {
     UpdateCoinText();
     gunUnlockCheck(index);
+  } else {
+    Core().RefuseForCoins(index);
   }
   Log("vehicleString::", SavedState::GetString(GameEnum::gunPurchased));
 }
 
 void UpgradeGuns::SelectClick() {
+  Core().Select();
   if (PageHandler* h = PageHandler::instance.get()) h->Open_LevelSelection();
 }
 
@@ -124,6 +127,7 @@ void UpgradeGuns::Reflect(Reflector<UpgradeGuns>& r) {
       .Field("selectBtn", &UpgradeGuns::selectBtn)
       .Field("buyBtn", &UpgradeGuns::buyBtn)
       .Field("priceText", &UpgradeGuns::priceText)
+      .Field("priceNote", &UpgradeGuns::priceNote)
       .Field("gunCost", &UpgradeGuns::gunCost)
       .Field("gunCostArray", &UpgradeGuns::gunCostArray)
       .Field("totalCoinsText", &UpgradeGuns::totalCoinsText)

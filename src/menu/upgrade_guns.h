@@ -24,6 +24,7 @@ class UpgradeGuns : public Component {
   std::vector<Ref<GameObject>> myGuns;
   Ref<GameObject> nextBtn, previousBtn, selectBtn, buyBtn;
   Ref<Text> priceText;
+  Ref<Text> priceNote;  // why a purchase was refused, by the price
   int gunCost = 0;
   std::vector<int> gunCostArray;
   Ref<Text> totalCoinsText;
@@ -71,6 +72,7 @@ class UpgradeGuns : public Component {
   ShopCore Core() { return ShopCore(View()); }
   // The owned gun shown last; the shop falls back to it when left on a gun not bought.
   int lastOwnedIndex_ = 0;
+  int selectedIndex_ = 0;  // the item picked (see ShopView::selectedIndex)
 };
 
 }  // namespace kestrel

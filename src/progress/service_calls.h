@@ -1,9 +1,9 @@
 #pragma once
-// The one seam to the service layer, whose classes (the ad scheduler `AdManager`, the web-view
-// bridge `WebViewController`, ...) are not part of this code base. Menu and level reach them
-// through the field registry by type name, so the game builds and runs without them; every
-// call reports whether it reached a live target and skips otherwise. Classes of the game
-// itself are always called directly, never through here.
+// Calls to a class by its type name, through the field registry: for the service layer's
+// singletons (the ad scheduler `AdManager`, the web-view bridge `WebViewController`, ...) that
+// a scene may lack or that a build may not have yet, so a caller builds and runs without them.
+// Every call reports whether it reached a live target and skips otherwise. A class whose
+// header the caller may include (see the dependency table in README.md) is called directly.
 #include <optional>
 #include <string_view>
 

@@ -89,6 +89,11 @@ Text& Write(GameObject& go, const std::string& text, int size, Color c = kInk) {
   return t;
 }
 
+// The hint slot: above the crosshair and the message strip, below the task bar, away from
+// the rider (under the crosshair) and the buttons (along the edges).
+constexpr Vector2 kHintSlot{0, 150};
+constexpr Vector2 kHintSize{560, 60};
+
 GameObject& Hint(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
                  const std::string& text) {
   GameObject& go = UiNode(parent, name, anchor, pos, size);
@@ -132,12 +137,14 @@ void BuildHelp(GameObject& hud, GameManager& gm) {
   }
   if (Transform* old = overlay->transform().Find("HelpText")) old->gameObject().SetActive(false);
 
-  GameObject& hand = Hint(*overlay, "HelpHand", kCenter, {-260, -60}, {420, 70}, "DRAG HERE TO AIM  >>");
-  Paint(UiNode(hand, "Finger", kCenter, {230, 0}, {26, 26}), Color::Hex(0xf7c948));
-  GameObject& shootText = Hint(*overlay, "ShootText", {1, 0}, {-330, 260}, {300, 60}, "TAP FIRE TO SHOOT");
-  GameObject& tilt = Hint(*overlay, "TiltImg", kCenter, {0, -120}, {560, 70}, "TILT (A / D) TO STEER");
+  // Every hint takes the one hint slot in turn, so they never stack.
+  GameObject& hand = Hint(*overlay, "HelpHand", kCenter, kHintSlot, kHintSize, "DRAG HERE TO AIM");
+  Paint(UiNode(hand, "Finger", {1, 0.5f}, {-30, 0}, {26, 26}), Color::Hex(0xf7c948));
+  GameObject& shootText = Hint(*overlay, "ShootText", kCenter, kHintSlot, kHintSize, "TAP FIRE TO SHOOT  >>");
+  shootText.SetActive(false);
+  GameObject& tilt = Hint(*overlay, "TiltImg", kCenter, kHintSlot, kHintSize, "TILT (A / D) TO STEER");
   tilt.SetActive(false);
-  GameObject& police = Hint(*overlay, "ShootPoliceCarTxt", kCenter, {0, -120}, {560, 70}, "SHOOT THE POLICE CAR");
+  GameObject& police = Hint(*overlay, "ShootPoliceCarTxt", kCenter, kHintSlot, kHintSize, "SHOOT THE POLICE CAR");
   police.SetActive(false);
 
   auto& help = overlay->AddComponent<HelpManager>();
@@ -146,6 +153,7 @@ void BuildHelp(GameObject& hud, GameManager& gm) {
   help.shootText = &shootText;
   help.tiltImg = &tilt;
   help.shootPoliceCarTxt = &police;
+  if (Transform* door = hud.transform().Find("OpenDoorText")) help.doorText = &door->gameObject();
 }
 
 // ---- world parts ----
@@ -248,7 +256,7 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   GameObject& hud = hudT->gameObject();
   BuildAimArea(hud);
   BuildCrosshair(hud);
-  GameObject& openText = Hint(hud, "OpenDoorText", kCenter, {0, -170}, {520, 60}, "SHOOT THE DOOR TO START");
+  GameObject& openText = Hint(hud, "OpenDoorText", kCenter, kHintSlot, kHintSize, "SHOOT THE DOOR TO START");
   // A small readout in the bottom left corner, below the riding controls.
   GameObject& fps = UiNode(hud, "FPSText", {0, 0}, {36, 10}, {64, 16});
   Paint(fps, Color::Hex(0xffffff, 0.45f));

@@ -55,6 +55,7 @@ void AddDesktopControls(World& world, GameManager& gm) {
   dc.hint = &panel;
   if (Transform* back = canvas->transform().Find("HUD/ReverseButton"))
     dc.reversePedal = back->gameObject().GetComponent<ReversePedal>();
+  if (Transform* shoot = canvas->transform().Find("HUD/ShootButton")) dc.shootButton = &shoot->gameObject();
   (void)gm;
 }
 

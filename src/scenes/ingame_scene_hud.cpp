@@ -36,6 +36,8 @@ constexpr Vector2 kBottomLeft{0, 0};
 constexpr Vector2 kBottomRight{1, 0};
 
 constexpr Color kPanel = Color::Hex(0x14202e, 0.88f);
+// The pages' panels hide what lies under them: the HUD's banners must not show through.
+constexpr Color kPagePanel = Color::Hex(0x14202e);
 constexpr Color kInk = Color::Hex(0xf5f6fa);
 constexpr Color kGold = Color::Hex(0xf7c948);
 
@@ -107,17 +109,24 @@ Sprite HurtVignette() {
   return Sprite::Whole(Texture::FromPixels(kSize, kSize, std::move(px)));
 }
 
-// A figure row of a result page: caption on the left, value label on the right.
+// A figure row of a result page: caption on the left, value label on the right. The values'
+// texts carry a leading or a trailing space; the column lines up on the digits.
 GameObject& Row(GameObject& page, const char* name, const char* caption, float y) {
   Label(page, std::string(name) + "Caption", kCenter, {-120, y}, {300, 40}, caption, 24, TextAnchor::MiddleLeft);
-  return Label(page, name, kCenter, {150, y}, {220, 40}, "", 28, TextAnchor::MiddleRight, kGold);
+  GameObject& value = Label(page, name, kCenter, {150, y}, {220, 40}, "", 28, TextAnchor::MiddleRight, kGold);
+  value.GetComponent<Text>()->trimSpaces = true;
+  return value;
 }
+
+// Result page rows, top to bottom, and the panel they sit on (620 x 560, centred).
+constexpr float kRowY[] = {140, 90, 40, -10, -60};
+constexpr Vector2 kResultPanel{620, 560};
 
 GameObject& ResultPage(GameObject& canvas, const char* name, const char* title, Color titleColor) {
   GameObject& page = Cover(canvas, name, false);
   Fill(page, Color::Hex(0x000000, 0.55f));
-  Panel(page, "Panel", kCenter, {0, 0}, {620, 520}, kPanel);
-  Label(page, "Title", kCenter, {0, 210}, {600, 60}, title, 44, TextAnchor::MiddleCenter, titleColor);
+  Panel(page, "Panel", kCenter, {0, 0}, kResultPanel, kPagePanel);
+  Label(page, "Title", kCenter, {0, 215}, {600, 60}, title, 44, TextAnchor::MiddleCenter, titleColor);
   return page;
 }
 
@@ -213,7 +222,7 @@ void BuildPages(World& world, GameManager& gm) {
 
   GameObject& pause = Cover(canvas, "PausePage", false);
   Fill(pause, Color::Hex(0x000000, 0.55f));
-  Panel(pause, "Panel", kCenter, {0, 0}, {460, 460}, kPanel);
+  Panel(pause, "Panel", kCenter, {0, 0}, {460, 460}, kPagePanel);
   Label(pause, "Title", kCenter, {0, 170}, {400, 60}, "PAUSED", 44);
   MakeButton(pause, "ResumeButton", kCenter, {0, 70}, {320, 72}, Color::Hex(0x27ae60), "RESUME").onClick.AddListener(gm, "ResumeGame");
   MakeButton(pause, "RestartButton", kCenter, {0, -15}, {320, 72}, Color::Hex(0x2980b9), "RESTART").onClick.AddListener(gm, "Restart");
@@ -224,30 +233,33 @@ void BuildPages(World& world, GameManager& gm) {
 
   GameObject& offer = Cover(canvas, "PreLevelFail", false);
   Fill(offer, Color::Hex(0x000000, 0.5f));
-  Panel(offer, "Panel", kCenter, {0, 0}, {520, 470}, kPanel);
-  Label(offer, "Title", kCenter, {0, 180}, {480, 60}, "CONTINUE?", 44, TextAnchor::MiddleCenter, kGold);
-  Panel(offer, "RingBack", kCenter, {0, 40}, {170, 170}, Color::Hex(0x2c3e50));
-  GameObject& ring = Node(offer, "Ring", kCenter, {0, 40}, {170, 170});
+  Panel(offer, "Panel", kCenter, {0, 0}, {520, 520}, kPagePanel);
+  Label(offer, "Title", kCenter, {0, 205}, {480, 60}, "CONTINUE?", 44, TextAnchor::MiddleCenter, kGold);
+  Panel(offer, "RingBack", kCenter, {0, 65}, {170, 170}, Color::Hex(0x2c3e50));
+  GameObject& ring = Node(offer, "Ring", kCenter, {0, 65}, {170, 170});
   Image& ringImage = Fill(ring, Color::Hex(0xf39c12));
   ringImage.type = ImageType::Filled;
   ringImage.fillMethod = FillMethod::Radial360;
   ringImage.fillAmount = 1;
-  Label(offer, "Hint", kCenter, {0, -80}, {480, 40}, "Watch a video: full health and 60 s more", 20);
-  MakeButton(offer, "WatchVideoButton", kCenter, {0, -160}, {340, 76}, Color::Hex(0x27ae60), "WATCH VIDEO")
+  Label(offer, "Hint", kCenter, {0, -55}, {480, 40}, "Watch a video: full health and 60 s more", 20);
+  MakeButton(offer, "WatchVideoButton", kCenter, {0, -125}, {340, 76}, Color::Hex(0x27ae60), "WATCH VIDEO")
       .onClick.AddListener(gm, "WatchVideoAndContinue");
+  MakeButton(offer, "NoThanksButton", kCenter, {0, -212}, {240, 50}, Color::Hex(0x7f8c8d), "NO THANKS", 20)
+      .onClick.AddListener(gm, "DeclineContinue");
   gm.preLevelFail = &offer;
   gm.preLfRotator = &ring;
 
   GameObject& complete = ResultPage(canvas, "LevelComplete", "LEVEL COMPLETE", Color::Hex(0x2ecc71));
   auto& lc = complete.AddComponent<LevelComplete>();
-  lc.copsKilledTxt = &Row(complete, "CopsKilled", "Targets destroyed", 130);
-  lc.levelRewardTxt = &Row(complete, "LevelReward", "Level reward", 80);
-  lc.killedBonusTxt = &Row(complete, "KilledBonus", "Kill bonus", 30);
-  lc.totalScoreTxt = &Row(complete, "TotalScore", "Total", -20);
-  lc.totalCoinsText = &Row(complete, "TotalCoins", "Your coins", -70);
-  MakeButton(complete, "NextButton", kCenter, {0, -170}, {300, 76}, Color::Hex(0x27ae60), "NEXT")
+  lc.copsKilledTxt = &Row(complete, "CopsKilled", "Targets destroyed", kRowY[0]);
+  lc.levelRewardTxt = &Row(complete, "LevelReward", "Level reward", kRowY[1]);
+  lc.killedBonusTxt = &Row(complete, "KilledBonus", "Kill bonus", kRowY[2]);
+  lc.totalScoreTxt = &Row(complete, "TotalScore", "Total", kRowY[3]);
+  lc.totalCoinsText = &Row(complete, "TotalCoins", "Your coins", kRowY[4]);
+  // It goes back to the menu, where the next level is picked: say so.
+  MakeButton(complete, "NextButton", kCenter, {0, -150}, {300, 76}, Color::Hex(0x27ae60), "MENU")
       .onClick.AddListener(lc, "NextBtnClick");
-  Button& dbl = MakeButton(complete, "DoubleCoinsButton", kCenter, {0, -240}, {300, 50}, Color::Hex(0x8e44ad), "DOUBLE COINS", 20);
+  Button& dbl = MakeButton(complete, "DoubleCoinsButton", kCenter, {0, -230}, {300, 50}, Color::Hex(0x8e44ad), "DOUBLE COINS", 20);
   dbl.onClick.AddListener(lc, "doubleMyLevelScore");
   dbl.gameObject().SetActive(false);  // the control has no effect, so it is not offered
   lc.doubleCoinsBtn = &dbl.gameObject();
@@ -255,14 +267,14 @@ void BuildPages(World& world, GameManager& gm) {
 
   GameObject& fail = ResultPage(canvas, "LevelFail", "LEVEL FAILED", Color::Hex(0xe74c3c));
   auto& lf = fail.AddComponent<LevelFail>();
-  lf.copsKilledTxt = &Row(fail, "CopsKilled", "Targets destroyed", 130);
-  lf.levelRewardTxt = &Row(fail, "LevelReward", "Level reward", 80);
-  lf.killedBonusTxt = &Row(fail, "KilledBonus", "Kill bonus", 30);
-  lf.totalScoreTxt = &Row(fail, "TotalScore", "Total", -20);
-  lf.totalCoinsText = &Row(fail, "TotalCoins", "Your coins", -70);
-  MakeButton(fail, "RetryButton", kCenter, {-120, -170}, {220, 76}, Color::Hex(0x2980b9), "RETRY").onClick.AddListener(lf, "Retry");
-  MakeButton(fail, "HomeButton", kCenter, {120, -170}, {220, 76}, Color::Hex(0x7f8c8d), "HOME").onClick.AddListener(lf, "Home");
-  MakeButton(fail, "FreeCoinsButton", kCenter, {0, -240}, {300, 50}, Color::Hex(0xd4ac0d), "FREE COINS", 20)
+  lf.copsKilledTxt = &Row(fail, "CopsKilled", "Targets destroyed", kRowY[0]);
+  lf.levelRewardTxt = &Row(fail, "LevelReward", "Level reward", kRowY[1]);
+  lf.killedBonusTxt = &Row(fail, "KilledBonus", "Kill bonus", kRowY[2]);
+  lf.totalScoreTxt = &Row(fail, "TotalScore", "Total", kRowY[3]);
+  lf.totalCoinsText = &Row(fail, "TotalCoins", "Your coins", kRowY[4]);
+  MakeButton(fail, "RetryButton", kCenter, {-120, -150}, {220, 76}, Color::Hex(0x2980b9), "RETRY").onClick.AddListener(lf, "Retry");
+  MakeButton(fail, "HomeButton", kCenter, {120, -150}, {220, 76}, Color::Hex(0x7f8c8d), "HOME").onClick.AddListener(lf, "Home");
+  MakeButton(fail, "FreeCoinsButton", kCenter, {0, -230}, {300, 50}, Color::Hex(0xd4ac0d), "FREE COINS", 20)
       .onClick.AddListener(gm, "FreeCoins");
   gm.levelFail = &fail;
 

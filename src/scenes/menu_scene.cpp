@@ -11,7 +11,9 @@
 #include "menu/loading_animation.h"
 #include "menu/menu.h"
 #include "menu/menu_camera.h"
+#include "menu/level_strip.h"
 #include "menu/menu_icons.h"
+#include "menu/menu_showcase.h"
 #include "menu/page_handler.h"
 #include "menu/ping_pong.h"
 #include "menu/random_buttons_tween.h"
@@ -50,6 +52,8 @@ const Vector3 kGunStage{60, 0, 0};
 // Level buttons: a horizontal strip laid out so that the list offsets of level selection
 // (-1400 and -2700) bring levels 6 and 11 to the left edge.
 constexpr float kLevelStartX = 130, kLevelSpacing = 270;
+// A level button's width, and the screen margin left beside the first and the last one.
+constexpr float kLevelTile = 220, kLevelMargin = 20;
 // One button per level of the game scene.
 constexpr int kLevelCount = 15;
 
@@ -101,6 +105,8 @@ struct MenuDisplay {
   GameObject* gunSet = nullptr;
   GameObject* lights = nullptr;
   std::vector<Ref<GameObject>> bikeModels, gunModels;
+  GameObject* showcase = nullptr;
+  std::vector<Ref<GameObject>> showcaseModels;
   Camera* mainCam = nullptr;
   Camera* gunCam = nullptr;
   GameObject* gunCamGo = nullptr;
@@ -126,8 +132,9 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
   MenuDisplay d;
   BuildStage("BikeStage", kBikeStage, Color::Hex(0x7d8a96));
   BuildStage("GunStage", kGunStage, Color::Hex(0x6f7c70));
-  // Two parked bikes and a few crates make the stage a garage on every page.
-  for (auto [index, pos, yaw] : {std::tuple{3, Vector3{-4.2f, 0, 2.6f}, 35.0f}, std::tuple{8, Vector3{4.4f, 0, 2.2f}, -40.0f}}) {
+  // Two parked bikes and a few crates make the stage a garage on every page; they stand well
+  // back from the turntable so the bike on it is the one in front.
+  for (auto [index, pos, yaw] : {std::tuple{3, Vector3{-8.5f, 0, 9.0f}, 35.0f}, std::tuple{8, Vector3{9.0f, 0, 8.5f}, -40.0f}}) {
     GameObject& parked = BuildBikeModel(bikes.items[static_cast<size_t>(index)], nullptr);
     parked.setName("ParkedBike");
     parked.transform().setPosition(kBikeStage + pos);
@@ -158,6 +165,17 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
     l.range = 5;
     l.intensity = 0.8f;
   }
+
+  // The main page's turntable shows the bike the next level uses.
+  GameObject& showcase = CreateGameObject("MenuShowcase_Set");
+  d.showcase = &showcase;
+  showcase.transform().setPosition(kBikeStage + Vector3{0, 0.12f, 0});
+  for (const ShopItem& b : bikes.items) {
+    GameObject& m = BuildBikeModel(b, &showcase.transform());
+    m.transform().setLocalEulerAngles({0, 60, 0});
+    d.showcaseModels.emplace_back(&m);
+  }
+  showcase.SetActive(false);
 
   GameObject& gunSet = CreateGameObject("GunsUpgrade_Set");
   d.gunSet = &gunSet;
@@ -267,7 +285,7 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
   for (int i = 0; i < kLevelCount; ++i) {
     int level = i + 1;
     GameObject& b = MakeButton("Level" + std::to_string(level), &content.transform(), {0.5f, 0.5f},
-                               {kLevelStartX + kLevelSpacing * static_cast<float>(i) - 640, 0}, {220, 220}, kBlue,
+                               {kLevelStartX + kLevelSpacing * static_cast<float>(i) - 640, 0}, {kLevelTile, kLevelTile}, kBlue,
                                "", 0, [ls, level] {
                                  if (LevelSelection* p = ls.get()) p->SelectLevel(level);
                                });
@@ -279,6 +297,18 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
         .raycastTarget = false;
     levelSelection.levels.emplace_back(b.GetComponent<Image>());
   }
+  // Drag the strip, or page through it five levels at a time.
+  auto& strip = levelPage.AddComponent<LevelStrip>();
+  strip.content = &content;
+  // Far enough for the last level to stand whole on the screen (the offsets the page opens at
+  // leave its tile at the edge).
+  strip.lastPageX = 1280 - kLevelMargin - kLevelTile / 2 - (kLevelStartX + kLevelSpacing * (kLevelCount - 1));
+  strip.pageWidth = kLevelSpacing * 5;
+  Ref<LevelStrip> s(&strip);
+  strip.previousBtn = &MakeButton("PreviousPageBtn", t, {0.5f, 0}, {-90, 110}, {120, 70}, kPanelLight, "<", 40,
+                                  Call(s, &LevelStrip::PreviousPage));
+  strip.nextBtn = &MakeButton("NextPageBtn", t, {0.5f, 0}, {90, 110}, {120, 70}, kPanelLight, ">", 40,
+                              Call(s, &LevelStrip::NextPage));
   return levelSelection;
 }
 
@@ -360,6 +390,9 @@ void BuildMenuScene(World& world) {
 
   GameObject& menuPage = FullNode("MenuPage", canvas);
   BuildMainMenuPage(menuPage, h);
+  auto& showcase = menuPage.AddComponent<MenuShowcase>();
+  showcase.root = display.showcase;
+  showcase.models = display.showcaseModels;
   GameObject& upgradePage = FullNode("UpgradePage", canvas);
   BuildBikeShop(upgradePage, bikes, display, h);
   GameObject& gunsPage = FullNode("UpgradeGunsPage", canvas);

@@ -33,6 +33,10 @@ void BuildShopPage(GameObject& page, const ShopPageSpec& spec, ShopView shop, co
   AddImage(Node("CoinIcon", &priceBar.transform(), {0, 0.5f}, {30, 0}, {34, 34}), Color::white(), CoinIcon());
   shop.priceText = &Label("Price", &priceBar.transform(), {0.5f, 0.5f}, {20, 0}, {190, 44}, "0", 26,
                           TextAnchor::MiddleCenter, kCoin, true);
+  GameObject& note = Node("PriceNote", t, {0.5f, 0}, {0, 212}, {520, 36});
+  AddText(note, "", 22, TextAnchor::MiddleCenter, Color::Hex(0xff6b5a), true);
+  note.SetActive(false);
+  shop.noteText = note.GetComponent<Text>();
   shop.buyBtn = &MakeButton("BuyBtn", t, {0.5f, 0}, {0, 80}, {260, 80}, kAccent, "BUY", 32, spec.buy);
   GameObject& select = MakeButton("SelectBtn", t, {0.5f, 0}, {0, 80}, {260, 80}, kGreen, "SELECT", 32, spec.select);
   select.SetActive(false);

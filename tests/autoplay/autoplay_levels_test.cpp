@@ -1,8 +1,11 @@
 // The bot plays every level of the game's content headless, with each level's intended bike
 // and gun, in one process at a fixed 1/60 s frame. Each level must end on its complete page
-// within its countdown; told not to shoot, the bot must run out of time.
+// within its countdown; told not to shoot, the bot must run out of time; aiming and shooting
+// alone (no steering) must win the first levels on the first bike and gun; and a career from
+// a fresh install, shopping between levels with what they paid, must get through them all.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "autoplay/autoplay_director.h"
@@ -10,7 +13,10 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/store/saved_state.h"
+#include "progress/game_enum.h"
+#include "progress/shop_catalog.h"
 #include "scenes/ingame_scene.h"
+#include "scenes/menu_scene.h"
 
 namespace kestrel {
 namespace {
@@ -20,20 +26,29 @@ struct PlayResult {
   std::string lines;
 };
 
-PlayResult Play(std::vector<int> levels, bool shoot) {
+struct Style {
+  bool shoot = true;
+  bool steer = true;
+  bool career = false;
+};
+
+PlayResult Play(std::vector<int> levels, Style style = {}) {
   SavedState::Close();  // an in-memory store: saved progress of the machine stays untouched
   World world;
+  world.scenes().Register(kMenuSceneName, kMenuSceneIndex, BuildMenuScene);
   world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
   std::ostringstream out;
   AutoplayPlan plan;
   plan.levels = std::move(levels);
-  plan.shoot = shoot;
+  plan.shoot = style.shoot;
+  plan.steer = style.steer;
+  plan.career = style.career;
   plan.seed = 7;
   plan.report = &out;
   auto& director = world.CreateGameObject("AutoplayDirector").AddComponent<AutoplayDirector>();
   director.plan = plan;
   // Far more than every level's countdown plus its result pages, so a hang fails, not stalls.
-  for (int frame = 0; frame < 60 * 60 * 60 && !director.finished(); ++frame) world.Step(1.0 / 60.0);
+  for (int frame = 0; frame < 60 * 60 * 120 && !director.finished(); ++frame) world.Step(1.0 / 60.0);
   EXPECT_TRUE(director.finished()) << "the bot did not get through its levels";
   PlayResult run{director.reports, out.str()};
   SavedState::Close();
@@ -45,7 +60,7 @@ TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
   ASSERT_EQ(specs.size(), 15u);
   std::vector<int> all;
   for (const LevelSpec& s : specs) all.push_back(s.number);
-  const PlayResult run = Play(all, true);
+  const PlayResult run = Play(all);
   ASSERT_EQ(run.reports.size(), specs.size()) << run.lines;
   for (const LevelReport& r : run.reports) {
     const LevelSpec& spec = specs[static_cast<size_t>(r.level - 1)];
@@ -64,7 +79,7 @@ TEST(AutoplayLevels, EveryLevelIsCompletedWithItsIntendedBikeAndGun) {
 }
 
 TEST(AutoplayLevels, NotShootingRunsOutOfTime) {
-  const PlayResult run = Play({7}, false);
+  const PlayResult run = Play({7}, {.shoot = false});
   ASSERT_EQ(run.reports.size(), 1u) << run.lines;
   const LevelReport& r = run.reports[0];
   EXPECT_EQ(r.outcome, "fail") << run.lines;
@@ -75,7 +90,50 @@ TEST(AutoplayLevels, NotShootingRunsOutOfTime) {
 }
 
 TEST(AutoplayLevels, SameSeedSameReport) {
-  EXPECT_EQ(Play({2}, true).lines, Play({2}, true).lines);
+  EXPECT_EQ(Play({2}).lines, Play({2}).lines);
+}
+
+// A new player who has not found the steering yet: the bike rolls on by itself and only the
+// aim and the FIRE button are used, on the bike and gun a fresh install owns.
+TEST(AutoplayLevels, AimingAndShootingAloneWinTheFirstThreeLevels) {
+  const PlayResult run = Play({1, 2, 3}, {.steer = false});
+  ASSERT_EQ(run.reports.size(), 3u) << run.lines;
+  for (const LevelReport& r : run.reports) {
+    SCOPED_TRACE(ToJsonLine(r));
+    EXPECT_EQ(r.outcome, "complete");
+    EXPECT_EQ(r.bike, 0);
+    EXPECT_EQ(r.gun, 0);
+  }
+}
+
+// From a fresh install, in order, with only what the levels pay: before each level the shops
+// sell the best bike and gun the coins reach, and that is at least what the level is made for.
+TEST(AutoplayLevels, CareerFromAFreshInstallAffordsEveryLevelsGear) {
+  const auto& specs = GameLevels();
+  std::vector<int> all;
+  for (const LevelSpec& s : specs) all.push_back(s.number);
+  const PlayResult run = Play(all, {.career = true});
+  const std::vector<int> bikePrices = ShopCatalog::Bikes().Prices();
+  const std::vector<int> gunPrices = ShopCatalog::Guns().Prices();
+  int expectedLevel = 1, replays = 0, balance = 0;
+  for (const LevelReport& r : run.reports) {
+    SCOPED_TRACE(ToJsonLine(r));
+    ASSERT_EQ(r.level, expectedLevel) << "levels are played in order, a failed one again";
+    const LevelSpec& spec = specs[static_cast<size_t>(r.level - 1)];
+    EXPECT_GE(r.bike, spec.bike) << "the bike the level is made for is affordable by then";
+    EXPECT_GE(r.gun, spec.gun) << "the gun the level is made for is affordable by then";
+    // The balance moves by exactly what was bought and what the level paid.
+    if (r.boughtBike > 0) balance -= bikePrices[static_cast<size_t>(r.boughtBike)];
+    if (r.boughtGun > 0) balance -= gunPrices[static_cast<size_t>(r.boughtGun)];
+    balance += r.coins;
+    EXPECT_EQ(r.balance, balance);
+    if (r.outcome == "complete")
+      ++expectedLevel;
+    else
+      ++replays;
+  }
+  EXPECT_EQ(expectedLevel, static_cast<int>(specs.size()) + 1) << run.lines;
+  std::cout << "career: " << specs.size() << " levels, " << replays << " replayed, " << balance << " coins left\n";
 }
 
 TEST(AutoplayLevels, LevelArgument) {

@@ -66,12 +66,15 @@ TEST_F(Pages, EachOpeningLeavesOnePageAndTheRightSetsAndCameras) {
     Page type;
     bool bikes, guns, mainCam, gunCam;
   };
-  // In this order: the gun shop swaps to the gun camera, and only the bike shop swaps back.
+  // In this order: the gun shop swaps to the gun camera, and every other page swaps back (a
+  // page after the gun shop must not keep the gun stage behind it).
   const Case cases[] = {
       {&PageHandler::Open_UpgradeGuns, "/Canvas/UpgradeGunsPage", Page::upgradeGuns, false, true, false, true},
-      {&PageHandler::Open_Menu, "/Canvas/MenuPage", Page::menu, false, false, false, true},
-      {&PageHandler::Open_LevelSelection, "/Canvas/LevelSelectionPage", Page::levelselection, false, false, false, true},
-      {&PageHandler::Open_Settings, "/Canvas/SettingsPage", Page::settings, false, false, false, true},
+      {&PageHandler::Open_Menu, "/Canvas/MenuPage", Page::menu, false, false, true, false},
+      {&PageHandler::Open_UpgradeGuns, "/Canvas/UpgradeGunsPage", Page::upgradeGuns, false, true, false, true},
+      {&PageHandler::Open_LevelSelection, "/Canvas/LevelSelectionPage", Page::levelselection, false, false, true, false},
+      {&PageHandler::Open_UpgradeGuns, "/Canvas/UpgradeGunsPage", Page::upgradeGuns, false, true, false, true},
+      {&PageHandler::Open_Settings, "/Canvas/SettingsPage", Page::settings, false, false, true, false},
       {&PageHandler::Open_Upgrade, "/Canvas/UpgradePage", Page::upgrade, true, false, true, false},
       {&PageHandler::Close_Settings, "/Canvas/MenuPage", Page::menu, false, false, true, false},
       {&PageHandler::Open_UpgradeGuns, "/Canvas/UpgradeGunsPage", Page::upgradeGuns, false, true, false, true},

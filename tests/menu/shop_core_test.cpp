@@ -17,7 +17,8 @@ struct SmallShop : ::testing::Test {
   int index = 0, cost = 0, totalCoins = 0, lastBought = 0, lastOwned = 0;
   std::vector<Ref<GameObject>> models;
   Ref<GameObject> next, previous, select, buy, loading;
-  Ref<Text> price, coins, stats[4], name;
+  Ref<Text> price, coins, stats[4], name, note;
+  int selected = 0;
   std::vector<int> costs{0, 100, 250};
   std::string purchased;
   std::vector<std::string> columns[4], names{"A", "B", "C"};
@@ -34,7 +35,7 @@ struct SmallShop : ::testing::Test {
     return ShopCore(ShopView{index, models, next, previous, select, buy, price, cost, costs, coins, totalCoins, purchased,
                              loading, {&stats[0], &stats[1], &stats[2], &stats[3]},
                              {&columns[0], &columns[1], &columns[2], &columns[3]}, name, names, lastBought, lastOwned, ownedKey,
-                             latestKey});
+                             latestKey, selected, note});
   }
 };
 

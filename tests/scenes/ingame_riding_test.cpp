@@ -42,8 +42,12 @@ TEST(InGameRiding, BikeRidesOutTurnsUnderTiltAndTheCameraFollows) {
   const fs::path dir = fs::temp_directory_path() / ("kestrel_riding_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // The fixture levels: level 1 there starts on an open road, whatever the game's own first
+  // levels look like.
+  setenv("KESTREL_LEVELS", (fs::path(KESTREL_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "levels").c_str(), 1);
   {
     Game g(b, dir.string());
+    unsetenv("KESTREL_LEVELS");  // the game started above has it
     ASSERT_TRUE(g.started());
     g.StartLevel();
     g.Call("/Levels/Level_1/StartPoint_Container", "ContainerDoors", "OpenDoors");

@@ -13,6 +13,7 @@
 #include "platform/services/ironsource_sandbox.h"
 #include "platform/services/service_events.h"
 #include "platform/services/vendor_ads_sandbox.h"
+#include "platform/ui/button.h"
 
 namespace kestrel {
 namespace {
@@ -153,6 +154,46 @@ TEST_F(AdSandboxTest, ADestroyedInterstitialRaisesNothingAndRepeatedSignalsComeT
   vendor_ads::Show("rewardedVideo", {[&](vendor_ads::ShowResult) { ++results; }});
   Run(3);
   EXPECT_EQ(results, 2);
+}
+
+// In a window the player decides: adverts wait for their controls.
+TEST_F(AdSandboxTest, InAWindowThePlayerClosesAndSkips) {
+  AdSandbox::SetInteractive(true);
+  auto press = [&](const char* name) {
+    GameObject* go = world.Find(name);
+    if (!go || !go->activeInHierarchy()) return false;
+    go->GetComponent<Button>()->Click();
+    Run(0.1);
+    return true;
+  };
+  ironsource::Init("key", ironsource::AdUnit::INTERSTITIAL);
+  ironsource::Init("key", ironsource::AdUnit::REWARDED_VIDEO);
+  ironsource::LoadInterstitial();
+  Run(1);
+  int64_t since = ServiceEvents::Next();
+  ironsource::ShowInterstitial();
+  Run(5);
+  EXPECT_TRUE(AdOverlay::isOpen()) << "closed without the player";
+  EXPECT_TRUE(press("Close"));
+  EXPECT_FALSE(AdOverlay::isOpen());
+  EXPECT_EQ(Events("ironsource", since), (Names{"opened", "show_succeeded", "closed"}));
+
+  // A video: Skip while it plays pays nothing; its close control shows once it has played.
+  since = ServiceEvents::Next();
+  ironsource::ShowRewardedVideo();
+  Run(1);
+  EXPECT_FALSE(press("Close")) << "a playing video has no close control";
+  EXPECT_TRUE(press("Skip"));
+  EXPECT_EQ(Events("ironsource", since), (Names{"opened", "started", "closed", "availability_changed:no"}));
+  Run(1);
+  since = ServiceEvents::Next();
+  ironsource::ShowRewardedVideo();
+  Run(AdOverlay::kWindowVideoSeconds + 0.5);
+  EXPECT_TRUE(AdOverlay::isOpen());
+  EXPECT_FALSE(press("Skip"));
+  EXPECT_TRUE(press("Close"));
+  EXPECT_EQ(Events("ironsource", since),
+            (Names{"opened", "started", "ended", "rewarded", "closed", "availability_changed:no"}));
 }
 
 TEST_F(AdSandboxTest, BadSettingsAreRefusedWholeAndNameTheMember) {

@@ -205,12 +205,12 @@ void RegisterDriverCommands() {
     AdNetwork n;
     const std::string name = Driver::RequireString(req, "network");
     if (!ParseNetwork(name, n))
-      throw DriverError("ad_sandbox: unknown network \"" + name + "\" (admob, ironsource, vendor)");
+      throw DriverError("unknown network \"" + name + "\" (admob, ironsource, vendor)");
     if (req.contains("set")) {
       try {
         ApplyTo(n, req["set"]);
       } catch (const std::invalid_argument& e) {
-        throw DriverError(std::string("ad_sandbox: ") + e.what());
+        throw DriverError(e.what());
       }
     }
     return {{"network", name}, {"settings", ToJson(n)}};

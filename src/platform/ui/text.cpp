@@ -3,8 +3,14 @@
 namespace kestrel {
 
 void Text::BuildMesh(UiMesh& out) const {
-  if (const Font* f = Font::Get(bold))
-    f->Layout(text, static_cast<float>(fontSize), rect(), alignment, wrap, lineSpacing, color, out);
+  const Font* f = Font::Get(bold);
+  if (!f) return;
+  std::string_view shown = text;
+  if (trimSpaces) {
+    const size_t first = shown.find_first_not_of(' ');
+    shown = first == std::string_view::npos ? std::string_view() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+  }
+  f->Layout(std::string(shown), static_cast<float>(fontSize), rect(), alignment, wrap, lineSpacing, color, out);
 }
 
 Texture* Text::mainTexture() const {
@@ -19,7 +25,8 @@ void Text::Reflect(Reflector<Text>& r) {
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
       .Field("wrap", &Text::wrap)
-      .Field("lineSpacing", &Text::lineSpacing);
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("trimSpaces", &Text::trimSpaces);
 }
 
 KESTREL_REGISTER(Text)

@@ -28,6 +28,9 @@ class Text : public Graphic {
   // Wraps words at the rect's width; off lets lines run past it.
   bool wrap = true;
   float lineSpacing = 1;
+  // Lays the text out without its leading and trailing spaces, so a column of values lines
+  // up whatever spaces the texts carry.
+  bool trimSpaces = false;
 
   void BuildMesh(UiMesh& out) const override;
   Texture* mainTexture() const override;

@@ -1,0 +1,176 @@
+// What the menu shows as a player meets it: the bike the next level uses on the main page's
+// turntable, every page but the gun shop in front of the main stage, level selection dragged
+// or paged through all fifteen levels, and the shops telling owned, picked and unaffordable
+// items apart.
+#include <string>
+#include <vector>
+
+#include "menu/level_selection.h"
+#include "menu/level_strip.h"
+#include "menu/menu_showcase.h"
+#include "menu/page_handler.h"
+#include "menu/upgrade.h"
+#include "menu/upgrade_guns.h"
+#include "menu_fixture.h"
+#include "platform/input/input_feed.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui.h"
+#include "progress/game_enum.h"
+#include "progress/hand_over.h"
+#include "support/screen_boxes.h"
+
+namespace kestrel::testing {
+namespace {
+
+class MenuStage : public MenuFixture {
+ protected:
+  PageHandler& pages() { return *PageHandler::instance.get(); }
+  MenuShowcase& showcase() { return *Obj("/Canvas/MenuPage").GetComponent<MenuShowcase>(); }
+  LevelStrip& strip() { return *Obj("/Canvas/LevelSelectionPage").GetComponent<LevelStrip>(); }
+  std::string Price(const char* page) { return Obj(std::string("/Canvas/") + page + "/PriceBar/Price").GetComponent<Text>()->text; }
+  // A finger dragged across the screen from `from` by `dx` pixels, a few frames on the way.
+  void Drag(Vector2 from, float dx) {
+    InputFeed::Touch(5, TouchPhase::Began, from.x, from.y);
+    Step();
+    for (int i = 1; i <= 6; ++i) {
+      InputFeed::Touch(5, TouchPhase::Moved, from.x + dx * static_cast<float>(i) / 6, from.y);
+      Step();
+    }
+    InputFeed::Touch(5, TouchPhase::Ended, from.x + dx, from.y);
+    Step();
+  }
+};
+
+TEST_F(MenuStage, TheTurntableShowsTheBikeTheNextLevelUses) {
+  SavedState::SetString(GameEnum::vehiclePurchased, "1001000000");
+  SavedState::SetInt(GameEnum::latestBikeUnlocked, 3);
+  OpenMenu();
+  EXPECT_EQ(showcase().shown(), 0) << "before the shop is opened the first bike is the one ridden";
+  pages().Open_Upgrade();  // opens on the last purchase, bike 3
+  Step();
+  EXPECT_EQ(showcase().shown(), -1) << "the shop shows its own display";
+  pages().Open_Menu();
+  Step();
+  EXPECT_EQ(showcase().shown(), 3);
+  EXPECT_EQ(HandOver::bikeIndex, 3);
+  pages().Open_LevelSelection();
+  Step();
+  EXPECT_EQ(showcase().shown(), -1);
+}
+
+TEST_F(MenuStage, OnlyTheGunShopLooksAtTheGunStage) {
+  OpenMenu();
+  for (void (PageHandler::*open)() : {&PageHandler::Open_Menu, &PageHandler::Open_LevelSelection,
+                                      &PageHandler::Open_Settings, &PageHandler::Close_Settings,
+                                      &PageHandler::Open_Upgrade}) {
+    pages().Open_UpgradeGuns();
+    Step();
+    ASSERT_TRUE(pages().gunUpgradeCam->enabled());
+    (pages().*open)();
+    Step();
+    EXPECT_TRUE(pages().mainCam->enabled());
+    EXPECT_FALSE(pages().gunUpgradeCam->enabled());
+  }
+}
+
+TEST_F(MenuStage, LevelSelectionDragsAndPagesThroughAllFifteen) {
+  SavedState::SetInt(GameEnum::levelUnlocked, 15);
+  OpenMenu();
+  pages().Open_LevelSelection();
+  Seconds(0.6);
+  EXPECT_FLOAT_EQ(strip().x(), -2700) << "opening keeps the offset of the open levels";
+  // Back to the first page by the arrows, then forward by dragging, never past either end.
+  for (int i = 0; i < 4; ++i) {
+    UI::Click(*strip().previousBtn.get());
+    Seconds(0.4);
+  }
+  EXPECT_FLOAT_EQ(strip().x(), 0);
+  EXPECT_FALSE(strip().previousBtn->activeSelf()) << "nothing more that way";
+  const Vector2 onLevel3 = UI::ScreenCenter(Obj("/Canvas/LevelSelectionPage/Content/Level3"));
+  Drag(onLevel3, -600);
+  EXPECT_NEAR(strip().x(), -600, 1);
+  EXPECT_EQ(LevelSelection::levelNumber, 0) << "a drag that starts on a level does not pick it";
+  Drag({1200, 360}, -5000);
+  EXPECT_LT(strip().x(), -2700) << "the last level comes all the way in";
+  EXPECT_FALSE(strip().nextBtn->activeSelf());
+  // Every level can be brought on screen, and then picked with a tap.
+  const ScreenBox screen{0, 0, 1280, 720, true};
+  GameObject& level15 = Obj("/Canvas/LevelSelectionPage/Content/Level15");
+  EXPECT_TRUE(BoxOf(level15).Inside(screen)) << BoxOf(level15).str();
+  std::string why;
+  EXPECT_TRUE(UI::Click(level15, &why)) << why;
+  EXPECT_EQ(LevelSelection::levelNumber, 15);
+}
+
+TEST_F(MenuStage, LevelSelectionOpensWhereTheProgressIs) {
+  // The offsets of the page's own rule, whatever was dragged on the last visit.
+  struct Case {
+    int unlocked;
+    float x;
+  };
+  for (Case c : {Case{1, 0}, Case{6, -1400}, Case{11, -2700}}) {
+    SCOPED_TRACE(c.unlocked);
+    SetUp();
+    SavedState::SetInt(GameEnum::levelUnlocked, c.unlocked);
+    OpenMenu();
+    pages().Open_LevelSelection();
+    Seconds(0.6);
+    EXPECT_FLOAT_EQ(strip().x(), c.x);
+  }
+}
+
+TEST_F(MenuStage, ShopsShowOwnedAndSelectedInsteadOfAPriceAndSayWhyABuyIsRefused) {
+  SavedState::SetInt(GameEnum::totalCoins, 100);
+  OpenMenu();
+  pages().Open_Upgrade();
+  Step();
+  Upgrade& bikes = *Upgrade::instance.get();
+  EXPECT_EQ(Price("UpgradePage"), "SELECTED") << "the first bike is owned and ridden";
+  bikes.NextClick();
+  Step();
+  const std::string price = std::to_string(bikes.vehicleCostArray[1]);
+  EXPECT_EQ(Price("UpgradePage"), price);
+  GameObject& note = Obj("/Canvas/UpgradePage/PriceNote");
+  EXPECT_FALSE(note.activeSelf());
+  const Vector3 rest = Obj("/Canvas/UpgradePage/PriceBar").transform().localPosition();
+  UI::Click(*bikes.buyBtn.get());
+  Seconds(0.1);
+  EXPECT_TRUE(note.activeSelf()) << "a refused purchase says so";
+  EXPECT_NE(note.GetComponent<Text>()->text.find(std::to_string(bikes.vehicleCostArray[1] - 100)), std::string::npos)
+      << note.GetComponent<Text>()->text;
+  EXPECT_NE(Obj("/Canvas/UpgradePage/PriceBar").transform().localPosition().x, rest.x) << "and the price shakes";
+  Seconds(3);
+  EXPECT_FALSE(note.activeSelf());
+  EXPECT_FLOAT_EQ(Obj("/Canvas/UpgradePage/PriceBar").transform().localPosition().x, rest.x);
+  EXPECT_EQ(SavedState::GetInt(GameEnum::totalCoins), 100) << "nothing was paid";
+
+  SavedState::SetInt(GameEnum::totalCoins, bikes.vehicleCostArray[1]);
+  bikes.UpdateCoinText();
+  UI::Click(*bikes.buyBtn.get());
+  Step();
+  EXPECT_EQ(Price("UpgradePage"), "OWNED") << "bought, not yet picked";
+  bikes.PreviousClick();
+  Step();
+  EXPECT_EQ(Price("UpgradePage"), "SELECTED");
+  bikes.NextClick();
+  bikes.SelectClick();
+  Step();
+  pages().Open_Upgrade();
+  Step();
+  EXPECT_EQ(Price("UpgradePage"), "SELECTED") << "picked with SELECT";
+
+  // The gun shop works the same way.
+  pages().Open_UpgradeGuns();
+  Step();
+  EXPECT_EQ(Price("UpgradeGunsPage"), "SELECTED");
+  UpgradeGuns& guns = *UpgradeGuns::instance.get();
+  guns.NextClick();
+  Step();
+  UI::Click(*guns.buyBtn.get());
+  Step();
+  EXPECT_TRUE(Obj("/Canvas/UpgradeGunsPage/PriceNote").activeSelf());
+}
+
+}  // namespace
+}  // namespace kestrel::testing

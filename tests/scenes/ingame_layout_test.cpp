@@ -1,0 +1,189 @@
+// The game scene's HUD and pages as laid out on the 1280 x 720 screen: the first level's hints
+// come one at a time in a free place, Space obeys the FIRE button's lock, the result and
+// continue pages hold everything inside their panels with the values in one column, and the
+// continue offer can be turned down.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "level/game_manager.h"
+#include "level/help_manager.h"
+#include "level/level_data.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+#include "platform/input/input_feed.h"
+#include "platform/store/saved_state.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_mesh.h"
+#include "progress/hand_over.h"
+#include "scenes/ingame_scene.h"
+#include "support/screen_boxes.h"
+
+namespace kestrel {
+namespace {
+
+using testing::BoxOf;
+using testing::ScreenBox;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class InGameLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SavedState::Close();
+    HandOver::Reset();  // the scene's own level 1, which shows the hints
+    world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
+    world.scenes().LoadSceneNow(kInGameSceneName);
+    gm = GameManager::_instance.get();
+    ASSERT_NE(gm, nullptr);
+    Run(0.2);
+  }
+  void TearDown() override { SavedState::Close(); }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) world.Step(kFrame);
+  }
+  GameObject& At(const std::string& path) {
+    GameObject* go = world.Find("Canvas");
+    Transform* t = go ? go->transform().Find(path) : nullptr;
+    EXPECT_NE(t, nullptr) << path;
+    return t->gameObject();
+  }
+  // The hints that show now.
+  std::vector<std::string> ShownHints() {
+    std::vector<std::string> shown;
+    for (const char* h : {"HelpImg/HelpHand", "HelpImg/ShootText", "HelpImg/TiltImg", "HelpImg/ShootPoliceCarTxt",
+                          "HUD/OpenDoorText"})
+      if (At(h).activeInHierarchy()) shown.push_back(h);
+    return shown;
+  }
+  // Every box a hint must stay clear of: the HUD's buttons and panels, the task bar, the
+  // message strip, and the rider's place under the crosshair.
+  void ExpectInFreeSpace(const std::string& hint) {
+    const ScreenBox box = BoxOf(At(hint));
+    ASSERT_TRUE(box.valid) << hint;
+    for (const char* other : {"HUD/HealthBar", "HUD/TimerPanel", "HUD/TargetPanel", "HUD/PauseButton", "HUD/TaskBar",
+                              "HUD/MessageStrip", "HUD/ShootButton", "HUD/BrakeButton", "HUD/ReverseButton",
+                              "HUD/RidingControls/SteerLeft", "HUD/RidingControls/SteerRight",
+                              "HUD/RidingControls/BoostButton", "HUD/Crosshair"})
+      EXPECT_FALSE(box.Overlaps(BoxOf(At(other)))) << hint << " " << box.str() << " covers " << other << " "
+                                                   << BoxOf(At(other)).str();
+    EXPECT_GT(box.bottom, 360) << hint << " sits above the crosshair, clear of the rider below it";
+  }
+
+  World world;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(InGameLayout, FirstLevelHintsComeOneAtATimeInFreeSpace) {
+  HelpManager* help = HelpManager::_instance.get();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(ShownHints(), std::vector<std::string>{"HelpImg/HelpHand"});
+  ExpectInFreeSpace("HelpImg/HelpHand");
+
+  help->ShootButtonPingPong();  // a finger went down on the aiming area a second ago
+  Run(0.1);
+  EXPECT_EQ(ShownHints(), std::vector<std::string>{"HelpImg/ShootText"});
+  ExpectInFreeSpace("HelpImg/ShootText");
+
+  gm->OnShootDown();
+  Run(0.1);
+  // Fired once, the fire hint goes; the door hint follows while the door is still shut.
+  const bool opened = !At("HUD/OpenDoorText").activeSelf() && gm->startGame;
+  EXPECT_EQ(ShownHints(), opened ? std::vector<std::string>{} : std::vector<std::string>{"HUD/OpenDoorText"});
+  help->ShotFired(false);
+  EXPECT_EQ(ShownHints(), opened ? std::vector<std::string>{} : std::vector<std::string>{"HUD/OpenDoorText"})
+      << "a later shot changes nothing";
+  ExpectInFreeSpace("HUD/OpenDoorText");
+
+  help->ShowTiltHelp();
+  Run(0.1);
+  EXPECT_EQ(ShownHints(), std::vector<std::string>{"HelpImg/TiltImg"});
+  ExpectInFreeSpace("HelpImg/TiltImg");
+  help->ShowShootHelp();
+  Run(0.1);
+  EXPECT_EQ(ShownHints(), std::vector<std::string>{"HelpImg/ShootPoliceCarTxt"});
+  ExpectInFreeSpace("HelpImg/ShootPoliceCarTxt");
+}
+
+TEST_F(InGameLayout, SpaceFiresOnlyWhenTheFireButtonTakesPresses) {
+  Button* fire = At("HUD/ShootButton").GetComponent<Button>();
+  ASSERT_NE(fire, nullptr);
+  ASSERT_FALSE(fire->interactable) << "the first level locks FIRE until the player has aimed";
+  auto space = [&] {
+    gm->shoot = false;
+    InputFeed::Key(KeyCode::Space, true);
+    world.Step(kFrame);
+    const bool asked = gm->shoot;
+    InputFeed::Key(KeyCode::Space, false);
+    world.Step(kFrame);
+    return asked;
+  };
+  EXPECT_FALSE(space()) << "Space is locked with the button";
+  HelpManager::_instance->ShootButtonPingPong();
+  EXPECT_TRUE(fire->interactable);
+  EXPECT_TRUE(space()) << "and released with it";
+}
+
+// The right edge of a label's drawn glyphs, in its own units.
+float RightEdgeOfGlyphs(const Text& t) {
+  UiMesh mesh;
+  t.BuildMesh(mesh);
+  float right = -1e9f;
+  for (const UiVertex& v : mesh.vertices) right = std::max(right, v.position.x);
+  return right;
+}
+
+TEST_F(InGameLayout, ResultPagesKeepEverythingInsideTheirPanelsAndTheValuesInOneColumn) {
+  for (const char* page : {"LevelComplete", "LevelFail", "PreLevelFail", "PausePage"}) {
+    SCOPED_TRACE(page);
+    GameObject& p = At(page);
+    p.SetActive(true);
+    const ScreenBox panel = BoxOf(At(std::string(page) + "/Panel"));
+    for (Transform* child : p.transform().children()) {
+      GameObject& c = child->gameObject();
+      if (c.name() == "Panel" || !c.activeSelf()) continue;
+      EXPECT_TRUE(BoxOf(c).Inside(panel)) << c.name() << " " << BoxOf(c).str() << " leaves the panel " << panel.str();
+    }
+    p.SetActive(false);
+  }
+  // The values carry the page's own leading and trailing spaces; the digits still line up.
+  gm->levelComplete->SetActive(true);
+  Run(0.1);
+  std::vector<float> edges;
+  for (const char* row : {"CopsKilled", "LevelReward", "KilledBonus", "TotalScore", "TotalCoins"}) {
+    const Text* t = At(std::string("LevelComplete/") + row).GetComponent<Text>();
+    ASSERT_NE(t, nullptr);
+    ASSERT_FALSE(t->text.empty()) << row;
+    edges.push_back(RightEdgeOfGlyphs(*t));
+  }
+  Text& reward = *At("LevelComplete/LevelReward").GetComponent<Text>();
+  ASSERT_EQ(reward.text.back(), ' ') << "the reward keeps its space";
+  // Glyphs differ by a fraction of a unit at their right edge; a space is about nine.
+  for (float e : edges) EXPECT_NEAR(e, edges.front(), 2.0f);
+  reward.trimSpaces = false;
+  EXPECT_GT(std::fabs(RightEdgeOfGlyphs(reward) - edges.front()), 5.0f) << "laid out with its space it would stand out";
+  EXPECT_EQ(At("LevelComplete/NextButton/Caption").GetComponent<Text>()->text, "MENU") << "it goes to the menu";
+}
+
+TEST_F(InGameLayout, NoThanksEndsTheContinueOfferAtOnceAndPaysOnce) {
+  gm->ShowPreLevelFail();
+  Run(0.5);
+  ASSERT_TRUE(gm->isPreLf);
+  GameObject& noThanks = At("PreLevelFail/NoThanksButton");
+  noThanks.GetComponent<Button>()->onClick.Invoke();
+  world.Step(kFrame);
+  EXPECT_FALSE(gm->isPreLf);
+  EXPECT_FALSE(gm->preLevelFail->activeSelf());
+  EXPECT_TRUE(gm->levelFail->activeSelf()) << "the fail page follows at once, not when the ring runs out";
+  const int paid = SavedState::GetInt("totalCoins");
+  gm->DeclineContinue();  // a second tap
+  Run(6);
+  EXPECT_EQ(SavedState::GetInt("totalCoins"), paid);
+  EXPECT_TRUE(gm->levelFail->activeSelf());
+}
+
+}  // namespace
+}  // namespace kestrel
