@@ -9,9 +9,11 @@
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
+#include "platform/net/net_driver_commands.h"
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
+#include "platform/services/url_opener.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -72,9 +74,12 @@ int main(int argc, char** argv) {
     RegisterServicesDriverCommands();
     AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();
+    RegisterNetDriverCommands();
     return RunDriver(world);
   }
   if (options.headless) return RunHeadless(world, options);
+  // Only a windowed run hands links to the desktop's browser.
+  UrlOpener::SetLaunchEnabled(true);
   DesktopControls::hintEnabled = options.autoplay.empty();  // the bot needs no hints
   RenderSystem& render = world.AddSystem(std::make_unique<RenderSystem>());
   render.renderScale = options.renderScale;

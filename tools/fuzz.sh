@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the level loader and the driver's request reader under AddressSanitizer and
+# Fuzzes the level loader, the driver's request reader and the two configuration readers under AddressSanitizer and
 # UndefinedBehaviorSanitizer with libFuzzer (needs clang: apt-get install clang libclang-rt-14-dev).
 # Usage: tools/fuzz.sh [seconds per target, default 600] [target ...]
 # Builds into build/fuzz; corpora grow in build/fuzz/corpus/<target>, crashes land in
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_level_loader fuzz_driver_request)
+((${#targets[@]})) || targets=(fuzz_level_loader fuzz_driver_request fuzz_xml_readers)
 
 missing=()
 for p in clang libclang-rt-14-dev; do
@@ -40,6 +40,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     fuzz_level_loader) seeds=(assets/levels tests/fixtures/levels) ;;
     fuzz_driver_request) seeds=(fuzz/corpus/driver) ;;
+    fuzz_xml_readers) seeds=(fuzz/corpus/xml) ;;
     *) seeds=() ;;
   esac
   echo "== $t: $seconds s" >&2

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "level/game_manager.h"
 #include "level/level_data.h"
 #include "level/level_rules.h"
@@ -51,6 +52,12 @@ void LevelComplete::OnEnable() {
   }
   result.Commit();
   UpdateCoinText();
+  // The more-games card shows beside the page while it is up.
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowLCMoreGames();
+}
+
+void LevelComplete::OnDisable() {
+  if (AdManager* ads = AdManager::instance.get()) ads->HideLCMoreGames();
 }
 
 void LevelComplete::Start() { Log(" levelcomplete start"); }

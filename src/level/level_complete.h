@@ -21,6 +21,7 @@ class LevelComplete : public Component {
 
   // Showing the page (hidden -> shown) computes and pays; a page already showing pays nothing.
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
 
   void UpdateCoinText();

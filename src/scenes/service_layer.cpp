@@ -5,7 +5,13 @@
 #include "ads/callbacks_controller.h"
 #include "ads/full_screen_controller.h"
 #include "ads/service_canvas.h"
+#include "config/lc_more_games.h"
+#include "config/menu_ad_page.h"
 #include "config/service_settings.h"
+#include "config/web_view_controller.h"
+#include "config/xml_reader.h"
+#include "notifications/notification_controller.h"
+#include "platform/ui/button.h"
 #include "menu/loading_animation.h"
 #include "menu/menu_icons.h"
 #include "platform/core/world.h"
@@ -71,6 +77,49 @@ void BuildWelcomeGift() {
   gift.Desc = &desc.gameObject();
 }
 
+void BuildMenuAd() {
+  GameObject& page = ServiceCanvas::AddPage("MenuAdPage");
+  page.GetComponent<Image>()->color = Color{0, 0, 0, 0.8f};
+  page.SetActive(true);  // wakes the page, which hides itself
+  auto& ad = page.AddComponent<MenuAdPage>();
+  Ref<MenuAdPage> a(&ad);
+  GameObject& picture = UiBuild::Node("MenuAdImg", &page.transform(), {0.5f, 0.5f}, {0, 0}, {1000, 560});
+  auto& img = picture.AddComponent<Image>();
+  img.preserveAspect = true;
+  picture.AddComponent<Button>().onClick.AddListener([a] {
+    if (MenuAdPage* p = a.get()) p->MenuAdClick();
+  });
+  GameObject& close = UiBuild::Button("CloseBtn", &page.transform(), {0.5f, 0.5f}, {520, 300}, {72, 72},
+                                      Color::Hex(0x5a6472), "X", 32, [a] {
+                                        if (MenuAdPage* p = a.get()) p->Close();
+                                      });
+  ad.MenuAdImg = &picture;
+  ad.CloseBtn = &close;
+}
+
+// A card in the lower right, over the level-complete page; it leaves the page under it usable.
+void BuildMoreGames() {
+  GameObject& page = ServiceCanvas::AddPage("LCMoreGames", false);
+  page.SetActive(true);
+  auto& more = page.AddComponent<LCMoreGames>();
+  Image& card = UiBuild::Panel("Card", &page.transform(), {1, 0}, {-190, 170}, {340, 250}, kPanel);
+  UiBuild::Label("Title", &card.transform(), {0.5f, 1}, {0, -24}, {320, 40}, "MORE GAMES", 24, TextAnchor::MiddleCenter,
+                 kCoin, true);
+  Ref<LCMoreGames> m(&more);
+  for (int i = 0; i < LCMoreGames::kSlots; ++i) {
+    GameObject& slot = UiBuild::Node("Slot" + std::to_string(i), &card.transform(), {0.5f, 0.5f}, {0, -18}, {300, 169});
+    auto& img = slot.AddComponent<Image>();
+    img.color = Color::white();
+    img.sprite = CoinIcon();
+    img.preserveAspect = true;
+    slot.AddComponent<Button>().onClick.AddListener([m, i] {
+      if (LCMoreGames* p = m.get()) p->MGBtnClick(i);
+    });
+    slot.SetActive(false);
+    more.MGList.emplace_back(&slot);
+  }
+}
+
 void BuildCoinsAddedPopUp() {
   GameObject& page = ServiceCanvas::AddPage("CoinsAddedPopUp");
   page.SetActive(true);  // wakes the pop-up, which hides itself
@@ -108,11 +157,16 @@ void BuildServiceLayer(World& world) {
   ServiceCanvas::Get();
   Ref<GameObject> loading = BuildLoading();
   BuildWelcomeGift();
+  BuildMenuAd();
+  BuildMoreGames();
 
   GameObject& service = world.CreateGameObject("AdManager");
   world.DontDestroyOnLoad(service);
   auto& ads = AddService<AdManager>(service);
   ads.Loading = loading;
+  AddService<WebViewController>(service);
+  AddService<NotificationController>(service);
+  AddService<XMLReader>(service);
   AddService<AdController>(service);
   AddService<CallbacksController>(service);
   service.AddComponent<FullScreenController>();

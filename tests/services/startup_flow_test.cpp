@@ -45,31 +45,16 @@ TEST_F(StartupFlow, FirstStartShowsTheGiftAndClaimingPaysOnceThenOpensTheMenu) {
   EXPECT_NE(ServiceCanvas::FindPage("WelcomeGiftPage"), nullptr);
 }
 
-TEST_F(StartupFlow, LaterStartsGoToTheMenuAtOnceOrAfterTheWaitForThePicture) {
-  struct Case {
-    const char* name;
-    bool pictureCanCome;  // a configuration host names a menu advert picture
-    double menuAfter;     // seconds until the menu scene is open
-  } cases[] = {{"no host", false, 0}, {"picture pending", true, 8}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    SavedState::SetString("IsGotWelcomeGift", "true");
-    SavedState::SetInt("SessionCount", 4);
-    if (c.pictureCanCome) Net::settings().configHost = "https://config.invalid";
-    StartUp();
-    EXPECT_EQ(SavedState::GetInt("SessionCount"), 5);
-    EXPECT_EQ(AdManager::instance->SessionCount, 4);
-    EXPECT_FALSE(Active("/ServiceCanvas/WelcomeGiftPage"));
-    if (c.menuAfter > 0) {
-      EXPECT_TRUE(Active("/ServiceCanvas/Loading"));
-      Seconds(c.menuAfter - 0.1);
-      EXPECT_EQ(scene(), "Startup");
-    }
-    Seconds(0.2);
-    EXPECT_EQ(scene(), "MainMenu");
-    TearDown();
-  }
+// The wait for a picture that hangs is FetchFlow.ADeadHostOrAHangingPicture (a real host).
+TEST_F(StartupFlow, LaterStartsCountTheSessionAndGoToTheMenuAtOnceWithoutAHost) {
+  SavedState::SetString("IsGotWelcomeGift", "true");
+  SavedState::SetInt("SessionCount", 4);
+  StartUp();
+  EXPECT_EQ(SavedState::GetInt("SessionCount"), 5);
+  EXPECT_EQ(AdManager::instance->SessionCount, 4);
+  EXPECT_FALSE(Active("/ServiceCanvas/WelcomeGiftPage"));
+  Step(2);
+  EXPECT_EQ(scene(), "MainMenu");
 }
 
 TEST_F(StartupFlow, SeveralPendingOpeningsOpenTheMenuOnceAndNoPictureEndsTheWait) {

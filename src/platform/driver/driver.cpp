@@ -1,5 +1,8 @@
 #include "platform/driver/driver.h"
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <istream>
 #include <map>
@@ -141,6 +144,18 @@ int Driver::Run(std::istream& in, std::ostream& out) {
 
 void Driver::RunFrames(int64_t n) {
   for (int64_t i = 0; i < n; ++i) world_.Step(frameSeconds_);
+}
+
+int64_t Driver::RunFramesRealtime(int64_t n, const std::function<bool()>& until) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds_));
+  for (int64_t i = 0; i < n; ++i) {
+    world_.Step(frameSeconds_);
+    std::this_thread::sleep_until(start + frame * (i + 1));
+    if (until && until()) return i + 1;
+  }
+  return n;
 }
 
 // ---------------------------------------------------------------- helpers

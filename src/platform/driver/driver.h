@@ -56,6 +56,10 @@ class Driver {
   double frameSeconds() const { return frameSeconds_; }
   void setFrameSeconds(double s) { frameSeconds_ = s; }
   void RunFrames(int64_t n);
+  // Runs frames paced at the real clock: frame i ends no earlier than i frame times after the
+  // first began. With `until`, stops early at the end of a frame where it holds; returns the
+  // frames run.
+  int64_t RunFramesRealtime(int64_t n, const std::function<bool()>& until = {});
 
   // ---- helpers for command handlers; they throw DriverError with a clear message ----
   static const Json& Require(const Json& request, const char* key);

@@ -161,7 +161,15 @@ Json Advance(Driver& d, const Json& req) {
     throw DriverError("\"seconds\" needs more than " + std::to_string(kMaxFramesPerCommand) +
                       " frames; split the run into several requests");
   int64_t n = static_cast<int64_t>(frames);
-  d.RunFrames(n);
+  bool realtime = false;
+  if (req.contains("realtime")) {
+    if (!req["realtime"].is_boolean()) throw DriverError("\"realtime\" must be true or false");
+    realtime = req["realtime"].get<bool>();
+  }
+  if (realtime)
+    d.RunFramesRealtime(n);
+  else
+    d.RunFrames(n);
   Json a = TimeAnswer(d);
   a["frames"] = n;
   return a;

@@ -12,6 +12,9 @@ struct Settings {
   // PEM file of extra trusted certificates, added to the system's trust store.
   std::string caFile;
   bool offline = false;
+  // Overall time limit of one transfer, generous: a host that hangs is given up on, never
+  // waited for by a frame.
+  long timeoutMs = 60000;
 };
 
 Settings& settings();

@@ -3,6 +3,8 @@
 
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace kestrel {
 
 namespace {
@@ -132,6 +134,7 @@ bool PhysicsWorld::WheelRay(const btVector3& from, const btVector3& to, int mask
       }
     } collect;
     near.objects.clear();
+    near.meshes.clear();
     collect.out = &near.objects;
     broadphase->aabbTest(near.lo, near.hi, collect);
   }
@@ -139,9 +142,53 @@ bool PhysicsWorld::WheelRay(const btVector3& from, const btVector3& to, int mask
   for (btCollisionObject* o : near.objects) {
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy || !Overlap(lo, hi, *proxy) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
-    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+      RayNearTriangles(near, o, from, to, cb);
+    else
+      btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
   }
   return FinishRay(cb, cb.childIndex, from, to, hit, hitObject);
+}
+
+void PhysicsWorld::RayNearTriangles(Nearby& near, const btCollisionObject* o, const btVector3& from,
+                                    const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+  const btTransform& pose = o->getWorldTransform();
+  const btTransform toLocal = pose.inverse();
+  auto found = std::find_if(near.meshes.begin(), near.meshes.end(), [o](const NearMesh& m) { return m.object == o; });
+  if (found == near.meshes.end()) {
+    // The mesh's tree is walked once per body and step, in its own order, so the triangles
+    // below are tried in the order Bullet's ray walk would try them.
+    struct Gather final : btTriangleCallback {
+      std::vector<NearTriangle>* out = nullptr;
+      void processTriangle(btVector3* t, int part, int index) override { out->push_back({{t[0], t[1], t[2]}, part, index}); }
+    } gather;
+    near.meshes.push_back({o, {}});
+    found = near.meshes.end() - 1;
+    gather.out = &found->triangles;
+    btVector3 localLo, localHi;
+    btTransformAabb(near.lo, near.hi, 0, toLocal, localLo, localHi);
+    static_cast<const btConcaveShape*>(o->getCollisionShape())->processAllTriangles(&gather, localLo, localHi);
+  }
+  // As Bullet's ray test of a triangle mesh: the ray in the mesh's frame, hits reported with
+  // the normal turned back into the world.
+  struct Report final : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback* result;
+    const btCollisionObject* object;
+    const btTransform* pose;
+    Report(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback* r, const btCollisionObject* o,
+           const btTransform* p)
+        : btTriangleRaycastCallback(f, t, r->m_flags), result(r), object(o), pose(p) {}
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int index) override {
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = part;
+      info.m_triangleIndex = index;
+      const btVector3 normalWorld = pose->getBasis() * normalLocal;
+      btCollisionWorld::LocalRayResult ray(object, &info, normalWorld, fraction);
+      return result->addSingleResult(ray, true);
+    }
+  } report(toLocal * from, toLocal * to, &cb, o, &pose);
+  report.m_hitFraction = cb.m_closestHitFraction;
+  for (NearTriangle& t : found->triangles) report.processTriangle(t.v, t.part, t.index);
 }
 
 bool PhysicsWorld::FinishRay(const btCollisionWorld::ClosestRayResultCallback& cb, int childIndex,

@@ -179,10 +179,24 @@ struct PhysicsWorld {
   bool FinishRay(const btCollisionWorld::ClosestRayResultCallback& cb, int childIndex, const btVector3& from,
                  const btVector3& to, RaycastHit* hit, const btCollisionObject** hitObject) const;
 
+  // A triangle of a mesh collider near a body, in the mesh's own frame.
+  struct NearTriangle {
+    btVector3 v[3];
+    int part, index;
+  };
+  struct NearMesh {
+    const btCollisionObject* object;
+    std::vector<NearTriangle> triangles;
+  };
   struct Nearby {
     btVector3 lo, hi;                        // the box looked in, grown to cover every ray asked
     std::vector<btCollisionObject*> objects;
+    std::vector<NearMesh> meshes;            // triangles in the box, gathered when first asked
   };
+  // The wheel ray against the triangles of a mesh that lie near the body: what Bullet's own
+  // ray test of the mesh does, without walking the mesh's tree for every wheel.
+  void RayNearTriangles(Nearby& near, const btCollisionObject* o, const btVector3& from, const btVector3& to,
+                        btCollisionWorld::RayResultCallback& cb);
   std::unordered_map<const btCollisionObject*, Nearby> nearby_;  // this step's, by body
   std::vector<Touch> touches_;
   std::vector<PairKey> current_, previous_;

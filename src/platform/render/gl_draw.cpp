@@ -160,6 +160,54 @@ void main() {
 }
 )";
 
+const char* kPlainVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uUnlit;
+out vec3 vWorld;
+out vec4 vLit;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vec4 base = uColor * aColor;
+  vec3 rgb = base.rgb;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(uNormalMat * aNormal);
+    rgb *= uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+  }
+  vLit = vec4(rgb + uEmission + aEmission, base.a);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kPlainFragment = R"(
+in vec3 vWorld;
+in vec4 vLit;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec4 outColor;
+void main() {
+  vec3 rgb = vLit.rgb;
+  if (uFog.z > 0.5) {
+    float dist = length(vWorld - uCamPos);
+    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, f);
+  }
+  outColor = vec4(rgb, vLit.a);
+}
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUV;

@@ -11,9 +11,14 @@ namespace kestrel::gldraw {
 // Returns the number of indices to draw.
 uint32_t Bind(Mesh& mesh);
 
-// The one lit, fogged shader every surface uses.
+// The lit, fogged shader: textures, two-sided surfaces and point lights.
 extern const char* kLitVertex;
 extern const char* kLitFragment;
+// The same light for the common plain case (no texture, one-sided, no point light reaching
+// the draw), worked out per vertex: faces are flat, so this gives the same colours while a
+// software rasterizer interpolates 6 values a pixel instead of 17 and shades only the fog.
+extern const char* kPlainVertex;
+extern const char* kPlainFragment;
 
 // Particles: unlit soft discs worked out from the uv (cheaper than a texture fetch under
 // software rendering), fogged like everything else.

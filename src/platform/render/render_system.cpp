@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <array>
 
 #include "platform/core/log.h"
@@ -72,8 +73,20 @@ struct RenderSystem::Impl {
     Ref<Object> owner;
     OverlayFn draw;
   };
-  Shader lit;
+  // The full lit program and its plain variant; `u` is the uniforms of the one in use.
+  struct LitProgram {
+    Shader shader;
+    gldraw::LitUniforms u{};
+  };
+  LitProgram full, plain;
+  LitProgram* current = nullptr;
   gldraw::LitUniforms u{};
+  void Use(LitProgram& p) {
+    if (current == &p) return;
+    current = &p;
+    u = p.u;
+    glUseProgram(p.shader.program());
+  }
   uint64_t builtFor = 0;
   bool broken = false;
   // Off-screen target of a scaled 3D view.
@@ -103,13 +116,16 @@ struct RenderSystem::Impl {
     if (builtFor == GlContext::generation()) return !broken;
     builtFor = GlContext::generation();
     GlContext::DriverAllocations driverCache;
-    broken = !lit.Build(gldraw::kLitVertex, gldraw::kLitFragment);
-    if (broken) {
-      error = lit.error();
-      LogError("renderer: ", error);
-      return false;
+    for (auto [program, vertex, fragment] : {std::tuple{&full, gldraw::kLitVertex, gldraw::kLitFragment},
+                                              std::tuple{&plain, gldraw::kPlainVertex, gldraw::kPlainFragment}}) {
+      if (!program->shader.Build(vertex, fragment)) {
+        broken = true;
+        error = program->shader.error();
+        LogError("renderer: ", error);
+        return false;
+      }
+      program->u.Find(program->shader);
     }
-    u.Find(lit);
     if (!particles.Build(gldraw::kParticleVertex, gldraw::kParticleFragment)) {
       broken = true;
       error = particles.error();
@@ -176,6 +192,9 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
       pc[n * 4] = l.color.r, pc[n * 4 + 1] = l.color.g, pc[n * 4 + 2] = l.color.b;
       ++n;
     }
+  const bool tex = mat && mat->mainTexture;
+  const bool twoSided = mat && mat->doubleSided;
+  Use(tex || twoSided || n > 0 ? full : plain);
   glUniform1i(u.pointCount, n);
   if (n > 0) {
     glUniform4fv(u.pointPos, n, pp);
@@ -190,13 +209,11 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
   Color e = mat ? mat->emissionColor : Color::black();
   glUniform3f(u.emission, e.r, e.g, e.b);
   glUniform1f(u.unlit, mat && mat->unlit ? 1.0f : 0.0f);
-  bool tex = mat && mat->mainTexture;
   if (tex) {
     glActiveTexture(GL_TEXTURE0);
     mat->mainTexture->Bind();
   }
   glUniform1f(u.useTex, tex ? 1.0f : 0.0f);
-  bool twoSided = mat && mat->doubleSided;
   glUniform1f(u.twoSided, twoSided ? 1.0f : 0.0f);
   if (twoSided) glDisable(GL_CULL_FACE);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
@@ -240,10 +257,6 @@ RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& c
   view.planes = FrustumPlanes(view.vp);
   view.camPos = cam.transform().position();
 
-  glUseProgram(lit.program());
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, view.vp.m);
-  glUniform1i(u.tex, 0);
-  glUniform3f(u.camPos, view.camPos.x, view.camPos.y, view.camPos.z);
   Light* sun = nullptr;
   for (Light* l : ActiveList<Light>::items())
     if (&l->world() == &world) {
@@ -252,13 +265,21 @@ RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& c
     }
   Vector3 sunDir = sun ? sun->transform().forward() : Vector3::down();
   Color sunColor = sun ? sun->color * sun->intensity : Color::black();
-  glUniform3f(u.sunDir, sunDir.x, sunDir.y, sunDir.z);
-  glUniform3f(u.sunColor, sunColor.r, sunColor.g, sunColor.b);
   Color amb = RenderSettings::ambientLight;
-  glUniform3f(u.ambient, amb.r, amb.g, amb.b);
-  glUniform3f(u.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
   Color fc = RenderSettings::fogColor;
-  glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
+  // The frame's uniforms, on both lit programs (a program keeps its uniforms).
+  current = nullptr;
+  for (LitProgram* p : {&plain, &full}) {
+    Use(*p);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, view.vp.m);
+    glUniform1i(u.tex, 0);
+    glUniform3f(u.camPos, view.camPos.x, view.camPos.y, view.camPos.z);
+    glUniform3f(u.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(u.sunColor, sunColor.r, sunColor.g, sunColor.b);
+    glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+    glUniform3f(u.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+    glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -39,12 +39,20 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
+// Plain colour (panels, buttons, bars): no texture fetch, the dearest part of a blended pixel
+// under software rendering.
+const char* kPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
 
 struct GpuState {
   uint64_t generation = 0;
-  std::unique_ptr<Shader> shader;
+  std::unique_ptr<Shader> shader, plain;
   GLuint vao = 0, vbo = 0;
-  GLint uMatrix = -1, uTex = -1;
+  GLint uMatrix = -1, uTex = -1, uPlainMatrix = -1;
   std::shared_ptr<Texture> white;
   bool failed = false;
 };
@@ -68,6 +76,13 @@ bool Prepare() {
   }
   s.uMatrix = s.shader->Uniform("uMatrix");
   s.uTex = s.shader->Uniform("uTex");
+  s.plain = std::make_unique<Shader>();
+  if (!s.plain->Build(kVertex, kPlainFragment)) {
+    LogError("UI shader: ", s.plain->error());
+    s.failed = true;
+    return false;
+  }
+  s.uPlainMatrix = s.plain->Uniform("uMatrix");
   glGenVertexArrays(1, &s.vao);
   glGenBuffers(1, &s.vbo);
   glBindVertexArray(s.vao);
@@ -89,7 +104,12 @@ class Batcher {
   void Begin(const Matrix4x4& m, bool depthTest) {
     Flush();
     GpuState& s = State();
+    // Both programs keep the canvas matrix.
+    glUseProgram(s.plain->program());
+    glUniformMatrix4fv(s.uPlainMatrix, 1, GL_FALSE, m.m);
+    glUseProgram(s.shader->program());
     glUniformMatrix4fv(s.uMatrix, 1, GL_FALSE, m.m);
+    plainBound_ = false;
     if (depthTest) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
@@ -118,8 +138,16 @@ class Batcher {
       data_.clear();
       return;
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_->Bind());
+    GpuState& s = State();
+    const bool plain = texture_ == s.white.get();
+    if (plain != plainBound_) {
+      glUseProgram(plain ? s.plain->program() : s.shader->program());
+      plainBound_ = plain;
+    }
+    if (!plain) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture_->Bind());
+    }
     glBindBuffer(GL_ARRAY_BUFFER, State().vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data_.size() * sizeof(float)), data_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(data_.size() / 9));
@@ -131,6 +159,7 @@ class Batcher {
  private:
   std::vector<float> data_;
   Texture* texture_ = nullptr;
+  bool plainBound_ = false;
   int draws_ = 0;
 };
 }  // namespace
