@@ -9,12 +9,20 @@
 namespace kestrel {
 
 void DesktopControls::Start() {
-  bool show = hintEnabled && !shownThisRun_ && hint;
-  if (hint) hint->SetActive(show);
-  if (show) {
-    shownThisRun_ = true;
-    hintUntil_ = Time::unscaledTime() + hintSeconds;
-  }
+  if (hint) hint->SetActive(false);
+  // Decided on the first frame, once the level has been set up.
+  hintPending_ = hintEnabled && !shownThisRun_ && hint;
+}
+
+void DesktopControls::ShowHintUnlessHelpRuns() {
+  hintPending_ = false;
+  GameManager* gm = GameManager::_instance.get();
+  // The first level teaches with its own hints, one at a time; the key list waits for the
+  // next level of the run rather than cover them.
+  if (gm && gm->helpImg && gm->helpImg->activeInHierarchy()) return;
+  hint->SetActive(true);
+  shownThisRun_ = true;
+  hintUntil_ = Time::unscaledTime() + hintSeconds;
 }
 
 void DesktopControls::HideHint() {
@@ -29,6 +37,7 @@ bool DesktopControls::ShootButtonTakesPresses() const {
 }
 
 void DesktopControls::Update() {
+  if (hintPending_ && hint) ShowHintUnlessHelpRuns();
   if (hint && hint->activeSelf() &&
       (Time::unscaledTime() >= hintUntil_ || Input::anyKeyDown() || Input::GetMouseButtonDown(0) ||
        Input::touchCount() > 0))

@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard stand-ins for the game scene's on-screen controls on a desktop: Space fires like
 // the FIRE button, S or Down holds the brake, X holds BACK, Escape pauses and resumes. It also shows the
-// desktop controls once per run, when the first level of the run starts in a window.
+// desktop controls once per run, when the first level of the run starts in a window (not over
+// the first level's own hints: then with the next level).
 #include "platform/core/field_registry.h"
 
 namespace kestrel {
@@ -28,7 +29,9 @@ class DesktopControls : public Component {
   static void Reflect(Reflector<DesktopControls>& r);
 
  private:
+  void ShowHintUnlessHelpRuns();
   static inline bool shownThisRun_ = false;
+  bool hintPending_ = false;
   double hintUntil_ = 0;
   bool braking_ = false;
 };

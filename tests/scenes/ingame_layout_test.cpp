@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "level/desktop_controls.h"
 #include "level/game_manager.h"
 #include "level/help_manager.h"
 #include "level/level_data.h"
@@ -106,6 +107,32 @@ TEST_F(InGameLayout, FirstLevelHintsComeOneAtATimeInFreeSpace) {
   Run(0.1);
   EXPECT_EQ(ShownHints(), std::vector<std::string>{"HelpImg/ShootPoliceCarTxt"});
   ExpectInFreeSpace("HelpImg/ShootPoliceCarTxt");
+}
+
+TEST(InGameDesktopHint, TheKeyListWaitsForALevelWithoutTheFirstLevelsHints) {
+  SavedState::Close();
+  DesktopControls::hintEnabled = true;
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    HandOver::Reset();
+    if (level != 1) {
+      HandOver::levelNumber = level;
+      HandOver::cameFromMenu = true;
+    }
+    World world;
+    world.scenes().Register(kInGameSceneName, kInGameSceneIndex, [](World& w) { BuildInGameScene(w); });
+    world.scenes().LoadSceneNow(kInGameSceneName);
+    for (int i = 0; i < 5; ++i) world.Step(kFrame);
+    Transform* keys = world.Find("Canvas")->transform().Find("DesktopControlsHint");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->gameObject().activeSelf(), level != 1) << "level 1 teaches with its own hints first";
+    GameObject* help = GameManager::_instance->helpImg.get();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->activeSelf(), level == 1);
+  }
+  DesktopControls::hintEnabled = false;
+  HandOver::Reset();
+  SavedState::Close();
 }
 
 TEST_F(InGameLayout, SpaceFiresOnlyWhenTheFireButtonTakesPresses) {
