@@ -25,6 +25,8 @@
 #include "platform/net/net_settings.h"
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/local_game_service.h"
+#include "platform/services/push_service.h"
+#include "platform/core/clock.h"
 #include "platform/store/saved_state.h"
 #include "playservices/game_service_content.h"
 #include "scenes/ads_check_scene.h"
@@ -98,6 +100,9 @@ std::string Usage() {
          "                     (see docs/automation.md, \"Ad networks\")\n"
          "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
          "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
+         "  --clock YYYY-MM-DDTHH:MM:SS  start the calendar clock at this local time (it runs on from there)\n"
+         "  --notification-opened JSON  the game was opened by tapping a notification, e.g.\n"
+         "                     '{\"id\":\"n-1\",\"data\":{\"coins\":\"500\"}}'\n"
          "  --help             show this text\n";
 }
 
@@ -224,6 +229,25 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         return ParseResult::error;
       }
       out.gameService = value;
+    } else if (arg == "--clock") {
+      if (!takeValue()) return ParseResult::error;
+      if (!Clock::ParseLocal(value)) {
+        error = "--clock needs a local time YYYY-MM-DDTHH:MM:SS, not \"" + value + "\"";
+        return ParseResult::error;
+      }
+      out.clock = value;
+    } else if (arg == "--notification-opened") {
+      if (!takeValue()) return ParseResult::error;
+      Json n = Json::parse(value, nullptr, false);
+      if (n.is_discarded()) {
+        error = "--notification-opened needs a JSON object {\"id\":ID,\"data\":{...}}";
+        return ParseResult::error;
+      }
+      if (std::string why = PushService::CheckOpened(n); !why.empty()) {
+        error = "--notification-opened: " + why;
+        return ParseResult::error;
+      }
+      out.notificationOpened = value;
     } else if (arg == "--seconds") {
       if (!takeValue()) return ParseResult::error;
       if (!ParseSeconds(value, out.seconds)) {
@@ -274,6 +298,12 @@ uint64_t SetUpRun(const LaunchOptions& options) {
   gameService.SetRegistration(GameServiceContent());
   if (options.headless) gameService.settings().signIn = GameServiceSettings::SignIn::decline;
   if (!options.gameService.empty()) gameService.Configure(Json::parse(options.gameService));
+  if (!options.clock.empty()) {
+    Clock::StartAt(*Clock::ParseLocal(options.clock));
+    Log("Clock: started at ", Clock::FormatStamp(Clock::Now()));
+  }
+  // Kept until the notification controller is up, which pays it.
+  if (!options.notificationOpened.empty()) PushService::Open(Json::parse(options.notificationOpened));
   return seed;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/services_driver_commands.h"
 #include "platform/services/game_service_driver_commands.h"
+#include "platform/services/push_service.h"
 #include "platform/services/url_opener.h"
 #include "platform/ui/ui_driver_commands.h"
 #include "platform/core/log.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     RegisterServicesDriverCommands();
     AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();
+    PushService::RegisterDriverCommands();
     RegisterNetDriverCommands();
     return RunDriver(world);
   }

@@ -13,7 +13,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev
   libsqlite3-dev libstb-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev tzdata
   xvfb xauth
 )
 
