@@ -12,6 +12,8 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/services/android_plugin.h"
+#include "platform/services/url_opener.h"
 #include "platform/store/saved_state.h"
 #include "playservices/play_services_controller.h"
 #include "social/rate_page.h"
@@ -289,20 +291,28 @@ void AdManager::GoToPush() { world().scenes().LoadScene("PushController"); }
 void AdManager::ShowToastAnywhere(const std::string& msg) {
   if (AdManager* m = instance.get()) {
     m->ShowToast(msg);
-  } else if (!service::CallInstance("WebViewController", "ShowToastMsg", Json::array({msg}))) {
-    LogWarning("AdManager: no web view bridge for the toast \"", msg, "\"");
+    return;
+  }
+  // No service layer (a scene opened on its own): straight to the plug-in's toast.
+  try {
+    AndroidPluginClass(AndroidPluginClass::kWebViewActivity).CallStatic("ShowToastMessage", {msg});
+  } catch (const PluginError& e) {
+    LogWarning("AdManager: toast \"", msg, "\" not shown: ", e.what());
   }
 }
 
-// The Android plug-in's static calls go through the web-view bridge, which stands in for it.
+// The plug-in's class handle is released when the call ends, also when it fails; a failure
+// goes on to the caller (and then pays no reward).
 void AdManager::CallPlugin(const char* method, const std::string& argument) {
-  if (!service::CallInstance("WebViewController", method, Json::array({argument})))
-    LogWarning("AdManager: the plug-in call ", method, " failed: no web view bridge");
+  AndroidPluginClass(AndroidPluginClass::kWebViewActivity).CallStatic(method, {argument});
 }
 
 void AdManager::OpenLink(const std::string& url) {
-  if (!service::CallInstance("WebViewController", "OpenURL", Json::array({url})))
-    LogWarning("AdManager: no web view bridge to open ", url);
+  if (url.empty()) {
+    LogWarning("AdManager: no link set for this page");
+    return;
+  }
+  UrlOpener::Open(url);
 }
 
 void AdManager::ReflectAdverts(Reflector<AdManager>& r) {
