@@ -159,6 +159,9 @@ class AdManager : public Component {
   void ShowLCMoreGames();
   void HideLCMoreGames();
 
+  // Opens a web or store address through the phone bridge (logged when there is none).
+  void OpenLink(const std::string& url);
+
   // The game's package identifier (services.json).
   static std::string PackageId();
 
@@ -172,7 +175,6 @@ class AdManager : public Component {
   void PaySocial(int rewardCoins);
   void OpenSocialPage(const std::string& link, const char* savedKey, int rewardCoins);
   void CallPlugin(const char* method, const std::string& argument);
-  void OpenLink(const std::string& url);
   // The newest reward request and whether its outcome is still awaited.
   uint64_t rewardRequest_ = 0;
   bool rewardArmed_ = false;

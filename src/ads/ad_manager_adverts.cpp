@@ -12,8 +12,12 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/services/android_plugin.h"
+#include "platform/services/url_opener.h"
 #include "platform/store/saved_state.h"
 #include "playservices/play_services_controller.h"
+#include "social/rate_page.h"
+#include "social/share_page.h"
 
 namespace kestrel {
 
@@ -32,8 +36,7 @@ PlayServicesController* PlayServices() {
   return p;
 }
 
-// A call into a service class that no code of this game builds (the rate and share pages, the
-// social buttons); skipped when its instance is missing.
+// A call into a service class that no code of this game builds (the social buttons); skipped when its instance is missing.
 void PassThrough(const char* type, const char* method, const Json& args = Json::array()) {
   if (!service::CallInstance(type, method, args)) Log("---- ", type, ".", method, " skipped: no ", type);
 }
@@ -260,8 +263,14 @@ void AdManager::ShareIT() { CallPlugin("shareIt", std::to_string(static_cast<int
 
 // ---- pass-throughs ----
 
-void AdManager::ShowRatePopUp() { PassThrough("RatePage", "Open"); }
-void AdManager::ShowSharePopUp() { PassThrough("SharePage", "Open"); }
+void AdManager::ShowRatePopUp() {
+  if (RatePage* p = RatePage::instance.get()) p->Open();
+  else Log("---- RatePage.Open skipped: no RatePage");
+}
+void AdManager::ShowSharePopUp() {
+  if (SharePage* p = SharePage::instance.get()) p->Open();
+  else Log("---- SharePage.Open skipped: no SharePage");
+}
 void AdManager::ShowLeaderBoards() {
   if (PlayServicesController* p = PlayServices()) p->ShowLeaderBoards();
 }
@@ -282,20 +291,28 @@ void AdManager::GoToPush() { world().scenes().LoadScene("PushController"); }
 void AdManager::ShowToastAnywhere(const std::string& msg) {
   if (AdManager* m = instance.get()) {
     m->ShowToast(msg);
-  } else if (!service::CallInstance("WebViewController", "ShowToastMsg", Json::array({msg}))) {
-    LogWarning("AdManager: no web view bridge for the toast \"", msg, "\"");
+    return;
+  }
+  // No service layer (a scene opened on its own): straight to the plug-in's toast.
+  try {
+    AndroidPluginClass(AndroidPluginClass::kWebViewActivity).CallStatic("ShowToastMessage", {msg});
+  } catch (const PluginError& e) {
+    LogWarning("AdManager: toast \"", msg, "\" not shown: ", e.what());
   }
 }
 
-// The Android plug-in's static calls go through the web-view bridge, which stands in for it.
+// The plug-in's class handle is released when the call ends, also when it fails; a failure
+// goes on to the caller (and then pays no reward).
 void AdManager::CallPlugin(const char* method, const std::string& argument) {
-  if (!service::CallInstance("WebViewController", method, Json::array({argument})))
-    LogWarning("AdManager: the plug-in call ", method, " failed: no web view bridge");
+  AndroidPluginClass(AndroidPluginClass::kWebViewActivity).CallStatic(method, {argument});
 }
 
 void AdManager::OpenLink(const std::string& url) {
-  if (!service::CallInstance("WebViewController", "OpenURL", Json::array({url})))
-    LogWarning("AdManager: no web view bridge to open ", url);
+  if (url.empty()) {
+    LogWarning("AdManager: no link set for this page");
+    return;
+  }
+  UrlOpener::Open(url);
 }
 
 void AdManager::ReflectAdverts(Reflector<AdManager>& r) {

@@ -78,4 +78,28 @@ Sprite SpinnerIcon() {
   });
 }
 
+Sprite StarIcon() {
+  // Inside when the point's radius is under the star's outline at its angle: the outline
+  // runs straight between five outer and five inner corners.
+  return Paint([](float x, float y) {
+    const float dx = x - 32, dy = 33 - y;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    if (r > 31) return kNone;
+    const float seg = kPi / 5;
+    float a = std::atan2(dx, dy);
+    if (a < 0) a += 2 * kPi;
+    const float t = std::fmod(a, 2 * seg) / seg;  // 0 at a point, 1 at an inner corner
+    const float u = t <= 1 ? t : 2 - t;
+    const float outer = 30, inner = 12;
+    // Straight edge between the two corners, by the polar line through them.
+    const float ang = u * seg;
+    const float x0 = 0, y0 = outer, x1 = inner * std::sin(seg), y1 = inner * std::cos(seg);
+    const float px = std::sin(ang), py = std::cos(ang);
+    const float ex = x1 - x0, ey = y1 - y0;
+    const float den = px * ey - py * ex;
+    const float edge = den == 0 ? outer : (x0 * ey - y0 * ex) / den;
+    return r <= edge ? kWhite : kNone;
+  });
+}
+
 }  // namespace kestrel

@@ -10,5 +10,7 @@ Sprite SpeakerIcon(bool soundOn);
 Sprite CoinIcon();
 Sprite LockIcon();
 Sprite SpinnerIcon();
+// A five-pointed star (the rate page's stars).
+Sprite StarIcon();
 
 }  // namespace kestrel

@@ -19,6 +19,7 @@
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
 #include "menu/settings_hct.h"
+#include "social/rate_btn_handler.h"
 #include "progress/shop_catalog.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
@@ -329,8 +330,9 @@ void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   settings.soundOff = SpeakerIcon(false);
   MakeButton("MoreGamesBtn", &box.transform(), {0.5f, 0.5f}, {0, -30}, {360, 70}, kBlue, "MORE GAMES", 26,
              Call(sh, &SettingsHCT::MoreGames));
-  // The rate page (with its own behaviour) binds this button when it exists.
+  // Its handler binds the click, and keeps the button off once the game is rated.
   GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -115}, {360, 70}, kAccent, "RATE US", 26, {});
+  rate.AddComponent<RateBtnHandler>();
   settings.rateBtn = &rate;
   auto& pulse = box.gameObject().AddComponent<RandomButtonsTween>();
   pulse.buttons = {Ref<GameObject>(&box.transform().Find("MoreGamesBtn")->gameObject()), Ref<GameObject>(&rate)};

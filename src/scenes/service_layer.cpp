@@ -20,6 +20,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_build.h"
 #include "social/coins_added_pop_up.h"
+#include "social/rate_page.h"
+#include "social/share_page.h"
 #include "social/welcome_gift_page.h"
 
 namespace kestrel {
@@ -148,6 +150,73 @@ void BuildCoinsAddedPopUp() {
   popUp.RewardDesc = &amount;
 }
 
+const Color kStarOff = Color::Hex(0x3a4a5e);
+
+void BuildRatePage() {
+  GameObject& page = ServiceCanvas::AddPage("RatePage");
+  page.SetActive(true);  // wakes the page, which hides itself
+  auto& rate = page.AddComponent<RatePage>();
+  Ref<RatePage> r(&rate);
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {680, 440}, kPanel);
+  UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {600, 60}, "RATE US", 40, TextAnchor::MiddleCenter,
+                 kCoin, true);
+  auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 80}, {600, 70},
+                              "Enjoying the ride? Tell us how many stars it earns.", 28, TextAnchor::MiddleCenter, kText);
+  for (int i = 1; i <= 5; ++i) {
+    GameObject& star = UiBuild::Button("Star" + std::to_string(i), &panel.transform(), {0.5f, 0.5f},
+                                       {static_cast<float>((i - 3) * 96), -10}, {84, 84}, Color(0, 0, 0, 0), "", 10,
+                                       [r, i] {
+                                         if (RatePage* p = r.get()) p->StarClick(i);
+                                       });
+    auto& empty = UiBuild::Node("Empty", &star.transform(), {0.5f, 0.5f}, {0, 0}, {80, 80}).AddComponent<Image>();
+    empty.sprite = StarIcon();
+    empty.color = kStarOff;
+    empty.raycastTarget = false;
+    GameObject& fill = UiBuild::Node("Fill", &star.transform(), {0.5f, 0.5f}, {0, 0}, {80, 80});
+    auto& fillImg = fill.AddComponent<Image>();
+    fillImg.sprite = StarIcon();
+    fillImg.color = kCoin;
+    fillImg.raycastTarget = false;
+    rate.FillStars.push_back(&fill);
+  }
+  GameObject& rateBtn = UiBuild::Button("RateBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {300, 76}, kGreen, "RATE", 32,
+                                        [r] {
+                                          if (RatePage* p = r.get()) p->RateClick();
+                                        });
+  GameObject& thanks = UiBuild::Button("ThankYouBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {300, 76}, kAccent,
+                                       "THANK YOU", 32, [r] {
+                                         if (RatePage* p = r.get()) p->ThankYouClick();
+                                       });
+  UiBuild::Button("CloseBtn", &panel.transform(), {1, 1}, {-10, -10}, {64, 64}, kAccent, "X", 30, [r] {
+    if (RatePage* p = r.get()) p->Close();
+  });
+  rate.PopUp = &panel.gameObject();
+  rate.RateBtn = &rateBtn;
+  rate.ThankYouBtn = &thanks;
+  rate.Desc = &desc.gameObject();
+}
+
+void BuildSharePage() {
+  GameObject& page = ServiceCanvas::AddPage("SharePage");
+  page.SetActive(true);  // wakes the page, which hides itself
+  auto& share = page.AddComponent<SharePage>();
+  Ref<SharePage> sp(&share);
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, kPanel);
+  UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {560, 60}, "SHARE", 40, TextAnchor::MiddleCenter,
+                 kCoin, true);
+  auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 30}, {540, 110},
+                              "Share the game with your friends and earn coins!", 28, TextAnchor::MiddleCenter, kText);
+  UiBuild::Button("ShareBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {300, 76}, kGreen, "SHARE", 32, [sp] {
+    if (SharePage* p = sp.get()) p->ShareClick();
+  });
+  GameObject& close = UiBuild::Button("CloseBtn", &panel.transform(), {1, 1}, {-10, -10}, {64, 64}, kAccent, "X", 30, [sp] {
+    if (SharePage* p = sp.get()) p->Close();
+  });
+  share.PopUp = &panel.gameObject();
+  share.CloseBtn = &close;
+  share.Desc = &desc.gameObject();
+}
+
 }  // namespace
 
 void BuildServiceLayer(World& world) {
@@ -170,6 +239,8 @@ void BuildServiceLayer(World& world) {
   AddService<AdController>(service);
   AddService<CallbacksController>(service);
   service.AddComponent<FullScreenController>();
+  BuildRatePage();
+  BuildSharePage();
   BuildCoinsAddedPopUp();
 }
 

@@ -149,3 +149,51 @@ TEST_F(RewardCallbacks, TheWatchAgainVideoPaysWithTwoToastsOrLeavesThePopUpOpen)
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// The social actions: the page or share each opens, the saved flag, and the reward 2 s later.
+TEST_F(RewardCallbacks, SocialActionsOpenTheirPageSetTheirFlagAndPayLater) {
+  struct Case {
+    void (AdManager::*action)(int);
+    int coins;
+    const char* savedKey;  // nullptr: none
+    const char* kind;      // the services event the action makes
+  } cases[] = {
+      {&AdManager::FBLike, 300, "FacebookUsed", "open_url"},
+      {&AdManager::TwitterFollow, 0, "TwitterUsed", "open_url"},
+      {&AdManager::YoutubeSubscribe, 150, "YoutubeUsed", "open_url"},
+      {&AdManager::InstagramFollow, 150, "InstagramUsed", "open_url"},
+      {&AdManager::FacebookShare, 200, nullptr, "share"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    StartAds();
+    const int64_t since = ServiceEvents::Next();
+    (manager().*c.action)(c.coins);
+    int events = 0;
+    for (const auto& e : ServiceEvents::Since(since))
+      if (e.value("kind", "") == c.kind) ++events;
+    EXPECT_EQ(events, 1) << c.kind;
+    if (c.savedKey) {
+      EXPECT_EQ(SavedState::GetString(c.savedKey, ""), "true");
+    }
+    Seconds(1.9);
+    EXPECT_EQ(Coins(), 0);
+    Seconds(0.2);
+    EXPECT_EQ(Coins(), c.coins);
+    EXPECT_EQ(popUpOpen(), c.coins > 0);
+    if (c.coins > 0) {
+      EXPECT_EQ(line(popUp().Desc), "Thank you for Sharing!");
+    }
+  }
+  const int64_t since = ServiceEvents::Next();
+  manager().ShareIT();
+  const auto shared = ServiceEvents::Since(since);
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0].value("value", ""), "2");
+}
+
+}  // namespace
+}  // namespace kestrel::testing
