@@ -25,6 +25,7 @@
 #include "platform/net/net_settings.h"
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/local_game_service.h"
+#include "platform/services/push_rest_client.h"
 #include "platform/services/push_service.h"
 #include "platform/core/clock.h"
 #include "platform/store/saved_state.h"
@@ -100,6 +101,8 @@ std::string Usage() {
          "                     (see docs/automation.md, \"Ad networks\")\n"
          "  --game-service JSON  local game service behaviour, e.g. '{\"signIn\":\"accept\",\"player\":\"Ann\"}'\n"
          "                     (signIn prompt|accept|decline; headless runs decline unless told)\n"
+         "  --push-endpoint URL  the push service for return notifications (else $KESTREL_PUSH_ENDPOINT;\n"
+         "                     none: nothing is queued). tools/push-sandbox runs a local one\n"
          "  --clock YYYY-MM-DDTHH:MM:SS  start the calendar clock at this local time (it runs on from there)\n"
          "  --notification-opened JSON  the game was opened by tapping a notification, e.g.\n"
          "                     '{\"id\":\"n-1\",\"data\":{\"coins\":\"500\"}}'\n"
@@ -229,6 +232,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, LaunchOptions& o
         return ParseResult::error;
       }
       out.gameService = value;
+    } else if (arg == "--push-endpoint") {
+      if (!takeValue()) return ParseResult::error;
+      std::string why;
+      out.pushEndpoint = PushService::CheckEndpoint(value, why);
+      if (out.pushEndpoint.empty()) {
+        error = "--push-endpoint: " + why;
+        return ParseResult::error;
+      }
     } else if (arg == "--clock") {
       if (!takeValue()) return ParseResult::error;
       if (!Clock::ParseLocal(value)) {
@@ -302,6 +313,14 @@ uint64_t SetUpRun(const LaunchOptions& options) {
     Clock::StartAt(*Clock::ParseLocal(options.clock));
     Log("Clock: started at ", Clock::FormatStamp(Clock::Now()));
   }
+  std::string pushEndpoint = options.pushEndpoint;
+  if (const char* env = std::getenv("KESTREL_PUSH_ENDPOINT"); pushEndpoint.empty() && env && *env) {
+    std::string why;
+    pushEndpoint = PushService::CheckEndpoint(env, why);
+    if (pushEndpoint.empty()) LogError("KESTREL_PUSH_ENDPOINT ignored: ", why);
+  }
+  Log("Push service: ", pushEndpoint.empty() ? std::string("none (no notification is queued)") : pushEndpoint);
+  if (!pushEndpoint.empty()) PushService::SetClient(std::make_unique<RestPushClient>(pushEndpoint));
   // Kept until the notification controller is up, which pays it.
   if (!options.notificationOpened.empty()) PushService::Open(Json::parse(options.notificationOpened));
   return seed;

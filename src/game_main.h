@@ -33,6 +33,7 @@ struct LaunchOptions {
   bool offline = false;              // --offline: the network reports itself unreachable
   std::string adSandbox;             // --ad-sandbox: JSON behaviour of the sandbox ad networks
   std::string gameService;           // --game-service: settings of the local game service (JSON)
+  std::string pushEndpoint;          // --push-endpoint: the push service ("" = $KESTREL_PUSH_ENDPOINT or none)
   std::string clock;                 // --clock: local start time of the calendar clock ("" = system)
   std::string notificationOpened;    // --notification-opened: a tapped notification (JSON)
 };

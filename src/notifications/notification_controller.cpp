@@ -203,12 +203,12 @@ void NotificationController::PostNext(int count, const PushDeviceIds& ids) {
         c->inFlight_ = false;
         c->AdvanceIndex();
         lasttime = queued;
+        // Saved at each step, not only at the chain's end: a game closed midway still knows
+        // the last one the service holds.
+        StoreTime(lasttime);
         const int left = count - 1;
         Log("Notification Posted Successful NotificationCount=", left);
-        if (left > 0)
-          c->SetNotification(left);
-        else
-          StoreTime(lasttime);
+        if (left > 0) c->SetNotification(left);
       },
       [self](const std::string& why) {
         NotificationController* c = self.get();

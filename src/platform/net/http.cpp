@@ -46,6 +46,14 @@ struct Transfer {
   bool picture = false;
   bool tooBig = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::string postBody;  // what a POST sends; curl reads it in place until the transfer ends
+  curl_slist* headers = nullptr;
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (headers) curl_slist_free_all(headers);
+  }
 };
 
 struct Decoding {
@@ -139,7 +147,8 @@ struct Engine {
     r.body_.clear();
   }
 
-  RequestPtr Start(const std::string& url, Callback done, Limits limits, bool picture) {
+  RequestPtr Start(const std::string& url, Callback done, Limits limits, bool picture,
+                   const std::string* postJson = nullptr) {
     EnsurePoller();
     auto request = std::make_shared<Request>();
     request->url_ = url;
@@ -165,7 +174,7 @@ struct Engine {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never leaves TLS once it is in use.
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, postJson ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -183,6 +192,14 @@ struct Engine {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    if (postJson) {
+      t->postBody = *postJson;
+      t->headers = curl_slist_append(t->headers, "Content-Type: application/json; charset=utf-8");
+      t->headers = curl_slist_append(t->headers, "Accept: application/json");
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+    }
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
       curl_easy_cleanup(easy);
       Fail(*request, "the network library refused the transfer");
@@ -278,6 +295,10 @@ RequestPtr GetText(const std::string& url, Callback done, Limits limits) {
 
 RequestPtr GetPicture(const std::string& url, Callback done, Limits limits) {
   return E().Start(url, std::move(done), limits, true);
+}
+
+RequestPtr PostJson(const std::string& url, std::string json, Callback done, Limits limits) {
+  return E().Start(url, std::move(done), limits, false, &json);
 }
 
 void Poll() { E().Poll(); }

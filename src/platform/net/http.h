@@ -1,5 +1,5 @@
 #pragma once
-// HTTP(S) GET of texts and pictures on libcurl's multi interface. Transfers advance only when
+// HTTP(S) GET of texts and pictures, and POST of JSON bodies, on libcurl's multi interface. Transfers advance only when
 // polled, once a frame on the main thread (the world's frame does it), so a request never
 // holds up a frame, and its completion runs on the main thread as an ordinary callback. A
 // routine can wait for one: `co_await request;`.
@@ -59,6 +59,10 @@ using Callback = std::function<void(const Request&)>;
 // inside this call). A URL that is not http(s) fails at once, still through `done`.
 RequestPtr GetText(const std::string& url, Callback done = {}, Limits limits = TextLimits());
 RequestPtr GetPicture(const std::string& url, Callback done = {}, Limits limits = PictureLimits());
+// Starts a POST of a JSON body ("Content-Type: application/json"); the answer is text, under
+// the same rules as GetText. A POST never follows a redirect, so its body goes only where it
+// was sent.
+RequestPtr PostJson(const std::string& url, std::string json, Callback done = {}, Limits limits = TextLimits());
 
 // Advances every transfer without blocking and runs the callbacks of those that ended.
 void Poll();
