@@ -18,6 +18,7 @@
 #include "playservices/play_services_controller.h"
 #include "social/rate_page.h"
 #include "social/share_page.h"
+#include "social/social_btns_controller.h"
 
 namespace kestrel {
 
@@ -36,10 +37,6 @@ PlayServicesController* PlayServices() {
   return p;
 }
 
-// A call into a service class that no code of this game builds (the social buttons); skipped when its instance is missing.
-void PassThrough(const char* type, const char* method, const Json& args = Json::array()) {
-  if (!service::CallInstance(type, method, args)) Log("---- ", type, ".", method, " skipped: no ", type);
-}
 
 }  // namespace
 
@@ -245,8 +242,10 @@ void AdManager::PaySocial(int rewardCoins) {
 
 void AdManager::OpenSocialPage(const std::string& link, const char* savedKey, int rewardCoins) {
   OpenLink(link);
+  // Each channel pays once, whichever button followed it.
+  const bool first = SavedState::GetString(savedKey, "false") != "true";
   SavedState::SetString(savedKey, "true");
-  PaySocial(rewardCoins);
+  if (first) PaySocial(rewardCoins);
 }
 
 std::string AdManager::GameLink() const {
@@ -291,8 +290,14 @@ void AdManager::SubmitScore(int score) {
 void AdManager::UnlockAchievements(int LvlNo) {
   if (PlayServicesController* p = PlayServices()) p->Check_UnlockAchievement(LvlNo);
 }
-void AdManager::ShowSocialBtns() { PassThrough("SocialBtnsController", "Open"); }
-void AdManager::HideSocialBtns() { PassThrough("SocialBtnsController", "Close"); }
+void AdManager::ShowSocialBtns() {
+  if (SocialBtnsController* c = SocialBtnsController::instance.get()) c->Open();
+  else Log("---- SocialBtnsController.Open skipped: no SocialBtnsController");
+}
+void AdManager::HideSocialBtns() {
+  if (SocialBtnsController* c = SocialBtnsController::instance.get()) c->Close();
+  else Log("---- SocialBtnsController.Close skipped: no SocialBtnsController");
+}
 void AdManager::GoToPush() { world().scenes().LoadScene("PushController"); }
 
 void AdManager::ShowToastAnywhere(const std::string& msg) {

@@ -19,7 +19,10 @@
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
 #include "menu/settings_hct.h"
+#include "social/fb_share_handler.h"
 #include "social/rate_btn_handler.h"
+#include "social/social_btns_controller.h"
+#include "config/service_settings.h"
 #include "progress/shop_catalog.h"
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
@@ -215,6 +218,42 @@ void BuildCameras(MenuDisplay& d) {
   d.gunCamGo = &gunCamGo;
 }
 
+// One channel button at a time, bottom right, under the page buttons; rewards from services.json.
+void BuildSocialPanel(GameObject& menuPage) {
+  GameObject& panel = Node("SocialBtns", &menuPage.transform(), {1, 0}, {-210, 80}, {300, 72});
+  auto& social = panel.AddComponent<SocialBtnsController>();
+  ServiceSettings::ApplyGame(social);
+  Ref<SocialBtnsController> sc(&social);
+  struct Channel {
+    const char* name;
+    const char* caption;
+    Color c;
+    void (SocialBtnsController::*click)();
+    Ref<GameObject> SocialBtnsController::*btn;
+    Ref<Text> SocialBtnsController::*coins;
+  };
+  const Channel channels[] = {
+      {"FacebookBtn", "LIKE US", Color::Hex(0x3b5998), &SocialBtnsController::FacebookBtnClick,
+       &SocialBtnsController::FacebookBtn, &SocialBtnsController::FBCoinsTxt},
+      {"YoutubeBtn", "SUBSCRIBE", Color::Hex(0xc4302b), &SocialBtnsController::YoutubeBtnClick,
+       &SocialBtnsController::YoutubeBtn, &SocialBtnsController::YoutubeCoinsTxt},
+      {"TwitterBtn", "FOLLOW US", Color::Hex(0x1d9bf0), &SocialBtnsController::TwitterBtnClick,
+       &SocialBtnsController::TwitterBtn, &SocialBtnsController::TwitterCoinsTxt},
+      {"InstagramBtn", "FOLLOW US", Color::Hex(0xc13584), &SocialBtnsController::InstagramBtnClick,
+       &SocialBtnsController::InstagramBtn, &SocialBtnsController::InstagramCoinsTxt}};
+  for (const Channel& c : channels) {
+    auto click = c.click;
+    GameObject& b = MakeButton(c.name, &panel.transform(), {0.5f, 0.5f}, {0, 0}, {300, 72}, c.c, "", 0, [sc, click] {
+      if (SocialBtnsController* s = sc.get()) (s->*click)();
+    });
+    Label("Caption", &b.transform(), {0, 0.5f}, {95, 0}, {170, 60}, c.caption, 24, TextAnchor::MiddleCenter, kText, true);
+    Image& coin = AddImage(Node("Coin", &b.transform(), {1, 0.5f}, {-95, 0}, {36, 36}), Color(1, 1, 1, 1), CoinIcon());
+    coin.raycastTarget = false;
+    social.*c.btn = &b;
+    social.*c.coins = &Label("Coins", &b.transform(), {1, 0.5f}, {-40, 0}, {70, 50}, "", 24, TextAnchor::MiddleCenter, kCoin, true);
+  }
+}
+
 void BuildMainMenuPage(GameObject& menuPage, Ref<PageHandler> h) {
   auto& menu = menuPage.AddComponent<Menu>();
   Label("Title", &menuPage.transform(), {0, 1}, {330, -110}, {600, 110}, "KESTREL", 84, TextAnchor::MiddleLeft, kText, true);
@@ -245,6 +284,7 @@ void BuildMainMenuPage(GameObject& menuPage, Ref<PageHandler> h) {
       .AddComponent<ShowLBHandler>();
   MakeButton("AchievementsBtn", &serviceRow.transform(), {0, 0.5f}, {430, 0}, {270, 72}, kGreen, "ACHIEVEMENTS", 24, {})
       .AddComponent<ShowAchHandler>();
+  BuildSocialPanel(menuPage);
   GameObject& playBtn = *pop.buttons.front().get();
   playBtn.AddComponent<PingPong>().X = 1.06f;
   playBtn.GetComponent<PingPong>()->Y = 1.06f;
@@ -334,6 +374,8 @@ void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -115}, {360, 70}, kAccent, "RATE US", 26, {});
   rate.AddComponent<RateBtnHandler>();
   settings.rateBtn = &rate;
+  MakeButton("ShareBtn", &box.transform(), {0.5f, 0.5f}, {0, -200}, {360, 70}, kBlue, "SHARE THE GAME", 26, {})
+      .AddComponent<FBShareHandler>();
   auto& pulse = box.gameObject().AddComponent<RandomButtonsTween>();
   pulse.buttons = {Ref<GameObject>(&box.transform().Find("MoreGamesBtn")->gameObject()), Ref<GameObject>(&rate)};
   MakeButton("CloseBtn", &box.transform(), {1, 1}, {-40, -40}, {56, 56}, kGrey, "X", 26, Call(h, &PageHandler::Close_Settings));
