@@ -374,7 +374,7 @@ void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -115}, {360, 70}, kAccent, "RATE US", 26, {});
   rate.AddComponent<RateBtnHandler>();
   settings.rateBtn = &rate;
-  MakeButton("ShareBtn", &box.transform(), {0.5f, 0.5f}, {0, -200}, {360, 70}, kBlue, "SHARE THE GAME", 26, {})
+  MakeButton("ShareBtn", &box.transform(), {0.5f, 0.5f}, {0, -196}, {300, 54}, kBlue, "SHARE THE GAME", 26, {})
       .AddComponent<FBShareHandler>();
   auto& pulse = box.gameObject().AddComponent<RandomButtonsTween>();
   pulse.buttons = {Ref<GameObject>(&box.transform().Find("MoreGamesBtn")->gameObject()), Ref<GameObject>(&rate)};

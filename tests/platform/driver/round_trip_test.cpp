@@ -157,7 +157,9 @@ TEST_F(RoundTrip, CommandLine) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("[PageHandler"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Saved keys (7) in " + data + "/saved_state.db"), std::string::npos) << run.out;
+  // The menu's social panel saves the channel it offers next.
+  EXPECT_NE(run.out.find("Saved keys (8) in " + data + "/saved_state.db"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"ScocialBtnType\" = 1"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"SessionCount\" = 2"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir_ + "/state/kestrel/kestrel.log"));
 }
