@@ -159,8 +159,11 @@ class AdManager : public Component {
   void ShowLCMoreGames();
   void HideLCMoreGames();
 
-  // Opens a web or store address through the phone bridge (logged when there is none).
+  // Opens a web or store address through the desktop's link opener.
   void OpenLink(const std::string& url);
+
+  // What sharing hands on: the configured share link, or the game's store page.
+  std::string GameLink() const;
 
   // The game's package identifier (services.json).
   static std::string PackageId();

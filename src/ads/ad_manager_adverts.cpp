@@ -249,8 +249,12 @@ void AdManager::OpenSocialPage(const std::string& link, const char* savedKey, in
   PaySocial(rewardCoins);
 }
 
+std::string AdManager::GameLink() const {
+  return ShareUrl.empty() ? "market://details?id=" + PackageId() : ShareUrl;
+}
+
 void AdManager::FacebookShare(int rewardCoins) {
-  CallPlugin("FBShare", ShareUrl);
+  CallPlugin("FBShare", GameLink());
   PaySocial(rewardCoins);
 }
 
@@ -259,7 +263,10 @@ void AdManager::TwitterFollow(int rewardCoins) { OpenSocialPage(TwitterLink, "Tw
 void AdManager::FBLike(int rewardCoins) { OpenSocialPage(FacebookLink, "FacebookUsed", rewardCoins); }
 void AdManager::InstagramFollow(int rewardCoins) { OpenSocialPage(InstagramLink, "InstagramUsed", rewardCoins); }
 
-void AdManager::ShareIT() { CallPlugin("shareIt", std::to_string(static_cast<int>(RewardDescType::Sharing))); }
+void AdManager::ShareIT() {
+  AndroidPluginClass::SetShareLink(GameLink());
+  CallPlugin("shareIt", std::to_string(static_cast<int>(RewardDescType::Sharing)));
+}
 
 // ---- pass-throughs ----
 

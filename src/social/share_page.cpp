@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "platform/core/log.h"
+#include "platform/services/android_plugin.h"
 #include "platform/store/saved_state.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -72,9 +73,16 @@ void SharePage::Open() {
 }
 
 void SharePage::ShareClick() {
-  SavedState::SetString("IsFBShared", "true");
   if (AdManager* ads = AdManager::instance.get()) {
-    ads->FacebookShare(0);
+    // A share the plug-in refused is neither remembered nor paid: the offer may come again.
+    try {
+      ads->FacebookShare(0);
+    } catch (const PluginError& e) {
+      LogWarning("SharePage: not shared: ", e.what());
+      Close();
+      return;
+    }
+    SavedState::SetString("IsFBShared", "true");
     if (ads->ShareCoins > 0) ads->AddCoinsWithDelay(kRewardDelay, ads->ShareCoins, AdManager::RewardDescType::Sharing);
   } else {
     LogWarning("SharePage: no AdManager: nothing shared");

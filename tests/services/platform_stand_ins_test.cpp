@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/render/texture.h"
 #include "platform/services/android_plugin.h"
+#include "platform/services/clipboard.h"
 #include "platform/services/platform_overlay.h"
 #include "platform/services/service_events.h"
 #include "platform/services/url_opener.h"
@@ -63,6 +64,40 @@ TEST(AndroidPlugin, KnownMethodsRecordedFailuresReleaseTheHandle) {
   w.Step(1.0 / 60);
   EXPECT_EQ(PlatformOverlay::instance->currentToast(), "Video not ready to display");
   EXPECT_FALSE(PlatformOverlay::instance->webViewShowing());
+}
+
+TEST(AndroidPlugin, DesktopSharingCopiesTheLinkAndSaysSo) {
+  // Headless there is no desktop clipboard: the link is kept and the toast shows it instead.
+  struct Case {
+    const char* method;
+    const char* arg;
+    const char* link;  // for shareIt
+    const char* url;
+    const char* toast;
+  } cases[] = {
+      {"FBShare", "https://share.example/game", "", "https://share.example/game", "Share link: https://share.example/game"},
+      {"shareIt", "2", "market://details?id=com.kestrel.bikeshooter", "market://details?id=com.kestrel.bikeshooter",
+       "Share link: market://details?id=com.kestrel.bikeshooter"},
+      {"FBShare", "", "", "", "Nothing to share yet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    World w;
+    AndroidPluginClass::SetShareLink(c.link);
+    const int64_t since = ServiceEvents::Next();
+    AndroidPluginClass(AndroidPluginClass::kWebViewActivity).CallStatic(c.method, {c.arg});
+    auto events = ServiceEvents::Since(since);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["kind"], "share");
+    EXPECT_EQ(events[0]["url"], c.url);
+    EXPECT_EQ(events[0]["copied"], false);
+    if (*c.url) {
+      EXPECT_EQ(Clipboard::LastText(), c.url);
+    }
+    w.Step(1.0 / 60);
+    EXPECT_EQ(PlatformOverlay::instance->currentToast(), c.toast);
+  }
+  AndroidPluginClass::SetShareLink("");
 }
 
 using MenuAdvert = ServiceFixture;

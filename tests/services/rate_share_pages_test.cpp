@@ -2,6 +2,7 @@
 // late close button, the settings rate button's lock, and when the level end offers them.
 #include <gtest/gtest.h>
 
+#include "platform/services/clipboard.h"
 #include "platform/ui/button.h"
 #include "services/ad_fixture.h"
 #include "social/rate_btn_handler.h"
@@ -53,7 +54,7 @@ TEST_F(RateSharePages, RatingOpensTheStoreAndPaysTwoSecondsLater) {
     manager().RateCoins = coins;
     int raised = 0;
     const int token = RatePage::SubscribeRateSuccess([&] { ++raised; });
-    const size_t log = LogSink::Count();
+    const int64_t since = ServiceEvents::Next();
     manager().ShowRatePopUp();
     rate().StarClick(4);
     rate().RateClick();
@@ -62,8 +63,8 @@ TEST_F(RateSharePages, RatingOpensTheStoreAndPaysTwoSecondsLater) {
     EXPECT_EQ(raised, 1);
     EXPECT_FALSE(rate().isShowing());
     bool storeLink = false;
-    for (const LogLine& l : LogSink::Since(log))
-      storeLink |= l.text.find("market://details?id=" + AdManager::PackageId()) != std::string::npos;
+    for (const auto& e : ServiceEvents::Since(since))
+      storeLink |= e.value("kind", "") == "open_url" && e.value("url", "") == "market://details?id=" + AdManager::PackageId();
     EXPECT_TRUE(storeLink);
     Seconds(1.9);
     EXPECT_EQ(Coins(), 0);
@@ -141,8 +142,15 @@ TEST_F(RateSharePages, TheShareCloseButtonWaitsAndSharingPaysLater) {
 
   manager().ShowSharePopUp();
   EXPECT_FALSE(share().closeReady()) << "opening again hides it again";
+  const int64_t since = ServiceEvents::Next();
   share().ShareClick();
   EXPECT_EQ(SavedState::GetString("IsFBShared", ""), "true");
+  // On the desktop the share link goes to the clipboard, recorded as a share.
+  const auto events = ServiceEvents::Since(since);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].value("kind", ""), "share");
+  EXPECT_EQ(events[0].value("url", ""), manager().GameLink());
+  EXPECT_EQ(Clipboard::LastText(), manager().GameLink());
   EXPECT_FALSE(share().isShowing());
   Seconds(1.9);
   EXPECT_EQ(Coins(), 0);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/log.h"
+#include "platform/services/clipboard.h"
 #include "platform/services/platform_overlay.h"
 #include "platform/services/service_events.h"
 
@@ -16,6 +17,20 @@ using Json = nlohmann::json;
 using Args = std::vector<std::string>;
 
 void WebView(const char* action, const std::string& url) { ServiceEvents::Record("webview", {{"action", action}, {"url", url}}); }
+
+std::string g_shareLink;
+
+void ShareLink(const char* action, const std::string& url, const std::string& value) {
+  const bool copied = !url.empty() && Clipboard::SetText(url);
+  Json event{{"action", action}, {"url", url}, {"copied", copied}};
+  if (!value.empty()) event["value"] = value;
+  ServiceEvents::Record("share", event);
+  std::string toast;
+  if (url.empty()) toast = "Nothing to share yet";
+  else if (copied) toast = "Link copied to the clipboard";
+  else toast = "Share link: " + url;
+  if (auto* o = PlatformOverlay::TryGet()) o->ShowToast(toast);
+}
 
 struct Method {
   size_t arity;
@@ -53,18 +68,9 @@ const std::map<std::string, Method, std::less<>>& Methods() {
           WebView("hide", o && o->webViewShowing() ? o->webViewUrl() : "");
           if (o) o->HideWebView();
         }}},
-      {"FBShare",
-       {1,
-        [](const Args& a) {
-          ServiceEvents::Record("share", {{"action", "fb_share"}, {"url", a[0]}});
-          if (auto* o = PlatformOverlay::TryGet()) o->ShowToast("Share link: " + a[0]);
-        }}},
-      {"shareIt",
-       {1,
-        [](const Args& a) {
-          ServiceEvents::Record("share", {{"action", "share_it"}, {"value", a[0]}});
-          if (auto* o = PlatformOverlay::TryGet()) o->ShowToast("Thanks for sharing!");
-        }}},
+      // The desktop has no share sheet: the link goes to the clipboard, and a toast says so.
+      {"FBShare", {1, [](const Args& a) { ShareLink("fb_share", a[0], {}); }}},
+      {"shareIt", {1, [](const Args& a) { ShareLink("share_it", g_shareLink, a[0]); }}},
   };
   return methods;
 }
@@ -78,6 +84,8 @@ AndroidPluginClass::AndroidPluginClass(const std::string& className) : className
 AndroidPluginClass::~AndroidPluginClass() { --g_handles; }
 
 int AndroidPluginClass::liveHandles() { return g_handles; }
+
+void AndroidPluginClass::SetShareLink(const std::string& url) { g_shareLink = url; }
 
 void AndroidPluginClass::CallStatic(const std::string& method, const std::vector<std::string>& args) {
   auto it = Methods().find(method);

@@ -29,6 +29,9 @@ class AndroidPluginClass {
   // Throws PluginError for an unknown method or the wrong number of arguments.
   void CallStatic(const std::string& method, const std::vector<std::string>& args = {});
 
+  // The link "shareIt" shares (the game's page): the plug-in is built with it on the phone.
+  static void SetShareLink(const std::string& url);
+
   // Handles alive now (tests: each call releases its handle).
   static int liveHandles();
 
