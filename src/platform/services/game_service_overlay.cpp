@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 
 namespace kestrel {
 
@@ -33,56 +34,15 @@ const Color kGold = Color::Hex(0xe8b730);
 const Color kLocked = Color::Hex(0xb8c0ca);
 const Color kWhite = Color::white();
 
-GameObject& Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject& go = CreateGameObject(name, parent);
-  auto& rt = go.AddComponent<RectTransform>();
-  rt.SetAnchors(anchor, anchor);
-  rt.sizeDelta = size;
-  rt.setAnchoredPosition(pos);
-  return go;
-}
-
-GameObject& Full(const std::string& name, Transform* parent) {
-  GameObject& go = CreateGameObject(name, parent);
-  auto& rt = go.AddComponent<RectTransform>();
-  rt.SetAnchors({0, 0}, {1, 1});
-  rt.sizeDelta = {0, 0};
-  rt.setAnchoredPosition({0, 0});
-  return go;
-}
+using UiBuild::Full;
+using UiBuild::Label;
+using UiBuild::Node;
 
 Image& Fill(GameObject& go, Color c, bool takesPresses = true) {
   auto& img = go.AddComponent<Image>();
   img.color = c;
   img.raycastTarget = takesPresses;
   return img;
-}
-
-Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& s,
-            int fontSize, TextAnchor align, Color c, bool bold = false) {
-  auto& t = Node(name, parent, anchor, pos, size).AddComponent<Text>();
-  t.text = s;
-  t.fontSize = fontSize;
-  t.alignment = align;
-  t.color = c;
-  t.bold = bold;
-  t.raycastTarget = false;
-  return t;
-}
-
-GameObject& MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
-                       const std::string& caption, int fontSize, std::function<void()> onClick) {
-  GameObject& go = Node(name, parent, anchor, pos, size);
-  Fill(go, c);
-  go.AddComponent<Button>().onClick.AddListener(std::move(onClick));
-  auto& t = Full("Text", &go.transform()).AddComponent<Text>();
-  t.text = caption;
-  t.fontSize = fontSize;
-  t.alignment = TextAnchor::MiddleCenter;
-  t.color = kWhite;
-  t.bold = true;
-  t.raycastTarget = false;
-  return go;
 }
 
 // The root: a canvas over everything, the dimmed game, a panel with a header band and a close
@@ -105,7 +65,7 @@ Transform* Frame(GameObject& root, GameServiceOverlay::Kind kind, Vector2 panelS
         Color::Hex(0xbfe8da), true);
   Label("Title", &header.transform(), {0, 0.5f}, {panelSize.x * 0.5f - 10, -10}, {panelSize.x - 60, 44}, title, 30,
         TextAnchor::MiddleLeft, kWhite, true);
-  MakeButton("CloseBtn", &panel.transform(), {1, 1}, {-40, -40}, {56, 56}, Color::Hex(0x16614b), "X", 26, [self] {
+  UiBuild::Button("CloseBtn", &panel.transform(), {1, 1}, {-40, -40}, {56, 56}, Color::Hex(0x16614b), "X", 26, [self] {
     if (GameServiceOverlay* o = self.get()) o->Back();
   });
   DontDestroyOnLoad(root);
@@ -147,10 +107,10 @@ GameObject& GameServiceOverlay::BuildSignIn(const std::string& offeredName) {
   overlay->nameText = &Label("Name", &field.transform(), {0.5f, 0.5f}, {0, 0}, {530, 50}, "", 28, TextAnchor::MiddleLeft,
                              kInk, true);
   Label("Hint", p, {0.5f, 1}, {0, -275}, {560, 26}, "Type to change the name", 16, TextAnchor::MiddleLeft, kInkDim);
-  MakeButton("CancelBtn", p, {0.5f, 0}, {-140, 60}, {240, 70}, kButtonGrey, "CANCEL", 26, [self] {
+  UiBuild::Button("CancelBtn", p, {0.5f, 0}, {-140, 60}, {240, 70}, kButtonGrey, "CANCEL", 26, [self] {
     if (GameServiceOverlay* o = self.get()) o->Back();
   });
-  MakeButton("SignInBtn", p, {0.5f, 0}, {140, 60}, {240, 70}, kHeader, "SIGN IN", 26, [self] {
+  UiBuild::Button("SignInBtn", p, {0.5f, 0}, {140, 60}, {240, 70}, kHeader, "SIGN IN", 26, [self] {
     if (GameServiceOverlay* o = self.get()) o->Accept();
   });
   overlay->RefreshName();
@@ -198,7 +158,7 @@ GameObject& GameServiceOverlay::BuildLeaderboard(const std::string& title,
     Label("NoOwn", p, {0.5f, 0}, {0, 120}, {640, 40}, "You have no score on this board yet.", 20,
           TextAnchor::MiddleCenter, kInkDim);
   Ref<GameServiceOverlay> self(root.GetComponent<GameServiceOverlay>());
-  MakeButton("DoneBtn", p, {0.5f, 0}, {0, 55}, {240, 64}, kHeader, "CLOSE", 24, [self] {
+  UiBuild::Button("DoneBtn", p, {0.5f, 0}, {0, 55}, {240, 64}, kHeader, "CLOSE", 24, [self] {
     if (GameServiceOverlay* o = self.get()) o->Back();
   });
   return root;
@@ -234,7 +194,7 @@ GameObject& GameServiceOverlay::BuildAchievements(const std::vector<AchievementL
           a.unlocked ? kHeader : kInkDim, true);
   }
   Ref<GameServiceOverlay> self(root.GetComponent<GameServiceOverlay>());
-  MakeButton("DoneBtn", p, {0.5f, 0}, {0, 50}, {240, 60}, kHeader, "CLOSE", 24, [self] {
+  UiBuild::Button("DoneBtn", p, {0.5f, 0}, {0, 50}, {240, 60}, kHeader, "CLOSE", 24, [self] {
     if (GameServiceOverlay* o = self.get()) o->Back();
   });
   return root;
