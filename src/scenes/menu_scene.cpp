@@ -19,9 +19,13 @@
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
 #include "menu/settings_hct.h"
+#include "social/fb_like_handler.h"
 #include "social/fb_share_handler.h"
+#include "social/instagram_follow_handler.h"
 #include "social/rate_btn_handler.h"
 #include "social/social_btns_controller.h"
+#include "social/twitter_follow_handler.h"
+#include "social/youtube_subscribe_handler.h"
 #include "config/service_settings.h"
 #include "progress/shop_catalog.h"
 #include "menu/upgrade.h"
@@ -356,26 +360,44 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
 void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   auto& settings = settingsPage.AddComponent<SettingsHCT>();
   Transform* t = &settingsPage.transform();
-  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -10}, {560, 460}, kPanel);
+  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPanel);
   Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
   settings.coinsText = CoinBar(t);
   Ref<SettingsHCT> sh(&settings);
-  Label("SoundLabel", &box.transform(), {0.5f, 0.5f}, {-90, 80}, {200, 50}, "SOUND", 28, TextAnchor::MiddleLeft, kText, true);
-  GameObject& soundBtn = MakeButton("SoundBtn", &box.transform(), {0.5f, 0.5f}, {110, 80}, {96, 96}, kGreen, "", 0,
+  Label("SoundLabel", &box.transform(), {0.5f, 0.5f}, {-90, 110}, {200, 50}, "SOUND", 28, TextAnchor::MiddleLeft, kText, true);
+  GameObject& soundBtn = MakeButton("SoundBtn", &box.transform(), {0.5f, 0.5f}, {110, 110}, {96, 96}, kGreen, "", 0,
                                     Call(sh, &SettingsHCT::CheckSound));
   Image& icon = AddImage(Node("Icon", &soundBtn.transform(), {0.5f, 0.5f}, {0, 0}, {72, 72}), kText, SpeakerIcon(true));
   icon.raycastTarget = false;
   settings.soundBtn = &icon;
   settings.soundOn = SpeakerIcon(true);
   settings.soundOff = SpeakerIcon(false);
-  MakeButton("MoreGamesBtn", &box.transform(), {0.5f, 0.5f}, {0, -30}, {360, 70}, kBlue, "MORE GAMES", 26,
+  MakeButton("MoreGamesBtn", &box.transform(), {0.5f, 0.5f}, {0, 0}, {360, 70}, kBlue, "MORE GAMES", 26,
              Call(sh, &SettingsHCT::MoreGames));
   // Its handler binds the click, and keeps the button off once the game is rated.
-  GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -115}, {360, 70}, kAccent, "RATE US", 26, {});
+  GameObject& rate = MakeButton("RateBtn", &box.transform(), {0.5f, 0.5f}, {0, -85}, {360, 70}, kAccent, "RATE US", 26, {});
   rate.AddComponent<RateBtnHandler>();
   settings.rateBtn = &rate;
-  MakeButton("ShareBtn", &box.transform(), {0.5f, 0.5f}, {0, -196}, {300, 54}, kBlue, "SHARE THE GAME", 26, {})
+  MakeButton("ShareBtn", &box.transform(), {0.5f, 0.5f}, {0, -166}, {300, 54}, kBlue, "SHARE THE GAME", 26, {})
       .AddComponent<FBShareHandler>();
+  // The maker's four channels, one tap each (the main page's panel offers them one at a time).
+  GameObject& follow = Node("FollowBtns", &box.transform(), {0.5f, 0.5f}, {0, -232}, {520, 44});
+  struct Channel {
+    const char* name;
+    const char* caption;
+    Color c;
+    void (*attach)(GameObject&);
+  };
+  const Channel channels[] = {
+      {"FBLikeBtn", "FACEBOOK", Color::Hex(0x3b5998), [](GameObject& b) { b.AddComponent<FBLikeHandler>(); }},
+      {"YoutubeBtn", "YOUTUBE", Color::Hex(0xc4302b), [](GameObject& b) { b.AddComponent<YoutubeSubscribeHandler>(); }},
+      {"TwitterBtn", "TWITTER", Color::Hex(0x1d9bf0), [](GameObject& b) { b.AddComponent<TwitterFollowHandler>(); }},
+      {"InstagramBtn", "INSTAGRAM", Color::Hex(0xc13584), [](GameObject& b) { b.AddComponent<InstagramFollowHandler>(); }}};
+  float x = -195;
+  for (const Channel& c : channels) {
+    c.attach(MakeButton(c.name, &follow.transform(), {0.5f, 0.5f}, {x, 0}, {122, 44}, c.c, c.caption, 16, {}));
+    x += 130;
+  }
   auto& pulse = box.gameObject().AddComponent<RandomButtonsTween>();
   pulse.buttons = {Ref<GameObject>(&box.transform().Find("MoreGamesBtn")->gameObject()), Ref<GameObject>(&rate)};
   MakeButton("CloseBtn", &box.transform(), {1, 1}, {-40, -40}, {56, 56}, kGrey, "X", 26, Call(h, &PageHandler::Close_Settings));
