@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "progress/shop_catalog.h"
-#include "support/driver_process.h"
+#include "support/scenario_test.h"
 
 namespace kestrel::testing {
 namespace {
@@ -14,24 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using Game = DriverProcess;
 
-class MenuScenario : public ::testing::Test {
+class MenuScenario : public ScenarioTest {
  protected:
-  void SetUp() override {
-    const char* b = std::getenv("KESTREL_BINARY");
-    if (!b || !fs::exists(b)) GTEST_SKIP() << "KESTREL_BINARY not set";
-    binary_ = b;
-    char tmpl[] = "/tmp/kestrel-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  static Json Ok(Game& g, const Json& request) {
-    Json answer = g.Send(request);
-    EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
-    return answer;
-  }
   static void Call(Game& g, const char* path, const char* component, const char* method, Json args = Json::array()) {
     Ok(g, {{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", args}});
   }
@@ -39,7 +23,6 @@ class MenuScenario : public ::testing::Test {
     return Ok(g, {{"cmd", "static_get"}, {"class", cls}, {"field", field}})["value"];
   }
   static Json Pref(Game& g, const char* key) { return Ok(g, {{"cmd", "prefs_get"}, {"key", key}})["value"]; }
-  std::string binary_, dir_;
 };
 
 TEST_F(MenuScenario, BuyBikeAndGunPickALevelAndKeepThemAfterARestart) {

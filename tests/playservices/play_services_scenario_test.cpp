@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/driver_process.h"
+#include "support/scenario_test.h"
 
 namespace kestrel::testing {
 namespace {
@@ -15,24 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using Game = DriverProcess;
 
-class PlayServicesScenario : public ::testing::Test {
+class PlayServicesScenario : public ScenarioTest {
  protected:
-  void SetUp() override {
-    const char* b = std::getenv("KESTREL_BINARY");
-    if (!b || !fs::exists(b)) GTEST_SKIP() << "KESTREL_BINARY not set";
-    binary_ = b;
-    char tmpl[] = "/tmp/kestrel-play-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  static Json Ok(Game& g, const Json& request) {
-    Json answer = g.Send(request);
-    EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
-    return answer;
-  }
   static void Call(Game& g, const char* method, Json args = Json::array()) {
     Ok(g, {{"cmd", "call"},
            {"path", "/PlayServicesController"},
@@ -49,7 +33,6 @@ class PlayServicesScenario : public ::testing::Test {
       if (e["kind"] == "game_service") out.push_back(e);
     return out;
   }
-  std::string binary_, dir_;
 };
 
 TEST_F(PlayServicesScenario, SignInEarnAndFindItAllOnTheNextRun) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/driver_process.h"
+#include "support/game_run.h"
+#include "support/scenario_test.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -19,22 +20,10 @@ using Json = nlohmann::json;
 namespace {
 
 using Game = kestrel::testing::DriverProcess;
+using kestrel::testing::GameRun;
+using kestrel::testing::RunGameBinary;
 
-class RoundTrip : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* b = std::getenv("KESTREL_BINARY");
-    if (!b || !fs::exists(b)) GTEST_SKIP() << "KESTREL_BINARY not set";
-    binary_ = b;
-    char tmpl[] = "/tmp/kestrel-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string binary_, dir_;
-};
+class RoundTrip : public kestrel::testing::ScenarioTest {};
 
 TEST_F(RoundTrip, CommandsErrorsQuitAndSavedValuesAcrossRuns) {
   {
@@ -88,45 +77,10 @@ TEST_F(RoundTrip, CommandsErrorsQuitAndSavedValuesAcrossRuns) {
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
-
-// Runs the game with `args` (stdin closed), collecting stdout.
-RunResult RunGame(const std::string& binary, const std::string& dir, const std::vector<std::string>& args) {
-  int out[2];
-  RunResult r;
-  if (pipe(out) != 0) return r;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    dup2(err, 2);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    close(out[0]);
-    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 TEST_F(RoundTrip, CommandLine) {
   std::string data = dir_ + "/data";
-  RunResult help = RunGame(binary_, dir_, {"--help"});
+  GameRun help = RunGameBinary(binary_, dir_, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
 
@@ -136,7 +90,7 @@ TEST_F(RoundTrip, CommandLine) {
              {{"--headless", "--data-dir", data, "--scene", "Moon"}},
              {{"--headless", "--data-dir", data, "--scene", "9"}}};
   for (const Bad& b : bad) {
-    RunResult r = RunGame(binary_, dir_, b.args);
+    GameRun r = RunGameBinary(binary_, dir_, b.args);
     EXPECT_EQ(r.status, 2) << b.args[0];
     EXPECT_EQ(r.out.find("headless run"), std::string::npos);
   }
@@ -144,14 +98,14 @@ TEST_F(RoundTrip, CommandLine) {
   // The very first start waits on the welcome gift in the start-up scene; the next goes to
   // the menu (no configuration host: no menu advert to wait for).
   const std::vector<std::string> args{"--headless", "--seed=3", "--data-dir", data, "--scene", "0", "--seconds", "1.5"};
-  RunResult first = RunGame(binary_, dir_, args);
+  GameRun first = RunGameBinary(binary_, dir_, args);
   EXPECT_EQ(first.status, 0);
   EXPECT_NE(first.out.find("Kestrel headless run of scene \"Startup\": 90 frames at 1/60 s, 1.500 s of game time"),
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find("/ServiceCanvas/WelcomeGiftPage ["), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("Saved keys (3) in " + data + "/saved_state.db"), std::string::npos) << first.out;
-  RunResult run = RunGame(binary_, dir_, args);
+  GameRun run = RunGameBinary(binary_, dir_, args);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Kestrel headless run of scene \"MainMenu\": 90 frames at 1/60 s, 1.500 s of game time"),
             std::string::npos)
@@ -176,7 +130,7 @@ TEST_F(RoundTrip, ASecondGameOnTheSameDataFolderIsRefused) {
   EXPECT_EQ(first.Send({{"cmd", "prefs_set"}, {"key", "totalCoins"}, {"value", 500}})["ok"], true);
   const std::string other = dir_ + "/second";
   fs::create_directories(other);
-  RunResult second = RunGame(binary_, other, {"--headless", "--data-dir", dir_ + "/data", "--seconds", "0.1"});
+  GameRun second = RunGameBinary(binary_, other, {"--headless", "--data-dir", dir_ + "/data", "--seconds", "0.1"});
   EXPECT_EQ(second.status, 4);
   std::ifstream err(other + "/stderr.txt");
   const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
@@ -187,7 +141,7 @@ TEST_F(RoundTrip, ASecondGameOnTheSameDataFolderIsRefused) {
   EXPECT_EQ(first.Wait(), 0);
   // Once the first has quit, the folder is free, and its file alone holds the progress.
   EXPECT_FALSE(fs::exists(dir_ + "/data/saved_state.db-wal"));
-  RunResult third = RunGame(binary_, other, {"--headless", "--data-dir", dir_ + "/data", "--seconds", "0.1"});
+  GameRun third = RunGameBinary(binary_, other, {"--headless", "--data-dir", dir_ + "/data", "--seconds", "0.1"});
   EXPECT_EQ(third.status, 0);
   EXPECT_NE(third.out.find("\"totalCoins\" = 500"), std::string::npos) << third.out;
 }
