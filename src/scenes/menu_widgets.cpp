@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 
 namespace kestrel::menu_ui {
 
@@ -27,19 +28,10 @@ RectTransform& Rect(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size) {
 }
 
 GameObject& Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject& go = CreateGameObject(name, parent);
-  Rect(go, anchor, pos, size);
-  return go;
+  return UiBuild::Node(name, parent, anchor, pos, size);
 }
 
-GameObject& FullNode(const std::string& name, Transform* parent) {
-  GameObject& go = CreateGameObject(name, parent);
-  auto& rt = go.AddComponent<RectTransform>();
-  rt.SetAnchors({0, 0}, {1, 1});
-  rt.sizeDelta = {0, 0};
-  rt.setAnchoredPosition({0, 0});
-  return go;
-}
+GameObject& FullNode(const std::string& name, Transform* parent) { return UiBuild::Full(name, parent); }
 
 Image& AddImage(GameObject& go, Color c, Sprite s) {
   auto& img = go.AddComponent<Image>();
