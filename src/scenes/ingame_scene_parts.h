@@ -1,5 +1,6 @@
 #pragma once
 // Pieces of the game scene's builder: the world's bodies and looks, and the HUD with its pages.
+#include "level/city.h"
 #include "level/level_content.h"
 
 namespace kestrel {
@@ -9,9 +10,6 @@ class GameObject;
 class GameManager;
 
 namespace ingame {
-
-// Metres from the origin to the ground's edge; the edge walls stand just inside it.
-constexpr float kGroundHalf = 400;
 
 void BuildEnvironment(World& world);
 void AddTargetBody(GameObject& go, const TargetSpec& spec);

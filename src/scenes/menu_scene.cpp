@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "audio/audio_clip_manager.h"
-#include "menu/display_models.h"
+#include "models/display_models.h"
 #include "menu/exit_pop_up.h"
 #include "menu/level_selection.h"
 #include "menu/loading_animation.h"

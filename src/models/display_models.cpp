@@ -1,4 +1,4 @@
-#include "menu/display_models.h"
+#include "models/display_models.h"
 
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
