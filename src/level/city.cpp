@@ -10,9 +10,8 @@ using models::Block;
 using models::Paint;
 using models::Part;
 
-void BuildCity(World& world, Transform& env, const LookSpec& look) {
-  // A road grid with buildings in the blocks between the roads.
-  GameObject& city = world.CreateGameObject("City", &env);
+void BuildRoads(GameObject& city, const LookSpec& look) {
+  // Roads every 60 m both ways, across the whole ground.
   for (int i = -2; i <= 2; ++i) {
     const float c = static_cast<float>(i) * 60.0f;
     for (Vector3 size : {Vector3{12, 0.02f, kGroundHalf * 2}, Vector3{kGroundHalf * 2, 0.02f, 12}}) {
@@ -22,6 +21,10 @@ void BuildCity(World& world, Transform& env, const LookSpec& look) {
       road.GetComponent<MeshRenderer>()->isStatic = true;
     }
   }
+}
+
+void BuildBlocks(World& world, GameObject& city, const LookSpec& look) {
+  // A building in each block between the roads near the centre.
   size_t n = 0;
   for (int bx = -2; bx < 2; ++bx) {
     for (int bz = -2; bz < 3; ++bz) {
@@ -34,6 +37,12 @@ void BuildCity(World& world, Transform& env, const LookSpec& look) {
       ++n;
     }
   }
+}
+
+void BuildCity(World& world, Transform& env, const LookSpec& look) {
+  GameObject& city = world.CreateGameObject("City", &env);
+  BuildRoads(city, look);
+  BuildBlocks(world, city, look);
 }
 
 // The world's edge: a concrete wall round the ground with a red and white band on top, so the

@@ -6,6 +6,7 @@ namespace kestrel {
 
 class World;
 class Transform;
+class GameObject;
 
 // Metres from the origin to the ground's edge; the edge walls stand just inside it.
 constexpr float kGroundHalf = 400;
@@ -13,6 +14,9 @@ constexpr float kGroundHalf = 400;
 // The road grid with buildings in the blocks, as "City" under `env` (LevelLook recolours its
 // "Road" and "Building" pieces per level).
 void BuildCity(World& world, Transform& env, const LookSpec& look);
+// Its two halves: the streets (road surfaces and what stands on them) and the blocks between.
+void BuildRoads(GameObject& city, const LookSpec& look);
+void BuildBlocks(World& world, GameObject& city, const LookSpec& look);
 // A concrete wall round the ground with a red and white band on top, under `parent`.
 void BuildEdgeWalls(World& world, Transform& parent);
 
