@@ -1,5 +1,6 @@
 #include "level/city.h"
 
+#include "level/streets.h"
 #include "models/model_parts.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
@@ -9,19 +10,6 @@ namespace kestrel {
 using models::Block;
 using models::Paint;
 using models::Part;
-
-void BuildRoads(GameObject& city, const LookSpec& look) {
-  // Roads every 60 m both ways, across the whole ground.
-  for (int i = -2; i <= 2; ++i) {
-    const float c = static_cast<float>(i) * 60.0f;
-    for (Vector3 size : {Vector3{12, 0.02f, kGroundHalf * 2}, Vector3{kGroundHalf * 2, 0.02f, 12}}) {
-      const bool northSouth = size.x < size.z;
-      auto& road = Part(city, "Road", Mesh::Box(size), 0, northSouth ? Vector3{c, 0.01f, 0} : Vector3{0, 0.012f, c});
-      road.GetComponent<MeshRenderer>()->material->color = look.road;
-      road.GetComponent<MeshRenderer>()->isStatic = true;
-    }
-  }
-}
 
 void BuildBlocks(World& world, GameObject& city, const LookSpec& look) {
   // A building in each block between the roads near the centre.

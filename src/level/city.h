@@ -14,8 +14,7 @@ constexpr float kGroundHalf = 400;
 // The road grid with buildings in the blocks, as "City" under `env` (LevelLook recolours its
 // "Road" and "Building" pieces per level).
 void BuildCity(World& world, Transform& env, const LookSpec& look);
-// Its two halves: the streets (road surfaces and what stands on them) and the blocks between.
-void BuildRoads(GameObject& city, const LookSpec& look);
+// Its two halves: the streets (BuildRoads, level/streets.h) and the blocks between.
 void BuildBlocks(World& world, GameObject& city, const LookSpec& look);
 // A concrete wall round the ground with a red and white band on top, under `parent`.
 void BuildEdgeWalls(World& world, Transform& parent);

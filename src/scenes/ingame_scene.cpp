@@ -7,6 +7,7 @@
 #include "level/level_data.h"
 #include "level/level_fail.h"
 #include "level/level_look.h"
+#include "level/streets.h"
 #include "level/vehicle_follow_camera.h"
 #include "level/wall_clip_protection.h"
 #include "level/world_bounds_guard.h"
@@ -38,6 +39,7 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   GameObject& container = world.CreateGameObject("StartPoint_Container", &go.transform());
   PlacePose(container, spec.container);
   AddContainerBody(world, container);
+  BuildLevelStreets(go, spec);
   GameObject& targets = world.CreateGameObject("Targets", &go.transform());
   const LevelVehicles vehicles = BuildLevelVehicles(world, go, spec);
   auto& look = go.AddComponent<LevelLook>();

@@ -1,0 +1,340 @@
+#include "level/streets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "level/city.h"
+#include "models/mesh_kit.h"
+#include "models/street_props.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace kestrel {
+
+using models::MeshKit;
+using models::StreetProp;
+using models::StreetProps;
+
+namespace {
+
+// Heights: the road's top, and the markings just above it (high enough not to flicker against
+// it on a 24-bit depth buffer out to the fog), the kerb and the pavement a few centimetres up.
+constexpr float kRoadTop = 0.02f;
+constexpr float kMarkingY = 0.035f;
+constexpr float kKerbTop = 0.1f, kKerbWidth = 0.3f, kPavementTop = 0.07f;
+// Roads and pavements stop just inside the edge wall.
+constexpr float kStreetEnd = kGroundHalf - 3;
+// Longest piece of one mesh, so the scenery batches can still cull street by street.
+constexpr float kChunk = 60;
+
+constexpr uint32_t kWhite = 0xe9e8e0, kYellow = 0xe3b526, kKerb = 0xc2bfb6, kPavement = 0x9e9b94;
+
+// One stretch of road between two junctions (or a junction and the world's edge), in the
+// road's own frame: `along` runs with the road, `across` from its centre line.
+struct Stretch {
+  bool alongZ;      // the road runs along world Z (at x = centre)
+  float centre;     // the road's centre line
+  float from, to;   // along, from < to
+  bool fromJunction, toJunction;
+};
+
+Vector3 At(const Stretch& s, float along, float across, float y) {
+  return s.alongZ ? Vector3{s.centre + across, y, along} : Vector3{along, y, s.centre + across};
+}
+
+// A flat quad in the road's frame.
+void Flat(MeshKit& k, const Stretch& s, float along0, float across0, float along1, float across1, float y,
+          uint32_t rgb) {
+  if (s.alongZ)
+    k.Flat(s.centre + across0, along0, s.centre + across1, along1, y, rgb);
+  else
+    k.Flat(along0, s.centre + across0, along1, s.centre + across1, y, rgb);
+}
+
+// A box standing on the ground in the road's frame.
+void Slab(MeshKit& k, const Stretch& s, float along0, float across0, float along1, float across1, float top,
+          uint32_t rgb) {
+  const Vector3 at = At(s, (along0 + along1) / 2, (across0 + across1) / 2, top / 2);
+  const float lenAlong = std::abs(along1 - along0), lenAcross = std::abs(across1 - across0);
+  k.Box(at, s.alongZ ? Vector3{lenAcross, top, lenAlong} : Vector3{lenAlong, top, lenAcross}, rgb);
+}
+
+std::vector<float> RoadCentres() {
+  std::vector<float> c;
+  for (int i = -kRoadsEachSide; i <= kRoadsEachSide; ++i) c.push_back(static_cast<float>(i) * kRoadSpacing);
+  return c;
+}
+
+// Every stretch of every road, junction boxes left out.
+std::vector<Stretch> Stretches() {
+  const std::vector<float> c = RoadCentres();
+  std::vector<Stretch> out;
+  for (bool alongZ : {true, false}) {
+    for (float centre : c) {
+      float from = -kStreetEnd;
+      bool fromJunction = false;
+      for (float j : c) {
+        out.push_back({alongZ, centre, from, j - kRoadHalfWidth, fromJunction, true});
+        from = j + kRoadHalfWidth;
+        fromJunction = true;
+      }
+      out.push_back({alongZ, centre, from, kStreetEnd, true, false});
+    }
+  }
+  return out;
+}
+
+// Along-road positions of the stretch's lane markings that fall in [a, b).
+void Markings(MeshKit& k, const Stretch& s, float a, float b) {
+  constexpr float kZebraFrom = 0.6f, kZebraLength = 3.0f, kStopAt = 4.2f, kStopWidth = 0.45f;
+  constexpr float kDash = 3, kGap = 5, kLine = 0.15f;
+  const float linesFrom = s.from + (s.fromJunction ? kStopAt : 1);
+  const float linesTo = s.to - (s.toJunction ? kStopAt : 1);
+  const float lo = std::max(a, linesFrom), hi = std::min(b, linesTo);
+  if (lo < hi) {
+    // Double centre line, solid edge lines.
+    for (float x : {-0.2f, 0.2f}) Flat(k, s, lo, x - 0.06f, hi, x + 0.06f, kMarkingY, kYellow);
+    for (float x : {-(kRoadHalfWidth - 0.45f), kRoadHalfWidth - 0.45f})
+      Flat(k, s, lo, x - kLine / 2, hi, x + kLine / 2, kMarkingY, kWhite);
+  }
+  // Lane dashes between the two lanes of each direction, on one pattern along the stretch.
+  for (float d = linesFrom + 1.5f; d + kDash <= linesTo; d += kDash + kGap) {
+    if (d < a || d >= b) continue;
+    for (float x : {-kLaneWidth, kLaneWidth}) Flat(k, s, d, x - kLine / 2, d + kDash, x + kLine / 2, kMarkingY, kWhite);
+  }
+  // At each junction end: a zebra crossing across the whole road, and a stop line across the
+  // lanes that drive into the junction (traffic keeps right).
+  for (int end = 0; end < 2; ++end) {
+    const bool junction = end == 0 ? s.fromJunction : s.toJunction;
+    const float edge = end == 0 ? s.from : s.to;
+    if (!junction || edge < a || edge >= b + (end == 1 ? 0.001f : 0)) continue;
+    const float dir = end == 0 ? 1.0f : -1.0f;  // into the stretch
+    const float z0 = edge + dir * kZebraFrom, z1 = edge + dir * (kZebraFrom + kZebraLength);
+    for (int i = 0; i <= 18; ++i) {
+      const float x = -10.8f + 1.2f * static_cast<float>(i);
+      Flat(k, s, std::min(z0, z1), x - 0.3f, std::max(z0, z1), x + 0.3f, kMarkingY, kWhite);
+    }
+    // Which half approaches this junction: heading away from the stretch's inside.
+    const float headingSign = -dir;  // +1: driving towards +along
+    const float rightSide = s.alongZ ? headingSign : -headingSign;
+    const float st0 = edge + dir * kStopAt, st1 = edge + dir * (kStopAt + kStopWidth);
+    const float x0 = rightSide > 0 ? 0.3f : -(kRoadHalfWidth - 0.3f), x1 = rightSide > 0 ? kRoadHalfWidth - 0.3f : -0.3f;
+    Flat(k, s, std::min(st0, st1), x0, std::max(st0, st1), x1, kMarkingY, kWhite);
+  }
+}
+
+// Kerbs and pavements on both sides of the stretch over [a, b). Roads along Z carry the corner
+// squares; roads along X stop their pavements short of them so nothing is drawn twice.
+void Pavements(MeshKit& k, const Stretch& s, float a, float b) {
+  for (float side : {-1.0f, 1.0f}) {
+    const float kerbInner = side * kRoadHalfWidth, kerbOuter = side * (kRoadHalfWidth + kKerbWidth);
+    const float paveOuter = side * kPavementEdge;
+    float ka = a, kb = b, pa = a, pb = b;
+    if (s.alongZ) {
+      if (a == s.from && s.fromJunction) pa = a + kKerbWidth;
+      if (b == s.to && s.toJunction) pb = b - kKerbWidth;
+    } else {
+      if (a == s.from && s.fromJunction) ka = a + kKerbWidth, pa = a + (kPavementEdge - kRoadHalfWidth);
+      if (b == s.to && s.toJunction) kb = b - kKerbWidth, pb = b - (kPavementEdge - kRoadHalfWidth);
+    }
+    Slab(k, s, ka, kerbInner, kb, kerbOuter, kKerbTop, kKerb);
+    if (pa < pb) Slab(k, s, pa, kerbOuter, pb, paveOuter, kPavementTop, kPavement);
+  }
+}
+
+// A renderer of one built mesh under `parent`, static and plain.
+void Static(GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> paint) {
+  GameObject& go = parent.world().CreateGameObject(name, &parent.transform());
+  auto& r = go.AddComponent<MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.material = std::move(paint);
+  r.isStatic = true;
+}
+
+// A small, stable hash so the furniture varies from street to street but never between runs.
+uint32_t Hash(int a, int b, int c) {
+  uint32_t h = 2166136261u;
+  for (int v : {a, b, c}) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+  return h ^ (h >> 13);
+}
+
+// Yaw that turns a prop's +Z from the pavement on `side` towards the road's centre line.
+float FacingRoad(const Stretch& s, float side) {
+  if (s.alongZ) return side > 0 ? -90.0f : 90.0f;
+  return side > 0 ? 180.0f : 0.0f;
+}
+
+void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int index) {
+  const float length = s.to - s.from;
+  const bool outer = !s.fromJunction || !s.toJunction;
+  // Lamps near the kerb, trees in pits between them, now and then a bin or a bench further in.
+  const float spacing = outer ? 40.0f : length - 12;
+  int slot = 0;
+  for (float d = s.from + 6; d <= s.to - 6 + 0.01f; d += spacing, ++slot) {
+    for (float side : {-1.0f, 1.0f}) {
+      const float yaw = FacingRoad(s, side);
+      props.Add(streets, StreetProp::LampPost, At(s, d, side * 12.75f, 0), yaw);
+      const uint32_t h = Hash(index, slot, side > 0 ? 1 : 0);
+      if (d + spacing / 2 <= s.to - 6) {
+        const float mid = d + spacing / 2 + (outer ? 0 : -6);
+        props.Add(streets, StreetProp::Tree, At(s, mid, side * 13.7f, 0), static_cast<float>(h % 360),
+                  static_cast<int>(h % 3));
+        if (!outer) props.Add(streets, StreetProp::Tree, At(s, mid + 12, side * 13.7f, 0),
+                              static_cast<float>((h >> 9) % 360), static_cast<int>((h >> 5) % 3));
+      }
+      if (h % 3 == 0) props.Add(streets, StreetProp::Bin, At(s, d + 2.2f, side * 14.4f, 0), yaw);
+      if (!outer && h % 4 == 1) props.Add(streets, StreetProp::Bench, At(s, s.from + length / 2, side * 14.5f, 0), yaw);
+    }
+  }
+}
+
+// Four traffic lights at a junction, one on each approach's near right-hand corner, facing
+// the traffic it holds.
+void TrafficLights(GameObject& streets, StreetProps& props, float jx, float jz) {
+  constexpr float kAt = kRoadHalfWidth + 1.1f;
+  struct Corner { float x, z, yaw; int variant; };
+  const Corner corners[] = {{-kAt, kAt, 0, 0}, {kAt, -kAt, 180, 0}, {kAt, kAt, 90, 1}, {-kAt, -kAt, -90, 1}};
+  for (const Corner& c : corners) props.Add(streets, StreetProp::TrafficLight, {jx + c.x, 0, jz + c.z}, c.yaw, c.variant);
+}
+
+float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
+  const Vector2 pp{p.x, p.z}, aa{a.x, a.z}, bb{b.x, b.z};
+  const Vector2 ab = bb - aa;
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  float t = len2 > 0 ? ((pp.x - aa.x) * ab.x + (pp.y - aa.y) * ab.y) / len2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const Vector2 d{pp.x - (aa.x + ab.x * t), pp.y - (aa.y + ab.y * t)};
+  return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+float FlatDistance(Vector3 a, Vector3 b) { return DistanceToSegment(a, b, b); }
+
+std::vector<Vector3> LoopPoints(const LoopSpec& loop) {
+  if (!loop.points.empty()) return loop.points;
+  std::vector<Vector3> pts;
+  const int n = std::max(loop.count, 3);
+  for (int i = 0; i < n; ++i) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+    pts.push_back(loop.centre + Vector3{std::cos(a) * loop.radius, 0, std::sin(a) * loop.radius});
+  }
+  return pts;
+}
+
+bool SpotIsFree(const LevelSpec& level, Vector3 p) {
+  // Half a parked car's length plus an AI car's half width and room to pass.
+  constexpr float kLoopClear = 5.0f, kTargetClear = 9.0f, kStartClear = 22.0f, kTrainClear = 9.0f;
+  for (const LoopSpec& loop : level.loops) {
+    const std::vector<Vector3> pts = LoopPoints(loop);
+    for (size_t i = 0; i < pts.size(); ++i)
+      if (DistanceToSegment(p, pts[i], pts[(i + 1) % pts.size()]) < kLoopClear) return false;
+  }
+  for (const TargetSpec& t : level.targets)
+    if (!t.onTrain && FlatDistance(p, t.pose.position) < kTargetClear) return false;
+  if (FlatDistance(p, level.startPoint.position) < kStartClear) return false;
+  if (FlatDistance(p, level.container.position) < kStartClear) return false;
+  if (level.train && DistanceToSegment(p, level.train->pose.position, level.train->trigger.position) < kTrainClear)
+    return false;
+  for (const PlaneSpec& plane : level.planes) {
+    const float reach = std::max(plane.triggerSize.x, plane.triggerSize.z) / 2 + 4;
+    if (FlatDistance(p, plane.triggerPosition) < reach) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level) {
+  // Rows along the kerb of the outer lane in the middle of each inner stretch; a stretch keeps
+  // some of its places empty so the rows look parked, not lined up.
+  constexpr float kAcross = kRoadHalfWidth - 1.35f, kSpacing = 6.2f;
+  std::vector<ParkedSpot> spots;
+  int index = 0;
+  for (const Stretch& s : Stretches()) {
+    ++index;
+    if (!s.fromJunction || !s.toJunction) continue;
+    const float mid = (s.from + s.to) / 2;
+    for (float side : {-1.0f, 1.0f}) {
+      for (int k = -1; k <= 1; ++k) {
+        if (Hash(index, k, side > 0 ? 7 : 3) % 5 < 2) continue;
+        const Vector3 p = At(s, mid + kSpacing * static_cast<float>(k), side * kAcross, 0);
+        if (!SpotIsFree(level, p)) continue;
+        // Parked with the traffic on its side of the road.
+        const float heading = s.alongZ ? (side > 0 ? 0.0f : 180.0f) : (side > 0 ? -90.0f : 90.0f);
+        spots.push_back({p, heading});
+      }
+    }
+  }
+  return spots;
+}
+
+void BuildRoads(GameObject& city, const LookSpec& look) {
+  World& world = city.world();
+  auto road = Material::Create(look.road);
+  auto plain = Material::Create(Color::white());
+  GameObject& streets = world.CreateGameObject("Streets", &city.transform());
+  auto addRoad = [&](Vector3 at, Vector3 size) {
+    GameObject& go = world.CreateGameObject("Road", &city.transform());
+    go.transform().setLocalPosition(at);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Box(size);
+    r.material = road;
+    r.isStatic = true;
+  };
+
+  const std::vector<float> centres = RoadCentres();
+  for (float jx : centres)
+    for (float jz : centres) addRoad({jx, kRoadTop / 2, jz}, {kRoadHalfWidth * 2, kRoadTop, kRoadHalfWidth * 2});
+
+  StreetProps props;
+  int index = 0;
+  for (const Stretch& s : Stretches()) {
+    // The outermost ends reach under the edge wall so no ground shows between.
+    const float from = s.fromJunction ? s.from : -kGroundHalf, to = s.toJunction ? s.to : kGroundHalf;
+    const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / kChunk)));
+    for (int p = 0; p < pieces; ++p) {
+      const float a = from + (to - from) * static_cast<float>(p) / static_cast<float>(pieces);
+      const float b = p + 1 == pieces ? to : from + (to - from) * static_cast<float>(p + 1) / static_cast<float>(pieces);
+      const Vector3 at = At(s, (a + b) / 2, 0, kRoadTop / 2);
+      addRoad(at, s.alongZ ? Vector3{kRoadHalfWidth * 2, kRoadTop, b - a} : Vector3{b - a, kRoadTop, kRoadHalfWidth * 2});
+      MeshKit kit;
+      const float ma = std::max(a, s.from), mb = std::min(b, s.to);
+      Markings(kit, s, ma, mb);
+      Pavements(kit, s, ma, mb);
+      if (!kit.empty()) Static(streets, "Street", kit.Take(), plain);
+    }
+    Furniture(streets, props, s, ++index);
+  }
+  for (float jx : centres)
+    for (float jz : centres) TrafficLights(streets, props, jx, jz);
+}
+
+void BuildLevelStreets(GameObject& level, const LevelSpec& spec) {
+  World& world = level.world();
+  GameObject& dressing = world.CreateGameObject("Streets", &level.transform());
+  StreetProps props;
+  int n = 0;
+  for (const ParkedSpot& spot : ParkedCarSpots(spec)) {
+    GameObject& car = props.Add(dressing, StreetProp::ParkedCar, spot.position, spot.yawDeg,
+                                static_cast<int>(Hash(spec.number, n++, 11) % 6));
+    const Vector3 size = models::StreetPropSize(StreetProp::ParkedCar);
+    auto& box = car.AddComponent<BoxCollider>();
+    box.setSize(size);
+    box.setCenter({0, size.y / 2, 0});
+    car.setTag("Obstacle");
+  }
+  // Road works behind the start container: a barrier across its back and cones either side,
+  // clear of the door the bike rides out of.
+  GameObject& works = world.CreateGameObject("RoadWorks", &dressing.transform());
+  works.transform().setLocalPosition(spec.container.position);
+  works.transform().setLocalEulerAngles(spec.container.eulerAngles);
+  props.Add(works, StreetProp::Barrier, {0, 0, -3.6f}, 180);
+  props.Add(works, StreetProp::Barrier, {-2.3f, 0, -3.3f}, 200);
+  const std::array<Vector3, 6> cones{{{-2.5f, 0, -1.5f}, {-2.6f, 0, 0.6f}, {2.5f, 0, -1.5f}, {2.6f, 0, 0.6f},
+                                      {2.2f, 0, -3.6f}, {-3.1f, 0, 2.4f}}};
+  for (Vector3 c : cones) props.Add(works, StreetProp::Cone, c, 0);
+}
+
+}  // namespace kestrel
