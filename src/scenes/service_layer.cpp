@@ -66,9 +66,12 @@ void BuildWelcomeGift() {
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {540, 110},
                               "Welcome, rider! Here are some coins to start you off.", 28, TextAnchor::MiddleCenter,
                               kText);
-  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {0, -50}, {70, 70}).AddComponent<Image>();
+  // The coin and the amount side by side, centred as a pair.
+  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {-80, -50}, {70, 70}).AddComponent<Image>();
   icon.sprite = CoinIcon();
   icon.preserveAspect = true;
+  auto& amount = UiBuild::Label("Amount", &panel.transform(), {0.5f, 0.5f}, {47, -50}, {160, 70}, "", 40,
+                                TextAnchor::MiddleLeft, kCoin, true);
   Ref<WelcomeGiftPage> g(&gift);
   GameObject& claim = UiBuild::Button("ClaimBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {260, 76}, kGreen, "CLAIM", 32,
                                       [g] {
@@ -77,6 +80,7 @@ void BuildWelcomeGift() {
   gift.PopUp = &panel.gameObject();
   gift.ClaimBtn = &claim;
   gift.Desc = &desc.gameObject();
+  gift.Amount = &amount.gameObject();
 }
 
 void BuildMenuAd() {
