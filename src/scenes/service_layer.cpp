@@ -60,7 +60,8 @@ void BuildWelcomeGift() {
   GameObject& page = ServiceCanvas::AddPage("WelcomeGiftPage");
   page.SetActive(true);  // wakes the page, which hides itself
   auto& gift = page.AddComponent<WelcomeGiftPage>();
-  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, kPanel);
+  // Opaque: the start-up splash behind it would show through.
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, Color::Hex(0x14202e));
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -60}, {560, 60}, "WELCOME GIFT", 40,
                  TextAnchor::MiddleCenter, kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {540, 110},
@@ -205,7 +206,8 @@ void BuildSharePage() {
   page.SetActive(true);  // wakes the page, which hides itself
   auto& share = page.AddComponent<SharePage>();
   Ref<SharePage> sp(&share);
-  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, kPanel);
+  // Opaque: the start-up splash behind it would show through.
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, Color::Hex(0x14202e));
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {560, 60}, "SHARE", 40, TextAnchor::MiddleCenter,
                  kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 30}, {540, 110},
