@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,16 @@ LookSpec ReadLook(const Reader& r) {
 LevelSpec ReadLevel(const Json& doc, const std::string& source);
 
 }  // namespace
+
+std::vector<Vector3> LoopSpec::Waypoints() const {
+  if (!points.empty()) return points;
+  std::vector<Vector3> out;
+  for (int i = 0; i < count; ++i) {
+    const float a = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(count);
+    out.push_back(centre + Vector3{std::sin(a) * radius, 0, std::cos(a) * radius});
+  }
+  return out;
+}
 
 int LevelSpec::countedTargets() const {
   return static_cast<int>(std::count_if(targets.begin(), targets.end(), [](const TargetSpec& t) { return t.counted; }));

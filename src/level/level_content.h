@@ -38,6 +38,8 @@ struct LoopSpec {
   Vector3 centre;
   float radius = 0;
   int count = 12;
+  // Its waypoints in order: the explicit points, or `count` points round the circle.
+  std::vector<Vector3> Waypoints() const;
 };
 
 struct TrainSpec {

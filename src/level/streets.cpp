@@ -176,17 +176,18 @@ void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int in
   for (float d = s.from + 6; d <= s.to - 6 + 0.01f; d += spacing, ++slot) {
     for (float side : {-1.0f, 1.0f}) {
       const float yaw = FacingRoad(s, side);
-      props.Add(streets, StreetProp::LampPost, At(s, d, side * 12.75f, 0), yaw);
+      props.Add(streets, StreetProp::LampPost, At(s, d, side * 12.75f, kPavementTop), yaw);
       const uint32_t h = Hash(index, slot, side > 0 ? 1 : 0);
       if (d + spacing / 2 <= s.to - 6) {
         const float mid = d + spacing / 2 + (outer ? 0 : -6);
-        props.Add(streets, StreetProp::Tree, At(s, mid, side * 13.7f, 0), static_cast<float>(h % 360),
+        props.Add(streets, StreetProp::Tree, At(s, mid, side * 13.7f, kPavementTop), static_cast<float>(h % 360),
                   static_cast<int>(h % 3));
-        if (!outer) props.Add(streets, StreetProp::Tree, At(s, mid + 12, side * 13.7f, 0),
+        if (!outer) props.Add(streets, StreetProp::Tree, At(s, mid + 12, side * 13.7f, kPavementTop),
                               static_cast<float>((h >> 9) % 360), static_cast<int>((h >> 5) % 3));
       }
-      if (h % 3 == 0) props.Add(streets, StreetProp::Bin, At(s, d + 2.2f, side * 14.4f, 0), yaw);
-      if (!outer && h % 4 == 1) props.Add(streets, StreetProp::Bench, At(s, s.from + length / 2, side * 14.5f, 0), yaw);
+      if (h % 3 == 0) props.Add(streets, StreetProp::Bin, At(s, d + 2.2f, side * 14.4f, kPavementTop), yaw);
+      if (!outer && h % 4 == 1)
+        props.Add(streets, StreetProp::Bench, At(s, s.from + length / 2, side * 14.5f, kPavementTop), yaw);
     }
   }
 }
@@ -197,7 +198,8 @@ void TrafficLights(GameObject& streets, StreetProps& props, float jx, float jz) 
   constexpr float kAt = kRoadHalfWidth + 1.1f;
   struct Corner { float x, z, yaw; int variant; };
   const Corner corners[] = {{-kAt, kAt, 0, 0}, {kAt, -kAt, 180, 0}, {kAt, kAt, 90, 1}, {-kAt, -kAt, -90, 1}};
-  for (const Corner& c : corners) props.Add(streets, StreetProp::TrafficLight, {jx + c.x, 0, jz + c.z}, c.yaw, c.variant);
+  for (const Corner& c : corners)
+    props.Add(streets, StreetProp::TrafficLight, {jx + c.x, kPavementTop, jz + c.z}, c.yaw, c.variant);
 }
 
 float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
@@ -212,22 +214,11 @@ float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
 
 float FlatDistance(Vector3 a, Vector3 b) { return DistanceToSegment(a, b, b); }
 
-std::vector<Vector3> LoopPoints(const LoopSpec& loop) {
-  if (!loop.points.empty()) return loop.points;
-  std::vector<Vector3> pts;
-  const int n = std::max(loop.count, 3);
-  for (int i = 0; i < n; ++i) {
-    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
-    pts.push_back(loop.centre + Vector3{std::cos(a) * loop.radius, 0, std::sin(a) * loop.radius});
-  }
-  return pts;
-}
-
 bool SpotIsFree(const LevelSpec& level, Vector3 p) {
   // Half a parked car's length plus an AI car's half width and room to pass.
   constexpr float kLoopClear = 5.0f, kTargetClear = 9.0f, kStartClear = 22.0f, kTrainClear = 9.0f;
   for (const LoopSpec& loop : level.loops) {
-    const std::vector<Vector3> pts = LoopPoints(loop);
+    const std::vector<Vector3> pts = loop.Waypoints();
     for (size_t i = 0; i < pts.size(); ++i)
       if (DistanceToSegment(p, pts[i], pts[(i + 1) % pts.size()]) < kLoopClear) return false;
   }
