@@ -17,6 +17,7 @@ void CameraTouchMovementControl::Awake() {
   if (!cam) return;
   cam->layerCullDistances.fill(0);
   for (int layer : kNearLayers) cam->layerCullDistances[static_cast<size_t>(layer)] = kNearLayerCullDistance;
+  cam->layerCullDistances[kSceneryLayer] = kSceneryCullDistance;
 }
 
 void CameraTouchMovementControl::Start() { eulerAngle = transform().localEulerAngles(); }

@@ -28,6 +28,10 @@ class CameraTouchMovementControl : public Component {
   // Layers not drawn beyond kNearLayerCullDistance metres.
   static constexpr int kNearLayers[] = {13, 19, 28};
   static constexpr float kNearLayerCullDistance = 50;
+  // Street furniture and other small scenery: not drawn beyond kSceneryCullDistance metres,
+  // where the fog has mostly swallowed it and its triangles would cost the frame for nothing.
+  static constexpr int kSceneryLayer = 20;
+  static constexpr float kSceneryCullDistance = 160;
 
   void Awake() override;
   void Start() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "combat/camera_touch_movement_control.h"
 #include "level/city.h"
 #include "models/mesh_kit.h"
 #include "models/street_props.h"
@@ -29,6 +30,9 @@ constexpr float kKerbTop = 0.1f, kKerbWidth = 0.3f, kPavementTop = 0.07f;
 constexpr float kStreetEnd = kGroundHalf - 3;
 // Longest piece of one mesh, so the scenery batches can still cull street by street.
 constexpr float kChunk = 60;
+// How far along an outer street (from the city's last junction towards the edge) lamps and
+// trees go; beyond, in the fog, the road runs on bare to the wall.
+constexpr float kFurnishedReach = 130;
 
 constexpr uint32_t kWhite = 0xe9e8e0, kYellow = 0xe3b526, kKerb = 0xc2bfb6, kPavement = 0x9e9b94;
 
@@ -45,7 +49,7 @@ Vector3 At(const Stretch& s, float along, float across, float y) {
   return s.alongZ ? Vector3{s.centre + across, y, along} : Vector3{along, y, s.centre + across};
 }
 
-// A flat quad in the road's frame.
+// A flat strip in the road's frame.
 void Flat(MeshKit& k, const Stretch& s, float along0, float across0, float along1, float across1, float y,
           uint32_t rgb) {
   if (s.alongZ)
@@ -54,12 +58,10 @@ void Flat(MeshKit& k, const Stretch& s, float along0, float across0, float along
     k.Flat(along0, s.centre + across0, along1, s.centre + across1, y, rgb);
 }
 
-// A box standing on the ground in the road's frame.
-void Slab(MeshKit& k, const Stretch& s, float along0, float across0, float along1, float across1, float top,
-          uint32_t rgb) {
-  const Vector3 at = At(s, (along0 + along1) / 2, (across0 + across1) / 2, top / 2);
-  const float lenAlong = std::abs(along1 - along0), lenAcross = std::abs(across1 - across0);
-  k.Box(at, s.alongZ ? Vector3{lenAcross, top, lenAlong} : Vector3{lenAlong, top, lenAcross}, rgb);
+// Yaw that turns a prop's +Z from the pavement on `side` towards the road's centre line.
+float FacingRoad(const Stretch& s, float side) {
+  if (s.alongZ) return side > 0 ? -90.0f : 90.0f;
+  return side > 0 ? 180.0f : 0.0f;
 }
 
 std::vector<float> RoadCentres() {
@@ -88,6 +90,16 @@ std::vector<Stretch> Stretches() {
 }
 
 // Along-road positions of the stretch's lane markings that fall in [a, b).
+// The part of a stretch in town, where it has pavements, furniture and lane dashes: all of a
+// block's side, the first kFurnishedReach metres of a street out to the edge.
+struct Span {
+  float from, to;
+};
+Span InTown(const Stretch& s) {
+  if (s.fromJunction && s.toJunction) return {s.from, s.to};
+  return s.fromJunction ? Span{s.from, s.from + kFurnishedReach} : Span{s.to - kFurnishedReach, s.to};
+}
+
 void Markings(MeshKit& k, const Stretch& s, float a, float b) {
   constexpr float kZebraFrom = 0.6f, kZebraLength = 3.0f, kStopAt = 4.2f, kStopWidth = 0.45f;
   constexpr float kDash = 3, kGap = 5, kLine = 0.15f;
@@ -101,8 +113,9 @@ void Markings(MeshKit& k, const Stretch& s, float a, float b) {
       Flat(k, s, lo, x - kLine / 2, hi, x + kLine / 2, kMarkingY, kWhite);
   }
   // Lane dashes between the two lanes of each direction, on one pattern along the stretch.
+  const Span town = InTown(s);
   for (float d = linesFrom + 1.5f; d + kDash <= linesTo; d += kDash + kGap) {
-    if (d < a || d >= b) continue;
+    if (d < a || d >= b || d < town.from || d + kDash > town.to) continue;
     for (float x : {-kLaneWidth, kLaneWidth}) Flat(k, s, d, x - kLine / 2, d + kDash, x + kLine / 2, kMarkingY, kWhite);
   }
   // At each junction end: a zebra crossing across the whole road, and a stop line across the
@@ -113,9 +126,9 @@ void Markings(MeshKit& k, const Stretch& s, float a, float b) {
     if (!junction || edge < a || edge >= b + (end == 1 ? 0.001f : 0)) continue;
     const float dir = end == 0 ? 1.0f : -1.0f;  // into the stretch
     const float z0 = edge + dir * kZebraFrom, z1 = edge + dir * (kZebraFrom + kZebraLength);
-    for (int i = 0; i <= 18; ++i) {
-      const float x = -10.8f + 1.2f * static_cast<float>(i);
-      Flat(k, s, std::min(z0, z1), x - 0.3f, std::max(z0, z1), x + 0.3f, kMarkingY, kWhite);
+    for (int i = 0; i < 12; ++i) {
+      const float x = -11.0f + 2.0f * static_cast<float>(i) + 0.5f;
+      Flat(k, s, std::min(z0, z1), x - 0.5f, std::max(z0, z1), x + 0.5f, kMarkingY, kWhite);
     }
     // Which half approaches this junction: heading away from the stretch's inside.
     const float headingSign = -dir;  // +1: driving towards +along
@@ -126,8 +139,16 @@ void Markings(MeshKit& k, const Stretch& s, float a, float b) {
   }
 }
 
-// Kerbs and pavements on both sides of the stretch over [a, b). Roads along Z carry the corner
-// squares; roads along X stop their pavements short of them so nothing is drawn twice.
+// A face standing on the ground along the road over [a, b) at `across`, `bottom` to `top`
+// high, facing `yaw` (see FacingRoad).
+void Face(MeshKit& k, const Stretch& s, float a, float b, float across, float bottom, float top, float yaw,
+          uint32_t rgb) {
+  k.Panel(At(s, (a + b) / 2, across, (bottom + top) / 2), b - a, top - bottom, rgb, {0, yaw, 0});
+}
+
+// Kerbs and pavements on both sides of the stretch over [a, b): tops and the faces that can be
+// seen, nothing underneath. Roads along Z carry the corner squares; roads along X stop their
+// pavements short of them so nothing is drawn twice.
 void Pavements(MeshKit& k, const Stretch& s, float a, float b) {
   for (float side : {-1.0f, 1.0f}) {
     const float kerbInner = side * kRoadHalfWidth, kerbOuter = side * (kRoadHalfWidth + kKerbWidth);
@@ -140,8 +161,14 @@ void Pavements(MeshKit& k, const Stretch& s, float a, float b) {
       if (a == s.from && s.fromJunction) ka = a + kKerbWidth, pa = a + (kPavementEdge - kRoadHalfWidth);
       if (b == s.to && s.toJunction) kb = b - kKerbWidth, pb = b - (kPavementEdge - kRoadHalfWidth);
     }
-    Slab(k, s, ka, kerbInner, kb, kerbOuter, kKerbTop, kKerb);
-    if (pa < pb) Slab(k, s, pa, kerbOuter, pb, paveOuter, kPavementTop, kPavement);
+    const float toRoad = FacingRoad(s, side), away = toRoad + 180;
+    Flat(k, s, ka, kerbInner, kb, kerbOuter, kKerbTop, kKerb);
+    Face(k, s, ka, kb, kerbInner, 0, kKerbTop, toRoad, kKerb);
+    if (pa < pb) {
+      Face(k, s, pa, pb, kerbOuter, kPavementTop, kKerbTop, away, kKerb);
+      Flat(k, s, pa, kerbOuter, pb, paveOuter, kPavementTop, kPavement);
+      Face(k, s, pa, pb, paveOuter, 0, kPavementTop, away, kPavement);
+    }
   }
 }
 
@@ -161,45 +188,45 @@ uint32_t Hash(int a, int b, int c) {
   return h ^ (h >> 13);
 }
 
-// Yaw that turns a prop's +Z from the pavement on `side` towards the road's centre line.
-float FacingRoad(const Stretch& s, float side) {
-  if (s.alongZ) return side > 0 ? -90.0f : 90.0f;
-  return side > 0 ? 180.0f : 0.0f;
-}
-
 void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int index) {
-  const float length = s.to - s.from;
-  const bool outer = !s.fromJunction || !s.toJunction;
-  // Lamps near the kerb, trees in pits between them, now and then a bin or a bench further in.
-  const float spacing = outer ? 40.0f : length - 12;
-  int slot = 0;
-  for (float d = s.from + 6; d <= s.to - 6 + 0.01f; d += spacing, ++slot) {
-    for (float side : {-1.0f, 1.0f}) {
-      const float yaw = FacingRoad(s, side);
-      props.Add(streets, StreetProp::LampPost, At(s, d, side * 12.75f, kPavementTop), yaw);
-      const uint32_t h = Hash(index, slot, side > 0 ? 1 : 0);
-      if (d + spacing / 2 <= s.to - 6) {
-        const float mid = d + spacing / 2 + (outer ? 0 : -6);
-        props.Add(streets, StreetProp::Tree, At(s, mid, side * 13.7f, kPavementTop), static_cast<float>(h % 360),
-                  static_cast<int>(h % 3));
-        if (!outer) props.Add(streets, StreetProp::Tree, At(s, mid + 12, side * 13.7f, kPavementTop),
-                              static_cast<float>((h >> 9) % 360), static_cast<int>((h >> 5) % 3));
-      }
-      if (h % 3 == 0) props.Add(streets, StreetProp::Bin, At(s, d + 2.2f, side * 14.4f, kPavementTop), yaw);
-      if (!outer && h % 4 == 1)
-        props.Add(streets, StreetProp::Bench, At(s, s.from + length / 2, side * 14.5f, kPavementTop), yaw);
+  for (float side : {-1.0f, 1.0f}) {
+    const float yaw = FacingRoad(s, side);
+    const uint32_t h = Hash(index, 0, side > 0 ? 1 : 0);
+    auto put = [&](StreetProp kind, float along, float across, float turn, int variant = 0) {
+      props.Add(streets, kind, At(s, along, side * across, kPavementTop), turn, variant);
+    };
+    auto tree = [&](float along, uint32_t seed) {
+      put(StreetProp::Tree, along, 13.7f, static_cast<float>(seed % 360), static_cast<int>((seed >> 9) % 3));
+    };
+    if (s.fromJunction && s.toJunction) {
+      // A block's side: a lamp at one end (the other side's at the other end), a bench and a bin
+      // near it, two trees along the rest.
+      const float dir = side < 0 ? 1.0f : -1.0f;
+      const float lamp = side < 0 ? s.from + 7 : s.to - 7;
+      put(StreetProp::LampPost, lamp, 12.75f, yaw);
+      if (h % 3 == 0) put(StreetProp::Bin, lamp + dir * 2.2f, 14.4f, yaw);
+      if (h % 4 == 1) put(StreetProp::Bench, lamp + dir * 5.5f, 14.5f, yaw);
+      tree(lamp + dir * 11, h);
+      tree(lamp + dir * 21, h >> 3);
+      continue;
+    }
+    // Out towards the edge: lamps every 80 m, staggered side to side, each with a tree.
+    const float inward = s.fromJunction ? s.from : s.to;  // the end at the city's last junction
+    const float out = s.fromJunction ? 1.0f : -1.0f;
+    const float length = s.to - s.from;
+    for (float d = side < 0 ? 6.0f : 46.0f; d <= std::min(length - 6, kFurnishedReach); d += 80) {
+      put(StreetProp::LampPost, inward + out * d, 12.75f, yaw);
+      tree(inward + out * (d + 20), Hash(index, static_cast<int>(d), side > 0 ? 1 : 0));
     }
   }
 }
 
-// Four traffic lights at a junction, one on each approach's near right-hand corner, facing
-// the traffic it holds.
+// Two traffic lights at a junction, each on the near right-hand corner of one road's approach,
+// facing the traffic it holds: red for the road along Z, green for the cross road.
 void TrafficLights(GameObject& streets, StreetProps& props, float jx, float jz) {
   constexpr float kAt = kRoadHalfWidth + 1.1f;
-  struct Corner { float x, z, yaw; int variant; };
-  const Corner corners[] = {{-kAt, kAt, 0, 0}, {kAt, -kAt, 180, 0}, {kAt, kAt, 90, 1}, {-kAt, -kAt, -90, 1}};
-  for (const Corner& c : corners)
-    props.Add(streets, StreetProp::TrafficLight, {jx + c.x, kPavementTop, jz + c.z}, c.yaw, c.variant);
+  props.Add(streets, StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0);
+  props.Add(streets, StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1);
 }
 
 float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
@@ -249,7 +276,7 @@ std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level) {
     const float mid = (s.from + s.to) / 2;
     for (float side : {-1.0f, 1.0f}) {
       for (int k = -1; k <= 1; ++k) {
-        if (Hash(index, k, side > 0 ? 7 : 3) % 5 < 2) continue;
+        if (Hash(index, k, side > 0 ? 7 : 3) % 4 != 0) continue;
         const Vector3 p = At(s, mid + kSpacing * static_cast<float>(k), side * kAcross, 0);
         if (!SpotIsFree(level, p)) continue;
         // Parked with the traffic on its side of the road.
@@ -279,7 +306,7 @@ void BuildRoads(GameObject& city, const LookSpec& look) {
   for (float jx : centres)
     for (float jz : centres) addRoad({jx, kRoadTop / 2, jz}, {kRoadHalfWidth * 2, kRoadTop, kRoadHalfWidth * 2});
 
-  StreetProps props;
+  StreetProps props(CameraTouchMovementControl::kSceneryLayer);
   int index = 0;
   for (const Stretch& s : Stretches()) {
     // The outermost ends reach under the edge wall so no ground shows between.
@@ -293,7 +320,9 @@ void BuildRoads(GameObject& city, const LookSpec& look) {
       MeshKit kit;
       const float ma = std::max(a, s.from), mb = std::min(b, s.to);
       Markings(kit, s, ma, mb);
-      Pavements(kit, s, ma, mb);
+      const Span town = InTown(s);
+      if (std::max(ma, town.from) < std::min(mb, town.to))
+        Pavements(kit, s, std::max(ma, town.from), std::min(mb, town.to));
       if (!kit.empty()) Static(streets, "Street", kit.Take(), plain);
     }
     Furniture(streets, props, s, ++index);
@@ -305,11 +334,15 @@ void BuildRoads(GameObject& city, const LookSpec& look) {
 void BuildLevelStreets(GameObject& level, const LevelSpec& spec) {
   World& world = level.world();
   GameObject& dressing = world.CreateGameObject("Streets", &level.transform());
-  StreetProps props;
+  StreetProps props(CameraTouchMovementControl::kSceneryLayer);
   int n = 0;
   for (const ParkedSpot& spot : ParkedCarSpots(spec)) {
-    GameObject& car = props.Add(dressing, StreetProp::ParkedCar, spot.position, spot.yawDeg,
-                                static_cast<int>(Hash(spec.number, n++, 11) % 6));
+    // The solid body stays on the default layer, where rays and the other cars meet it; only
+    // its looks go far-culled.
+    GameObject& car = world.CreateGameObject(models::StreetPropName(StreetProp::ParkedCar), &dressing.transform());
+    car.transform().setLocalPosition(spot.position);
+    car.transform().setLocalEulerAngles({0, spot.yawDeg, 0});
+    props.Add(car, StreetProp::ParkedCar, {}, 0, static_cast<int>(Hash(spec.number, n++, 11) % 6));
     const Vector3 size = models::StreetPropSize(StreetProp::ParkedCar);
     auto& box = car.AddComponent<BoxCollider>();
     box.setSize(size);

@@ -22,6 +22,9 @@ class MeshKit {
   MeshKit& Ball(Vector3 at, float radius, uint32_t rgb, Vector3 scale = {1, 1, 1}, int segments = 7, int rings = 4);
   // A flat rectangle facing up at height `y`, from (x0, z0) to (x1, z1).
   MeshKit& Flat(float x0, float z0, float x1, float z1, float y, uint32_t rgb);
+  // A one-sided `width` x `height` rectangle centred on `at`, facing +Z unless turned by `euler`:
+  // two triangles where only one face of a box would ever be seen (lamp glass, lights, kerb faces).
+  MeshKit& Panel(Vector3 at, float width, float height, uint32_t rgb, Vector3 euler = {}, Color glow = Color::black());
 
   size_t triangleCount() const { return mesh_->triangles.size() / 3; }
   bool empty() const { return mesh_->vertices.empty(); }
@@ -30,6 +33,8 @@ class MeshKit {
 
  private:
   void Add(const Mesh& part, Vector3 at, Vector3 euler, Vector3 scale, uint32_t rgb, Color glow);
+  // A quad a, b, c, d (front face as Mesh defines it) with one normal, colour and glow.
+  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal, uint32_t rgb, Color glow);
   std::shared_ptr<Mesh> mesh_;
 };
 

@@ -12,29 +12,36 @@ constexpr uint32_t kMetal = 0x4a4f57, kDarkMetal = 0x2d3036, kTyre = 0x17181a, k
 // A warm lamp glow that reads as lit even in daylight, without real lights (they cost per pixel).
 constexpr Color kLampGlow{0.95f, 0.85f, 0.55f, 1};
 
+// Props are low-poly and cheap: a city holds hundreds of them and every triangle costs the
+// software renderer on the main thread. Square posts, six-sided round parts, and one panel
+// where only one face of a box would ever be seen.
+
 void LampPost(MeshKit& k) {
-  k.Cylinder({0, 0.2f, 0}, 0.2f, 0.4f, 6, kDarkMetal);
-  k.Cylinder({0, 3.2f, 0}, 0.08f, 6.0f, 6, kMetal);
+  k.Box({0, 3.1f, 0}, {0.16f, 6.2f, 0.16f}, kMetal);
   k.Box({0, 6.1f, 0.75f}, {0.1f, 0.1f, 1.6f}, kMetal);
   k.Box({0, 6.02f, 1.45f}, {0.4f, 0.14f, 0.7f}, kDarkMetal);
-  k.Box({0, 5.93f, 1.45f}, {0.3f, 0.04f, 0.55f}, 0xfff3c4, {}, kLampGlow);
+  k.Panel({0, 5.945f, 1.45f}, 0.3f, 0.55f, 0xfff3c4, {90, 0, 0}, kLampGlow);  // the glass, facing down
 }
 
 void Tree(MeshKit& k, int variant) {
   static constexpr uint32_t kLeaves[] = {0x3f7d3a, 0x4c8c3c, 0x2f6b45};
   const uint32_t leaves = kLeaves[variant % 3];
-  k.Box({0, 0.03f, 0}, {1.3f, 0.06f, 1.3f}, 0x4b3a2a);  // the soil of its pit in the pavement
-  if (variant % 3 == 2) {
-    // A conifer: a tall trunk under stacked, narrowing tiers.
-    k.Cylinder({0, 1.0f, 0}, 0.14f, 2.0f, 6, 0x5a3d24);
-    k.Box({0, 2.4f, 0}, {2.2f, 1.2f, 2.2f}, leaves, {0, 45, 0});
-    k.Box({0, 3.5f, 0}, {1.6f, 1.1f, 1.6f}, leaves, {0, 20, 0});
-    k.Box({0, 4.5f, 0}, {0.9f, 1.0f, 0.9f}, leaves, {0, 0, 0});
-    return;
+  k.Flat(-0.65f, -0.65f, 0.65f, 0.65f, 0.01f, 0x4b3a2a);  // the soil of its pit in the pavement
+  switch (variant % 3) {
+    case 0:  // a round crown
+      k.Box({0, 1.2f, 0}, {0.28f, 2.4f, 0.28f}, 0x6b4a2b, {0, 45, 0});
+      k.Ball({0, 3.6f, 0}, 1.7f, leaves, {1, 0.9f, 1}, 6, 3);
+      break;
+    case 1:  // a tall, narrow one
+      k.Box({0, 1.4f, 0}, {0.24f, 2.8f, 0.24f}, 0x6b4a2b, {0, 20, 0});
+      k.Ball({0, 4.0f, 0}, 1.3f, leaves, {1, 1.3f, 1}, 6, 3);
+      break;
+    default:  // a conifer: two stacked, narrowing tiers
+      k.Box({0, 1.0f, 0}, {0.24f, 2.0f, 0.24f}, 0x5a3d24);
+      k.Box({0, 2.7f, 0}, {2.2f, 1.6f, 2.2f}, leaves, {0, 45, 0});
+      k.Box({0, 4.2f, 0}, {1.3f, 1.5f, 1.3f}, leaves, {0, 20, 0});
+      break;
   }
-  k.Cylinder({0, 1.2f, 0}, 0.16f, 2.4f, 6, 0x6b4a2b);
-  k.Ball({0, 3.5f, 0}, 1.6f, leaves, {1, 0.85f, 1});
-  k.Ball({0.5f, 4.3f, -0.3f}, 1.0f, variant % 3 == 0 ? 0x56963f : 0x3b7a37);
 }
 
 void Bench(MeshKit& k) {
@@ -45,8 +52,8 @@ void Bench(MeshKit& k) {
 }
 
 void Bin(MeshKit& k) {
-  k.Cylinder({0, 0.45f, 0}, 0.3f, 0.9f, 8, 0x2e6b4f);
-  k.Cylinder({0, 0.93f, 0}, 0.33f, 0.07f, 8, kDarkMetal);
+  k.Cylinder({0, 0.45f, 0}, 0.3f, 0.9f, 6, 0x2e6b4f);
+  k.Box({0, 0.93f, 0}, {0.6f, 0.07f, 0.6f}, kDarkMetal);
 }
 
 void Cone(MeshKit& k) {
@@ -79,11 +86,11 @@ void Bollard(MeshKit& k) {
 // Variant 0 shows red, 1 green (the cross street's lights).
 void TrafficLight(MeshKit& k, int variant) {
   const bool red = variant % 2 == 0;
-  k.Cylinder({0, 1.8f, 0}, 0.09f, 3.6f, 6, kDarkMetal);
+  k.Box({0, 1.8f, 0}, {0.16f, 3.6f, 0.16f}, kDarkMetal);
   k.Box({0, 3.8f, 0.1f}, {0.36f, 1.0f, 0.26f}, 0x22252a);
-  k.Box({0, 4.1f, 0.24f}, {0.2f, 0.2f, 0.03f}, red ? 0xff3b30 : 0x4a1410, {}, red ? Color{0.9f, 0.1f, 0.05f, 1} : Color::black());
-  k.Box({0, 3.8f, 0.24f}, {0.2f, 0.2f, 0.03f}, 0x5a4a10);
-  k.Box({0, 3.5f, 0.24f}, {0.2f, 0.2f, 0.03f}, red ? 0x104a20 : 0x2ee86a, {}, red ? Color::black() : Color{0.1f, 0.8f, 0.3f, 1});
+  k.Panel({0, 4.1f, 0.235f}, 0.2f, 0.2f, red ? 0xff3b30 : 0x4a1410, {}, red ? Color{0.9f, 0.1f, 0.05f, 1} : Color::black());
+  k.Panel({0, 3.8f, 0.235f}, 0.2f, 0.2f, 0x5a4a10);
+  k.Panel({0, 3.5f, 0.235f}, 0.2f, 0.2f, red ? 0x104a20 : 0x2ee86a, {}, red ? Color::black() : Color{0.1f, 0.8f, 0.3f, 1});
   k.Box({0, 4.34f, 0.2f}, {0.4f, 0.05f, 0.34f}, 0x22252a);  // sun visor
 }
 
@@ -94,11 +101,12 @@ void ParkedCar(MeshKit& k, int variant) {
   k.Box({0, 1.17f, -0.25f}, {1.7f, 0.52f, 2.2f}, kGlass);
   k.Box({0, 1.46f, -0.25f}, {1.64f, 0.08f, 2.0f}, paint);
   for (float x : {-0.62f, 0.62f}) {
-    k.Box({x, 0.72f, 2.16f}, {0.36f, 0.14f, 0.04f}, 0xfff6d8);
-    k.Box({x, 0.74f, -2.16f}, {0.34f, 0.12f, 0.04f}, 0xb3141b);
+    k.Panel({x, 0.72f, 2.155f}, 0.36f, 0.14f, 0xfff6d8);
+    k.Panel({x, 0.74f, -2.155f}, 0.34f, 0.12f, 0xb3141b, {0, 180, 0});
   }
-  for (float x : {-0.84f, 0.84f})
-    for (float z : {-1.35f, 1.35f}) k.Cylinder({x, 0.34f, z}, 0.34f, 0.24f, 8, kTyre, {0, 0, 90});
+  // Each axle's pair of wheels is one cylinder through the body: half the triangles of four
+  // wheels, and the dark strip it leaves under the car reads as its shadow.
+  for (float z : {-1.35f, 1.35f}) k.Cylinder({0, 0.34f, z}, 0.34f, 1.92f, 6, kTyre, {0, 0, 90});
 }
 
 }  // namespace
@@ -147,7 +155,7 @@ std::shared_ptr<Mesh> StreetPropMesh(StreetProp kind, int variant) {
 Vector3 StreetPropSize(StreetProp kind) {
   switch (kind) {
     case StreetProp::LampPost: return {0.4f, 6.2f, 0.4f};
-    case StreetProp::Tree: return {0.4f, 5.4f, 0.4f};  // the trunk; the crown is out of reach
+    case StreetProp::Tree: return {0.4f, 5.8f, 0.4f};  // the trunk; the crown is out of reach
     case StreetProp::Bench: return {1.7f, 0.95f, 0.5f};
     case StreetProp::Bin: return {0.66f, 0.96f, 0.66f};
     case StreetProp::Cone: return {0.5f, 0.65f, 0.5f};
@@ -159,7 +167,7 @@ Vector3 StreetPropSize(StreetProp kind) {
   return {1, 1, 1};
 }
 
-StreetProps::StreetProps() : paint_(Material::Create(Color::white())) {}
+StreetProps::StreetProps(int layer) : paint_(Material::Create(Color::white())), layer_(layer) {}
 
 GameObject& StreetProps::Add(GameObject& parent, StreetProp kind, Vector3 at, float yawDeg, int variant) {
   const int count = StreetPropVariants(kind);
@@ -167,6 +175,7 @@ GameObject& StreetProps::Add(GameObject& parent, StreetProp kind, Vector3 at, fl
   std::shared_ptr<Mesh>& mesh = meshes_[{kind, v}];
   if (!mesh) mesh = StreetPropMesh(kind, v);
   GameObject& go = parent.world().CreateGameObject(StreetPropName(kind), &parent.transform());
+  go.setLayer(layer_);
   go.transform().setLocalPosition(at);
   go.transform().setLocalEulerAngles({0, yawDeg, 0});
   auto& r = go.AddComponent<MeshRenderer>();

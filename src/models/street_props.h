@@ -27,7 +27,8 @@ Vector3 StreetPropSize(StreetProp kind);
 // Places props under a parent, sharing one mesh per kind and variant and one material.
 class StreetProps {
  public:
-  StreetProps();
+  // Every prop goes on `layer` (a camera may stop drawing it far away).
+  explicit StreetProps(int layer = 0);
   // A static, visual-only prop at local `at`, turned `yawDeg` about Y.
   GameObject& Add(GameObject& parent, StreetProp kind, Vector3 at, float yawDeg = 0, int variant = 0);
   int placed() const { return placed_; }
@@ -35,6 +36,7 @@ class StreetProps {
  private:
   std::map<std::pair<StreetProp, int>, std::shared_ptr<Mesh>> meshes_;
   std::shared_ptr<Material> paint_;
+  int layer_ = 0;
   int placed_ = 0;
 };
 

@@ -528,8 +528,9 @@ TEST_F(LevelFlow, TheWorldIsWalledInAndABikeBelowItIsPutBack) {
   GameObject* bike = gm->currentPlayerBike.get();
   ASSERT_NE(bike, nullptr);
   // Riding straight ahead in any direction meets a wall before the ground ends (from a
-  // street crossing clear of the container, the targets and the buildings).
-  const Vector3 from{-10, 1.5f, -10};
+  // street crossing clear of the container, the targets and the buildings, along the middle
+  // lanes since cars park at the kerbs).
+  const Vector3 from{-6, 1.5f, -6};
   for (Vector3 dir : {Vector3{0, 0, 1}, Vector3{0, 0, -1}, Vector3{1, 0, 0}, Vector3{-1, 0, 0}}) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(from, dir, hit, 800)) << dir.x << "," << dir.z;

@@ -32,6 +32,34 @@ TEST(MeshKit, AFlatFacesUpWhicheverCornerComesFirst) {
   }
 }
 
+TEST(MeshKit, APanelFacesWhereItIsTurned) {
+  struct Case { Vector3 euler, facing; };
+  const Case cases[] = {{{0, 0, 0}, {0, 0, 1}}, {{0, 90, 0}, {1, 0, 0}}, {{0, 180, 0}, {0, 0, -1}}, {{90, 0, 0}, {0, -1, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "turned " << c.euler.x << ", " << c.euler.y);
+    MeshKit k;
+    k.Panel({1, 2, 3}, 0.5f, 0.2f, 0xffffff, c.euler);
+    auto m = k.Take();
+    ExpectFacing(*m, c.facing);
+    for (const Vector3& n : m->normals) EXPECT_GT(Vector3::Dot(n, c.facing), 0.99f);
+    EXPECT_NEAR(m->bounds().center().y, 2, 1e-4f);
+  }
+}
+
+TEST(MeshKit, BallsCarryNoTrianglesWithoutArea) {
+  MeshKit k;
+  k.Ball({0, 1, 0}, 1, 0xffffff, {1, 0.8f, 1}, 6, 3);
+  auto m = k.Take();
+  ASSERT_FALSE(m->triangles.empty());
+  for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
+    const Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]], c = m->vertices[m->triangles[t + 2]];
+    const Vector3 n = Vector3::Cross(b - a, c - a);
+    EXPECT_GT(n.magnitude(), 1e-4f) << "triangle " << t / 3;
+    // and every face looks out of the ball
+    EXPECT_GT(Vector3::Dot(n, (a + b + c) * (1.0f / 3) - Vector3{0, 1, 0}), 0) << "triangle " << t / 3;
+  }
+}
+
 TEST(MeshKit, PartsKeepTheirPlaceAndPaintAndTakeStartsAFreshMesh) {
   MeshKit k;
   k.Box({10, 1, 0}, {2, 2, 2}, 0xff0000).Cylinder({-10, 1, 0}, 0.5f, 2, 6, 0x0000ff);
