@@ -333,7 +333,7 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
     if (&p->world() == &world && p->intensity > 0 && p->range > 0) {
       // A lamp whose reach lies outside the view lights nothing that shows.
       const Vector3 c = p->transform().position(), r{p->range, p->range, p->range};
-      if (BoxVisible(view.planes, Bounds::FromMinMax(c - r, c + r))) points.push_back(p);
+      if (BoxVisible(view.planes, Bounds{c - r, c + r})) points.push_back(p);
     }
   if (points.size() > kMaxPointLights) {
     const Vector3 camPos = view.camPos;
