@@ -68,6 +68,7 @@ double WallMs() {
 
 struct Figures {
   double median = 0, p95 = 0, cpu = 0;
+  double missedShare = 0;  // frames slower than a 60 fps window tolerates (1/55 s)
   RenderSystem::Stats stats;
   double scale = 1;  // the view scale the last frame was drawn at
   bool ok = false;
@@ -81,6 +82,8 @@ Figures Summarise(std::vector<double> ms, double cpuMs) {
   f.median = ms[ms.size() / 2];
   f.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   f.cpu = cpuMs / static_cast<double>(ms.size());
+  const auto missed = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 1e3 / 55; });
+  f.missedShare = static_cast<double>(missed) / static_cast<double>(ms.size());
   f.ok = true;
   return f;
 }
@@ -264,6 +267,7 @@ void AdaptiveBench(benchmark::State& state) {
     state.counters["p95_ms"] = f.p95;
     state.counters["cpu_ms"] = f.cpu;
     state.counters["fps"] = f.median > 0 ? 1e3 / f.median : 0;
+    state.counters["missed_60_pct"] = f.missedShare * 100;
     state.counters["view_scale"] = f.scale;
     state.counters["gl_threads"] = threads ? std::atoi(threads) : 0;
   }
