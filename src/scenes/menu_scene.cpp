@@ -365,7 +365,7 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
 void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   auto& settings = settingsPage.AddComponent<SettingsHCT>();
   Transform* t = &settingsPage.transform();
-  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPanel);
+  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPopUp);
   Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
   settings.coinsText = CoinBar(t);
   Ref<SettingsHCT> sh(&settings);
@@ -427,7 +427,7 @@ void BuildExitPopUp(Transform* canvas) {
   auto& exit = exitGo.AddComponent<ExitPopUp>();
   GameObject& root = FullNode("ExitInNoNet", &exitGo.transform());
   AddImage(root, Color::Hex(0x000000, 0.55f));
-  Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPanel);
+  Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPopUp);
   Label("Question", &panel.transform(), {0.5f, 0.5f}, {0, 60}, {460, 80}, "Do you want to leave the game?", 28,
         TextAnchor::MiddleCenter, kText, true);
   Ref<ExitPopUp> e(&exit);
