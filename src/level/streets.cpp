@@ -210,13 +210,13 @@ void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int in
       tree(lamp + dir * 21, h >> 3);
       continue;
     }
-    // Out towards the edge: lamps every 80 m, staggered side to side, each with a tree.
+    // Out towards the edge: lamps every 80 m, staggered side to side, with trees between.
     const float inward = s.fromJunction ? s.from : s.to;  // the end at the city's last junction
     const float out = s.fromJunction ? 1.0f : -1.0f;
     const float length = s.to - s.from;
     for (float d = side < 0 ? 6.0f : 46.0f; d <= std::min(length - 6, kFurnishedReach); d += 80) {
       put(StreetProp::LampPost, inward + out * d, 12.75f, yaw);
-      tree(inward + out * (d + 20), Hash(index, static_cast<int>(d), side > 0 ? 1 : 0));
+      if (d + 20 <= kFurnishedReach) tree(inward + out * (d + 20), Hash(index, static_cast<int>(d), side > 0 ? 1 : 0));
     }
   }
 }

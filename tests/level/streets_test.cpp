@@ -75,6 +75,18 @@ float ClosestPass(const LoopSpec& loop, const Rect& r) {
   return best;
 }
 
+// True when an upward-facing triangle of `m` lies at height `y` under (x, z).
+bool Underfoot(const Mesh& m, Vector3 p) {
+  for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+    const Vector3 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]], c = m.vertices[m.triangles[t + 2]];
+    if (std::abs(a.y - p.y) > 1e-3f || std::abs(b.y - p.y) > 1e-3f || std::abs(c.y - p.y) > 1e-3f) continue;
+    auto side = [&](Vector3 u, Vector3 v) { return (v.x - u.x) * (p.z - u.z) - (v.z - u.z) * (p.x - u.x); };
+    const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+    if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
@@ -84,6 +96,9 @@ TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
   BuildRoads(city, LookSpec{});
   std::vector<GameObject*> all;
   Collect(city.transform(), all);
+  std::vector<const Mesh*> surfaces;
+  for (GameObject* go : all)
+    if (go->name() == "Street") surfaces.push_back(go->GetComponent<MeshRenderer>()->mesh.get());
   int props = 0;
   for (GameObject* go : all) {
     const std::optional<models::StreetProp> kind = PropKind(go->name());
@@ -100,7 +115,8 @@ TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
     EXPECT_GE(d.toNorthSouth - hx, kRoadHalfWidth) << where;
     EXPECT_GE(d.toEastWest - hz, kRoadHalfWidth) << where;
     EXPECT_TRUE(d.toNorthSouth + hx <= kPavementEdge || d.toEastWest + hz <= kPavementEdge) << where;
-    EXPECT_GT(p.y, 0.0f) << where << " stands under the pavement";
+    EXPECT_TRUE(std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) { return Underfoot(*m, p); }))
+        << where << " floats or is sunk: no pavement top under it";
     EXPECT_EQ(go->GetComponent<BoxCollider>(), nullptr) << where << " would stop the bike";
   }
   EXPECT_GT(props, 0);
