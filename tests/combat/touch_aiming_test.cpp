@@ -123,10 +123,12 @@ TEST_F(TouchAimingTest, AutomaticTurnKeepsThePitchWithinItsLimits) {
   }
 }
 
-TEST_F(TouchAimingTest, CameraCullsThreeLayersBeyondFiftyMetres) {
+TEST_F(TouchAimingTest, CameraCullsThreeLayersBeyondFiftyMetresAndSceneryFurtherOut) {
   for (int layer = 0; layer < 32; ++layer) {
     const bool near = layer == 13 || layer == 19 || layer == 28;
-    EXPECT_FLOAT_EQ(camera->layerCullDistances[static_cast<size_t>(layer)], near ? 50 : 0) << layer;
+    const bool scenery = layer == CameraTouchMovementControl::kSceneryLayer;
+    const float want = near ? 50 : scenery ? CameraTouchMovementControl::kSceneryCullDistance : 0;
+    EXPECT_FLOAT_EQ(camera->layerCullDistances[static_cast<size_t>(layer)], want) << layer;
   }
 }
 
