@@ -27,19 +27,21 @@ void Tree(MeshKit& k, int variant) {
   static constexpr uint32_t kLeaves[] = {0x3f7d3a, 0x4c8c3c, 0x2f6b45};
   const uint32_t leaves = kLeaves[variant % 3];
   k.Flat(-0.65f, -0.65f, 0.65f, 0.65f, 0.01f, 0x4b3a2a);  // the soil of its pit in the pavement
+  // Crowns start well above the chase camera's height, so riding along the pavement under a
+  // tree never puts the view inside its leaves.
   switch (variant % 3) {
     case 0:  // a round crown
-      k.Box({0, 1.2f, 0}, {0.28f, 2.4f, 0.28f}, 0x6b4a2b, {0, 45, 0});
-      k.Ball({0, 3.6f, 0}, 1.7f, leaves, {1, 0.9f, 1}, 6, 3);
+      k.Box({0, 1.8f, 0}, {0.28f, 3.6f, 0.28f}, 0x6b4a2b, {0, 45, 0});
+      k.Ball({0, 4.8f, 0}, 1.7f, leaves, {1, 0.9f, 1}, 6, 3);
       break;
     case 1:  // a tall, narrow one
-      k.Box({0, 1.4f, 0}, {0.24f, 2.8f, 0.24f}, 0x6b4a2b, {0, 20, 0});
-      k.Ball({0, 4.0f, 0}, 1.3f, leaves, {1, 1.3f, 1}, 6, 3);
+      k.Box({0, 1.9f, 0}, {0.24f, 3.8f, 0.24f}, 0x6b4a2b, {0, 20, 0});
+      k.Ball({0, 5.2f, 0}, 1.3f, leaves, {1, 1.3f, 1}, 6, 3);
       break;
     default:  // a conifer: two stacked, narrowing tiers
-      k.Box({0, 1.0f, 0}, {0.24f, 2.0f, 0.24f}, 0x5a3d24);
-      k.Box({0, 2.7f, 0}, {2.2f, 1.6f, 2.2f}, leaves, {0, 45, 0});
-      k.Box({0, 4.2f, 0}, {1.3f, 1.5f, 1.3f}, leaves, {0, 20, 0});
+      k.Box({0, 1.6f, 0}, {0.24f, 3.2f, 0.24f}, 0x5a3d24);
+      k.Box({0, 3.9f, 0}, {2.2f, 1.6f, 2.2f}, leaves, {0, 45, 0});
+      k.Box({0, 5.3f, 0}, {1.3f, 1.5f, 1.3f}, leaves, {0, 20, 0});
       break;
   }
 }
@@ -155,7 +157,7 @@ std::shared_ptr<Mesh> StreetPropMesh(StreetProp kind, int variant) {
 Vector3 StreetPropSize(StreetProp kind) {
   switch (kind) {
     case StreetProp::LampPost: return {0.4f, 6.2f, 0.4f};
-    case StreetProp::Tree: return {0.4f, 5.8f, 0.4f};  // the trunk; the crown is out of reach
+    case StreetProp::Tree: return {0.4f, 7.0f, 0.4f};  // the trunk; the crown is out of reach
     case StreetProp::Bench: return {1.7f, 0.95f, 0.5f};
     case StreetProp::Bin: return {0.66f, 0.96f, 0.66f};
     case StreetProp::Cone: return {0.5f, 0.65f, 0.5f};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "models/mesh_kit.h"
 #include "models/street_props.h"
 
@@ -94,6 +96,20 @@ TEST(StreetProps, EveryPropAndVariantStandsOnTheGroundWithinItsSize) {
         EXPECT_LE(b.max.x - b.min.x, size.x + 0.05f);
         EXPECT_LE(b.max.z - b.min.z, size.z + 0.05f);
       }
+    }
+  }
+}
+
+TEST(StreetProps, TreeCrownsLeaveHeadRoomForTheChaseCamera) {
+  // The camera rides a couple of metres up behind the bike, sometimes along a pavement.
+  constexpr float kHeadRoom = 3;
+  using models::StreetProp;
+  for (int v = 0; v < models::StreetPropVariants(StreetProp::Tree); ++v) {
+    SCOPED_TRACE(testing::Message() << "tree variant " << v);
+    auto m = models::StreetPropMesh(StreetProp::Tree, v);
+    for (const Vector3& p : m->vertices) {
+      if (std::hypot(p.x, p.z) < 0.35f || p.y < 0.05f) continue;  // its trunk and the soil round it
+      EXPECT_GE(p.y, kHeadRoom) << p.x << ", " << p.y << ", " << p.z;
     }
   }
 }
