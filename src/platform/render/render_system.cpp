@@ -103,6 +103,13 @@ struct RenderSystem::Impl {
   float drawnScale = 1;
   StaticBatches statics;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
+  // Every particle in view this frame with its distance, kept so sorting allocates nothing.
+  struct SortedParticle {
+    const Particle* p;
+    const ParticleSystem* s;
+    float d;
+  };
+  std::vector<SortedParticle> sortedParticles;
   // Moving plain parts merged each frame: lit, unlit.
   std::array<std::unique_ptr<Mesh>, 2> dynamicStore{std::make_unique<Mesh>(), std::make_unique<Mesh>()};
   std::array<Mesh*, 2> dynamicBatch{dynamicStore[0].get(), dynamicStore[1].get()};
@@ -380,12 +387,9 @@ void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& vi
   pm.uv.clear();
   pm.colors.clear();
   pm.triangles.clear();
-  struct Sorted {
-    const Particle* p;
-    const ParticleSystem* s;
-    float d;
-  };
-  std::vector<Sorted> parts;
+  using Sorted = SortedParticle;
+  std::vector<Sorted>& parts = sortedParticles;
+  parts.clear();
   for (ParticleSystem* s : ActiveList<ParticleSystem>::items()) {
     if (&s->world() != &world || !view.Shown(s->gameObject().layer())) continue;
     for (const Particle& p : s->particles()) parts.push_back({&p, s, (p.position - camPos).sqrMagnitude()});
