@@ -143,14 +143,14 @@ void ImpactEffects::Build() {
   fire = &fi;
 
   // Smoke: dark, soft and slow; it lingers and drifts up over the wreck.
-  ParticleSystem& sm = Pool(self, "Smoke", 240);
-  sm.startColor = Color::Hex(0x3b3835, 0.8f);
+  ParticleSystem& sm = Pool(self, "Smoke", 90);
+  sm.startColor = Color::Hex(0x2b2927, 0.85f);
   sm.colorOverLifetime = true;
-  sm.endColor = Color::Hex(0x77736e, 0.5f);
+  sm.endColor = Color::Hex(0x5e5a56, 0.45f);
   sm.colorJitter = 0.2f;
-  sm.startSize = 1.8f;
+  sm.startSize = 1.6f;
   sm.sizeJitter = 0.3f;
-  sm.startLifetime = 4.5f;
+  sm.startLifetime = 6;
   sm.lifetimeJitter = 0.3f;
   sm.startSpeed = 2.5f;
   sm.speedJitter = 0.5f;
@@ -158,7 +158,7 @@ void ImpactEffects::Build() {
   sm.shapeRadius = 0.8f;
   sm.gravityModifier = -0.04f;
   sm.drag = 0.7f;
-  sm.endSizeFactor = 3;
+  sm.endSizeFactor = 2.2f;
   sm.fadeIn = 0.12f;
   sm.fadeOutFrom = 0.45f;
   smoke = &sm;
@@ -192,12 +192,23 @@ void ImpactEffects::Hit(const Vector3& point, const Vector3& normal, GameObject*
 }
 
 void ImpactEffects::Blast(const Vector3& at) {
+  // A wreck hit again restarts its blast effect each time: one fireball is enough, the later
+  // shots only throw sparks.
+  const double now = Time::time();
+  const bool again = lastBlastTime_ >= 0 && now - lastBlastTime_ < kReblastSeconds &&
+                     Vector3::Distance(at, lastBlastAt_) < kReblastMetres;
   const Vector3 up = Vector3::up();
+  if (again) {
+    if (ParticleSystem* s = sparks.get()) s->EmitAt(at + up, up, 8);
+    return;
+  }
+  lastBlastTime_ = now;
+  lastBlastAt_ = at;
   if (ParticleSystem* f = flash.get()) f->EmitAt(at + up, up, 1);
-  if (ParticleSystem* f = fire.get()) f->EmitAt(at + up * 0.8f, up, 26);
+  if (ParticleSystem* f = fire.get()) f->EmitAt(at + up * 0.8f, up, 32, std::nullopt, 1.2f);
   if (ParticleSystem* s = sparks.get()) s->EmitAt(at + up, up, 24, std::nullopt, 1.3f);
   if (ParticleSystem* c = chunks.get()) c->EmitAt(at + up, up, 18, kBurnt, 2.6f);
-  if (ParticleSystem* s = smoke.get()) s->EmitAt(at + up * 1.5f, up, 12);
+  if (ParticleSystem* s = smoke.get()) s->EmitAt(at + up * 1.5f, up, 10);
 }
 
 ImpactEffects::WreckFire& ImpactEffects::FreeWreck() {

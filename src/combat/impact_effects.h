@@ -24,6 +24,9 @@ class ImpactEffects : public Component {
 
   static constexpr int kMaxWrecks = 6;
   static constexpr float kWreckFireSeconds = 12;  // flames die down; the smoke goes on
+  // A blast this soon and this near the last one is the same wreck hit again.
+  static constexpr double kReblastSeconds = 1.0;
+  static constexpr float kReblastMetres = 4;
 
   void Awake() override;
   void OnDestroy() override;
@@ -52,6 +55,8 @@ class ImpactEffects : public Component {
   void Build();
   WreckFire& FreeWreck();
   std::array<WreckFire, kMaxWrecks> wrecks_;
+  double lastBlastTime_ = -1;
+  Vector3 lastBlastAt_;
 };
 
 }  // namespace kestrel

@@ -136,8 +136,13 @@ TEST_F(ImpactTest, AKilledCarBlowsUpBurnsDarkAndKeepsSmokingWhereItWasAfterItIsG
   const Color burnt = car.GetComponent<MeshRenderer>()->material->color;
   EXPECT_LT(burnt.r, 0.3f) << "the wreck is burnt dark";
   EXPECT_EQ(other.GetComponent<MeshRenderer>()->material->color.r, paint->color.r) << "a car sharing its paint is not";
+  const int flashes = Count(effects->flash), sparks = Count(effects->sparks);
+  blast.SetActive(false);
+  blast.SetActive(true);
   car.Damage(1);
   EXPECT_EQ(effects->wreckCount(), 1) << "hitting the wreck again lights no second fire";
+  EXPECT_EQ(Count(effects->flash), flashes) << "nor a second fireball";
+  EXPECT_GT(Count(effects->sparks), sparks);
 
   Run(3);
   ASSERT_FALSE(car.gameObject().activeSelf()) << "the wreck is taken out of the level";
