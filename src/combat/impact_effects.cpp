@@ -20,7 +20,7 @@ constexpr Color kBlood = Color::Hex(0x7c1f1a);
 constexpr Color kStone = Color::Hex(0x8a8782);
 constexpr float kScorchRadius = 2.0f;  // metres, about a car's width round the wreck
 
-// The seven pooled systems share these settings: world-space bursts only, nothing emitted
+// The pooled systems share these settings: world-space bursts only, nothing emitted
 // on its own, the newest burst taking the place of the oldest when one is full.
 ParticleSystem& Pool(GameObject& parent, const char* name, int max) {
   GameObject& go = parent.world().CreateGameObject(name, &parent.transform());
