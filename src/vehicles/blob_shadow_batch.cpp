@@ -1,0 +1,147 @@
+#include "vehicles/blob_shadow_batch.h"
+
+#include <cmath>
+
+#include "platform/core/active_list.h"
+#include "platform/core/field_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "vehicles/blob_shadow.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kSegments = 12;
+// A ray cast again only once the object has moved this far (squared metres).
+constexpr float kRecastSqr = 0.02f * 0.02f;
+// Objects whose feet sit on a kerb or deck the ray misses lift their shadow this much at most.
+constexpr float kStepUpMetres = 0.16f;
+// Rays start this far above the object's origin, so a body resting on the ground finds it.
+constexpr float kRayStartMetres = 0.3f;
+
+}  // namespace
+
+void BlobShadowBatch::Awake() {
+  auto* r = GetComponent<MeshRenderer>();
+  if (!r) r = &gameObject().AddComponent<MeshRenderer>();
+  if (!r->mesh) r->mesh = std::make_shared<Mesh>();
+  if (!r->material) {
+    r->material = Material::Create(Color::black());
+    r->material->transparent = true;
+    r->material->unlit = true;
+  }
+}
+
+const Mesh& BlobShadowBatch::mesh() const {
+  static const Mesh kEmpty;
+  auto* r = GetComponent<MeshRenderer>();
+  return r && r->mesh ? *r->mesh : kEmpty;
+}
+
+BlobShadowBatch& BlobShadowBatch::Ensure(World& world) {
+  if (auto* b = world.FindObjectOfType<BlobShadowBatch>(true)) return *b;
+  BuildScope scope(world);
+  return world.CreateGameObject("BlobShadows").AddComponent<BlobShadowBatch>();
+}
+
+void BlobShadowBatch::FindGround(BlobShadow& s) {
+  const Transform& t = s.transform();
+  const Vector3 at = t.position();
+  auto& g = s.ground;
+  if (g.valid && (at - g.casterAt).sqrMagnitude() < kRecastSqr) return;
+  g.valid = true;
+  g.casterAt = at;
+  if (!s.followGround) {
+    g.found = true;
+    g.point = at;
+    g.normal = Vector3::up();
+    return;
+  }
+  // Skip the object's own colliders: cast again from just past each one the ray meets.
+  Vector3 from = at + Vector3::up() * kRayStartMetres;
+  float reach = kReachMetres + kRayStartMetres;
+  g.found = false;
+  for (int tries = 0; tries < 4 && reach > 0; ++tries) {
+    RaycastHit hit;
+    if (!Physics::Raycast(from, Vector3::down(), hit, reach)) return;
+    const Transform* ht = hit.transform();
+    if (ht && ht->IsChildOf(&t)) {
+      const float step = hit.distance + 0.01f;
+      from = from + Vector3::down() * step;
+      reach -= step;
+      continue;
+    }
+    g.found = true;
+    g.point = hit.point;
+    g.normal = hit.normal.sqrMagnitude() > 0.5f ? hit.normal : Vector3::up();
+    return;
+  }
+}
+
+void BlobShadowBatch::AppendDisc(Mesh& m, const BlobShadow& s) {
+  const auto& g = s.ground;
+  if (!g.found) return;
+  const Transform& t = s.transform();
+  const Vector3 at = t.position();
+  const Vector3 n = g.normal;
+  // How high the object is over its shadow: higher shadows are fainter and wider.
+  const float height = s.followGround ? std::max(0.0f, Vector3::Dot(at - g.point, n)) : 0.0f;
+  const float fade = s.fadeHeight > 0 ? 1 - Mathf::Clamp01(height / s.fadeHeight) : 1;
+  const float alpha = s.darkness * fade;
+  if (alpha <= 0.005f) return;
+  const float grow = 1 + 0.5f * (1 - fade);
+  Vector3 fwd = t.forward() - n * Vector3::Dot(t.forward(), n);
+  if (fwd.sqrMagnitude() < 1e-4f) fwd = t.up() - n * Vector3::Dot(t.up(), n);
+  if (fwd.sqrMagnitude() < 1e-4f) fwd = Vector3::forward();
+  fwd = fwd.normalized();
+  const Vector3 right = Vector3::Cross(n, fwd);
+  // Standing just above what the ray found (on a kerb without a collider): at the feet.
+  const float lift = kLift + (height <= kStepUpMetres ? height : 0.0f);
+  const Vector3 centre = g.point + n * lift;
+  const float rx = 0.5f * s.size.x * grow, rz = 0.5f * s.size.y * grow;
+
+  const auto base = static_cast<uint32_t>(m.vertices.size());
+  auto add = [&](Vector3 p, float a) {
+    m.vertices.push_back(p);
+    m.normals.push_back(n);
+    m.colors.push_back({0, 0, 0, a});
+  };
+  add(centre, alpha);
+  for (const auto& [scale, a] : {std::pair{0.55f, alpha * 0.8f}, std::pair{1.0f, 0.0f}})
+    for (int i = 0; i < kSegments; ++i) {
+      const float ang = 2 * Mathf::PI * static_cast<float>(i) / kSegments;
+      add(centre + right * (std::cos(ang) * rx * scale) + fwd * (std::sin(ang) * rz * scale), a);
+    }
+  // Angles run from right towards forward, so (centre, next, this) faces up.
+  const uint32_t inner = base + 1, outer = base + 1 + kSegments;
+  for (uint32_t i = 0; i < kSegments; ++i) {
+    const uint32_t j = (i + 1) % kSegments;
+    m.triangles.insert(m.triangles.end(), {base, inner + j, inner + i});
+    m.triangles.insert(m.triangles.end(), {inner + i, inner + j, outer + j, inner + i, outer + j, outer + i});
+  }
+}
+
+void BlobShadowBatch::Rebuild() {
+  auto* r = GetComponent<MeshRenderer>();
+  if (!r || !r->mesh) return;
+  Mesh& m = *r->mesh;
+  m.Clear();  // keeps the arrays' room: no allocation once the first frames have grown them
+  for (BlobShadow* s : ActiveList<BlobShadow>::items()) {
+    if (&s->world() != &world()) continue;
+    FindGround(*s);
+    AppendDisc(m, *s);
+  }
+  m.MarkChanged();
+}
+
+void BlobShadowBatch::LateUpdate() { Rebuild(); }
+
+KESTREL_REGISTER(BlobShadowBatch)
+
+}  // namespace kestrel
