@@ -118,11 +118,10 @@ void SoldierLook(GameObject& go) {
   Part(go, "Vest", Mesh::Box({0.53f, 0.38f, 0.33f}), dark, {0, 1.27f, 0.04f}, {6, 0, 0});
   Part(go, "Head", Mesh::Sphere(0.13f, 10, 6), skin, {0, 1.64f, 0.07f});
   Part(go, "Helmet", Mesh::Sphere(0.165f, 10, 6), dark, {0, 1.71f, 0.05f});
-  // Right hand on the grip, left hand under the barrel: the rifle points ahead.
-  Part(go, "ArmR", Mesh::Box({0.13f, 0.46f, 0.13f}), olive, {0.22f, 1.33f, 0.16f}, {-50, 0, 0});
-  Part(go, "ArmL", Mesh::Box({0.13f, 0.66f, 0.13f}), olive, {-0.14f, 1.36f, 0.27f}, {-71, 27, 0});
-  Part(go, "Rifle", Mesh::Box({0.07f, 0.11f, 0.95f}), 0x151515, {0.06f, 1.25f, 0.5f}, {-4, -8, 0});
-  Part(go, "Magazine", Mesh::Box({0.05f, 0.2f, 0.08f}), 0x151515, {0.08f, 1.12f, 0.45f}, {-10, -8, 0});
+  // Arms reach for the rifle the soldier aims (the enemy gun, added with his weapon): right
+  // hand on the grip by the hip, left hand forward under the barrel.
+  Part(go, "ArmR", Mesh::Box({0.13f, 0.42f, 0.13f}), olive, {0.3f, 1.3f, 0.1f}, {-30, 12, 0});
+  Part(go, "ArmL", Mesh::Box({0.13f, 0.72f, 0.13f}), olive, {-0.01f, 1.345f, 0.2f}, {-70, 54, 0});
 }
 
 std::array<Transform*, 8> TrainCarLook(GameObject& car, bool engine, int variant) {
@@ -145,7 +144,7 @@ std::array<Transform*, 8> TrainCarLook(GameObject& car, bool engine, int variant
       Part(car, "Rib", Mesh::Box({3.06f, 2.4f, 0.12f}), Color{rib.r, rib.g, rib.b, 1}, {0, 2.2f, z});
     Part(car, "Door", Mesh::Box({3.04f, 2.0f, 2.4f}), Color{rib.r, rib.g, rib.b, 1}, {0, 2.1f, 0});
     // The roof the cops ride: a walkway and railings they stand behind.
-    Part(car, "Walkway", Mesh::Box({0.9f, 0.06f, 12.0f}), 0x7a5a3a, {0, kWagonDeckHeight + 0.03f, 0});
+    Part(car, "Walkway", Mesh::Box({0.9f, 0.04f, 12.0f}), 0x7a5a3a, {0, kWagonDeckHeight, 0});
     for (float x : {-1.45f, 1.45f}) {
       for (float y : {3.85f, 4.3f}) Part(car, "Rail", Mesh::Box({0.05f, 0.05f, 11.8f}), 0xd0a020, {x, y, 0});
       for (float z : {-5.8f, -2.9f, 0.0f, 2.9f, 5.8f})

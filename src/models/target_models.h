@@ -34,7 +34,8 @@ struct HelicopterParts {
 HelicopterParts HelicopterLook(GameObject& go, Color paint);
 inline constexpr Vector2 kHelicopterFootprint{3.2f, 7.5f};
 
-// A soldier 1.8 m tall standing on y = 0, facing +Z, rifle held across the chest.
+// A soldier 1.8 m tall standing on y = 0, facing +Z, hands where his rifle goes (0.3, 1.25,
+// 0.2): the caller adds the rifle with the soldier's weapon.
 void SoldierLook(GameObject& go);
 inline constexpr Vector2 kSoldierFootprint{0.9f, 0.8f};
 

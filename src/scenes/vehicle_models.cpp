@@ -25,6 +25,7 @@
 #include "vehicles/moving_ai_car.h"
 #include "vehicles/plane_controller.h"
 #include "vehicles/police_lights.h"
+#include "vehicles/ride_height.h"
 #include "vehicles/rider_animator.h"
 #include "vehicles/spinner.h"
 #include "vehicles/train_controller.h"
@@ -291,7 +292,9 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
   auto& box = root.AddComponent<BoxCollider>();
   box.setSize({1.8f, 0.9f, 4.2f});
   box.setCenter({0, 0.85f, 0});
-  const models::CarParts look = models::CarLook(root, police, body);
+  GameObject& lookNode = Node(w, root.transform(), "Look", {});
+  const models::CarParts look = models::CarLook(lookNode, police, body);
+  root.AddComponent<RideHeight>().look = Ref<Transform>(&lookNode.transform());
   // The car sets its engine loop up and starts it; a police car's siren is its lights'.
   auto& car = root.AddComponent<MovingAICar>();
   car.Vehiclesound = AudioClip::Synth("engineLow");
@@ -355,6 +358,7 @@ GameObject& BuildTrain(World& w, Vector3 pos, float yawDeg, int wagons) {
     auto& spin = car.AddComponent<WheelSpin>();
     spin.radius = models::kTrainWheelRadius;
     for (Transform* t : models::TrainCarLook(car, engine, i)) spin.wheels.emplace_back(t);
+    Shadow(car, {3.6f, 12.8f});
   }
   auto& box = root.AddComponent<BoxCollider>();
   box.setIsTrigger(true);

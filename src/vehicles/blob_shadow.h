@@ -13,7 +13,7 @@ class BlobShadow : public Component {
   // Full width (x) and length (z) of the ellipse, metres, in the object's frame.
   Vector2 size{1, 1};
   // Alpha at the centre; the rim fades to nothing.
-  float darkness = 0.45f;
+  float darkness = 0.55f;
   // True: the shadow lies on whatever is below (found by a ray). False: it stays at the
   // object's own origin (a cop riding a wagon's roof, which has no collider to hit).
   bool followGround = true;

@@ -7,11 +7,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "vehicles/blob_shadow.h"
+#include "vehicles/ground_probe.h"
 
 namespace kestrel {
 
@@ -22,8 +22,9 @@ constexpr int kSegments = 12;
 constexpr float kRecastSqr = 0.02f * 0.02f;
 // Objects whose feet sit on a kerb or deck the ray misses lift their shadow this much at most.
 constexpr float kStepUpMetres = 0.16f;
-// Rays start this far above the object's origin, so a body resting on the ground finds it.
-constexpr float kRayStartMetres = 0.3f;
+// Rays start this far above the object's origin, so a body sunk a little into the ground
+// (a car resting on its body box) still finds it.
+constexpr float kRayStartMetres = 1.2f;
 
 }  // namespace
 
@@ -63,25 +64,11 @@ void BlobShadowBatch::FindGround(BlobShadow& s) {
     g.normal = Vector3::up();
     return;
   }
-  // Skip the object's own colliders: cast again from just past each one the ray meets.
-  Vector3 from = at + Vector3::up() * kRayStartMetres;
-  float reach = kReachMetres + kRayStartMetres;
-  g.found = false;
-  for (int tries = 0; tries < 4 && reach > 0; ++tries) {
-    RaycastHit hit;
-    if (!Physics::Raycast(from, Vector3::down(), hit, reach)) return;
-    const Transform* ht = hit.transform();
-    if (ht && ht->IsChildOf(&t)) {
-      const float step = hit.distance + 0.01f;
-      from = from + Vector3::down() * step;
-      reach -= step;
-      continue;
-    }
-    g.found = true;
-    g.point = hit.point;
-    g.normal = hit.normal.sqrMagnitude() > 0.5f ? hit.normal : Vector3::up();
-    return;
-  }
+  RaycastHit hit;
+  g.found = ProbeGround(t, kRayStartMetres, kReachMetres, hit);
+  if (!g.found) return;
+  g.point = hit.point;
+  g.normal = hit.normal.sqrMagnitude() > 0.5f ? hit.normal : Vector3::up();
 }
 
 void BlobShadowBatch::AppendDisc(Mesh& m, const BlobShadow& s) {
