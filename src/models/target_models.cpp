@@ -42,7 +42,7 @@ CarParts CarLook(GameObject& go, bool police, Color paint) {
   parts.body = &Part(go, "CarBody", Mesh::Box({1.8f, 0.55f, 4.2f}), body, {0, 0.68f, 0});
   // Cabin: painted roof and pillars over a glass band that shows on every side.
   Part(go, "Cabin", Mesh::Box({1.56f, 0.5f, 2.1f}), body, {0, 1.2f, -0.2f});
-  Part(go, "Windows", Mesh::Box({1.6f, 0.32f, 1.98f}), kGlass, {0, 1.2f, -0.2f});
+  Part(go, "Windows", Mesh::Box({1.6f, 0.32f, 2.14f}), kGlass, {0, 1.2f, -0.2f});
   Part(go, "Pillar", Mesh::Box({1.62f, 0.32f, 0.1f}), body, {0, 1.2f, -0.15f});
   for (float z : {2.1f, -2.1f}) Part(go, "Bumper", Mesh::Box({1.84f, 0.18f, 0.14f}), kTrim, {0, 0.5f, z});
   Part(go, "Grille", Mesh::Box({0.8f, 0.14f, 0.04f}), kTrim, {0, 0.74f, 2.1f});
@@ -124,7 +124,7 @@ void SoldierLook(GameObject& go) {
   Part(go, "ArmL", Mesh::Box({0.13f, 0.72f, 0.13f}), olive, {-0.01f, 1.345f, 0.2f}, {-70, 54, 0});
 }
 
-std::array<Transform*, 8> TrainCarLook(GameObject& car, bool engine, int variant) {
+void TrainCarLook(GameObject& car, bool engine, int variant) {
   static constexpr uint32_t kWagonPaint[] = {0x8e4a2f, 0x4f6272, 0x6b5b3e};
   const uint32_t paint = engine ? 0xc0392b : kWagonPaint[variant % 3];
   Part(car, "Chassis", Mesh::Box({3.1f, 0.45f, 12.2f}), kTrim, {0, 0.82f, 0});
@@ -151,17 +151,13 @@ std::array<Transform*, 8> TrainCarLook(GameObject& car, bool engine, int variant
         Part(car, "Post", Mesh::Box({0.06f, 0.9f, 0.06f}), 0xd0a020, {x, 3.85f, z});
     }
   }
-  std::array<Transform*, 8> wheels{};
-  size_t n = 0;
+  // Wheels show only between the bogie and the rail: plain discs, no spokes.
   for (float bogie : {-4.0f, 4.0f}) {
     Part(car, "Bogie", Mesh::Box({2.4f, 0.5f, 2.6f}), kTyre, {0, 0.55f, bogie});
     for (float dz : {-0.75f, 0.75f})
-      for (float x : {-1.3f, 1.3f}) {
-        GameObject& axle = Node(car, "Axle", {x, kTrainWheelRadius, bogie + dz});
-        wheels[n++] = &RoadWheel(axle, kTrainWheelRadius, 0.14f);
-      }
+      for (float x : {-1.3f, 1.3f})
+        Part(car, "Wheel", Mesh::Cylinder(0.45f, 0.14f, 8), 0x3a3a3a, {x, 0.45f, bogie + dz}, {0, 0, 90});
   }
-  return wheels;
 }
 
 }  // namespace kestrel::models

@@ -355,9 +355,7 @@ GameObject& BuildTrain(World& w, Vector3 pos, float yawDeg, int wagons) {
   for (int i = 0; i <= wagons; ++i) {
     const bool engine = i == 0;
     GameObject& car = Node(w, root.transform(), engine ? "Engine" : "Wagon", {0, 0, static_cast<float>(i) * 13.0f});
-    auto& spin = car.AddComponent<WheelSpin>();
-    spin.radius = models::kTrainWheelRadius;
-    for (Transform* t : models::TrainCarLook(car, engine, i)) spin.wheels.emplace_back(t);
+    models::TrainCarLook(car, engine, i);
     Shadow(car, {3.6f, 12.8f});
   }
   auto& box = root.AddComponent<BoxCollider>();
