@@ -70,6 +70,8 @@ CarParts CarLook(GameObject& go, bool police, Color paint) {
   Part(bar, "BlueLens", Mesh::Box({0.55f, 0.13f, 0.28f}), 0x13236e, {0.33f, 0.1f, 0});
   parts.redLamp = &Glow(bar, "RedLight", {0.57f, 0.15f, 0.3f}, 0xff2020, {-0.33f, 0.1f, 0});
   parts.blueLamp = &Glow(bar, "BlueLight", {0.57f, 0.15f, 0.3f}, 0x2a5cff, {0.33f, 0.1f, 0});
+  // The roof gun's mount; the gun itself comes with the car's weapon.
+  Part(bar, "GunMount", Mesh::Box({0.12f, 0.42f, 0.12f}), kTrim, {0, 0.26f, 0.1f});
   parts.redLamp->SetActive(false);
   parts.blueLamp->SetActive(false);
   return parts;

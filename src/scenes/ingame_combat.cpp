@@ -230,14 +230,14 @@ void WireTarget(GameObject& target, const TargetSpec& spec) {
   if (spec.kind == "soldier") {
     target.AddComponent<Soldier>();
     AddHealthBar(target, 2.2f);
-    // A rifle in the soldier's hands.
-    AddEnemyGun(target, {0.3f, 1.25f, 0.2f}, 0.45f, {0.09f, 0.16f, 0.5f});
+    // A rifle in the soldier's hands, its muzzle 0.5 m ahead of the grip.
+    AddEnemyGun(target, {0.3f, 1.25f, 0.2f}, 0.28f, {0.09f, 0.16f, 0.44f});
   } else if (spec.kind == "helicopter") {
     AddHealthBar(target, 2.6f);
   } else {
     AddHealthBar(target, 2.6f);
-    // Mounted on the roof behind the light bar.
-    if (spec.kind == "police_car") AddEnemyGun(target, {0, 1.6f, -0.9f}, 0.9f, {0.3f, 0.22f, 0.4f});
+    // On its mount over the light bar, the muzzle 0.9 m ahead.
+    if (spec.kind == "police_car") AddEnemyGun(target, {0, 2.05f, -0.2f}, 0.7f, {0.3f, 0.22f, 0.4f});
   }
 }
 

@@ -294,7 +294,8 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
   box.setCenter({0, 0.85f, 0});
   GameObject& lookNode = Node(w, root.transform(), "Look", {});
   const models::CarParts look = models::CarLook(lookNode, police, body);
-  root.AddComponent<RideHeight>().look = Ref<Transform>(&lookNode.transform());
+  auto& rideHeight = root.AddComponent<RideHeight>();
+  rideHeight.look = Ref<Transform>(&lookNode.transform());
   // The car sets its engine loop up and starts it; a police car's siren is its lights'.
   auto& car = root.AddComponent<MovingAICar>();
   car.Vehiclesound = AudioClip::Synth("engineLow");
@@ -315,6 +316,7 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
     wc.suspensionDistance = 0.3f;
     wc.mass = 30;
     car.*(c.slot) = Ref<WheelCollider>(&wc);
+    rideHeight.wheels.emplace_back(&wc);
   }
   car.Raycastobj = Ref<Transform>(&Node(w, root.transform(), "Ray", {0, 0.9f, 2.3f}).transform());
   car.RaycastobjLeft = Ref<Transform>(&Node(w, root.transform(), "RayLeft", {-0.8f, 0.9f, 2.3f}, {0, -12, 0}).transform());

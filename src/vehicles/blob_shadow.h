@@ -27,14 +27,15 @@ class BlobShadow : public Component {
 
   static void Reflect(Reflector<BlobShadow>& r);
 
-  // Where the batch last put the shadow (world), and whether the ground was found; the
-  // batch keeps these so a still object costs no ray.
+  // Kept by the batch: where its last ray was cast from and what it hit, and where the
+  // shadow lies now, so an object near its last probe costs no ray.
   struct Ground {
     Vector3 casterAt;
-    Vector3 point;
+    Vector3 hit;
     Vector3 normal = Vector3::up();
     bool found = false;
     bool valid = false;
+    Vector3 point;
   };
   Ground ground;
 

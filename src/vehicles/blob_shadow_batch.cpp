@@ -18,8 +18,8 @@ namespace kestrel {
 namespace {
 
 constexpr int kSegments = 12;
-// A ray cast again only once the object has moved this far (squared metres).
-constexpr float kRecastSqr = 0.02f * 0.02f;
+// A ray cast again only once the object has moved this far from the last one (metres).
+constexpr float kRecastMetres = 0.75f;
 // Objects whose feet sit on a kerb or deck the ray misses lift their shadow this much at most.
 constexpr float kStepUpMetres = 0.16f;
 // Rays start this far above the object's origin, so a body sunk a little into the ground
@@ -55,19 +55,24 @@ void BlobShadowBatch::FindGround(BlobShadow& s) {
   const Transform& t = s.transform();
   const Vector3 at = t.position();
   auto& g = s.ground;
-  if (g.valid && (at - g.casterAt).sqrMagnitude() < kRecastSqr) return;
-  g.valid = true;
-  g.casterAt = at;
   if (!s.followGround) {
-    g.found = true;
-    g.point = at;
-    g.normal = Vector3::up();
+    g = {at, at, Vector3::up(), true, true, at};
     return;
   }
+  // Near the last probe the ground is taken as the plane found there: a moving car casts a
+  // ray every few metres, not every frame.
+  const Vector3 moved = at - g.casterAt;
+  const float sideways = Vector2{moved.x, moved.z}.magnitude();
+  if (g.valid && sideways < kRecastMetres && std::fabs(moved.y) < kRecastMetres) {
+    if (g.found) g.point = at - g.normal * Vector3::Dot(at - g.hit, g.normal);
+    return;
+  }
+  g.valid = true;
+  g.casterAt = at;
   RaycastHit hit;
   g.found = ProbeGround(t, kRayStartMetres, kReachMetres, hit);
   if (!g.found) return;
-  g.point = hit.point;
+  g.hit = g.point = hit.point;
   g.normal = hit.normal.sqrMagnitude() > 0.5f ? hit.normal : Vector3::up();
 }
 
