@@ -302,7 +302,7 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
   car.Thisaudio = Ref<AudioSource>(&Voice(root, nullptr, true, false));
   car.CarBody = Ref<GameObject>(look.body);
   car.waypointContainer = Ref<GameObject>(waypoints);
-  // Wheels: visible tyres at the ground, physics wheels hanging from a node above them.
+  // Physics wheels hang from nodes above the look's tyres (their radius is not the tyres').
   const float wheelR = MovingAICar::kWheelRadius;
   struct Corner { const char* name; float x, z; Ref<WheelCollider> MovingAICar::*slot; };
   const Corner corners[] = {{"FL", -0.85f, 1.35f, &MovingAICar::FrontLeftWheel},
@@ -402,6 +402,7 @@ GameObject& BuildPlane(World& w, Vector3 triggerPos, Vector3 triggerSize, Bezier
   Part(w, plane.transform(), "Stripe", Mesh::Box({1.85f, 0.25f, 10.0f}), stripe, {0, 0.1f, 0});
   Part(w, plane.transform(), "Tail", Mesh::Box({4.5f, 0.15f, 1.4f}), white, {0, 0.3f, -5.0f});
   Part(w, plane.transform(), "Fin", Mesh::Box({0.15f, 2.0f, 1.6f}), stripe, {0, 1.3f, -5.0f});
+  Shadow(plane, {14.0f, 12.0f}).fadeHeight = 80;
   // Switched on by the trigger when the flight starts.
   auto& drone = Voice(plane, "engineHigh", true, true);
   drone.pitch = 0.6f;

@@ -1,5 +1,6 @@
 #include "vehicles/blob_shadow_batch.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/core/active_list.h"
@@ -105,11 +106,18 @@ void BlobShadowBatch::AppendDisc(Mesh& m, const BlobShadow& s) {
     m.colors.push_back({0, 0, 0, a});
   };
   add(centre, alpha);
-  for (const auto& [scale, a] : {std::pair{0.55f, alpha * 0.8f}, std::pair{1.0f, 0.0f}})
+  static const std::array<Vector2, kSegments> kCircle = [] {
+    std::array<Vector2, kSegments> c;
     for (int i = 0; i < kSegments; ++i) {
       const float ang = 2 * Mathf::PI * static_cast<float>(i) / kSegments;
-      add(centre + right * (std::cos(ang) * rx * scale) + fwd * (std::sin(ang) * rz * scale), a);
+      c[static_cast<size_t>(i)] = {std::cos(ang), std::sin(ang)};
     }
+    return c;
+  }();
+  for (const auto& [scale, a] : {std::pair{0.55f, alpha * 0.8f}, std::pair{1.0f, 0.0f}}) {
+    const Vector3 ax = right * (rx * scale), az = fwd * (rz * scale);
+    for (const Vector2& c : kCircle) add(centre + ax * c.x + az * c.y, a);
+  }
   // Angles run from right towards forward, so (centre, next, this) faces up.
   const uint32_t inner = base + 1, outer = base + 1 + kSegments;
   for (uint32_t i = 0; i < kSegments; ++i) {

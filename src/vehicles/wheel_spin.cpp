@@ -23,11 +23,12 @@ void WheelSpin::LateUpdate() {
     spin_ = std::fmod(spin_ + rolled, 360.0f);
     if (spin_ < 0) spin_ += 360;
   }
+  const Quaternion roll = Quaternion::AngleAxis(spin_, Vector3::right());
   for (const auto& w : wheels)
-    if (w) w->setLocalEulerAngles({spin_, 0, 0});
-  const float steer = steerFrom ? steerFrom->steerAngle : 0.0f;
+    if (w) w->setLocalRotation(roll);
+  const Quaternion steer = Quaternion::AngleAxis(steerFrom ? steerFrom->steerAngle : 0.0f, Vector3::up());
   for (const auto& s : steered)
-    if (s) s->setLocalEulerAngles({0, steer, 0});
+    if (s) s->setLocalRotation(steer);
 }
 
 void WheelSpin::Reflect(Reflector<WheelSpin>& r) {
