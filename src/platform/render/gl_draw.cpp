@@ -44,7 +44,10 @@ uint32_t Bind(Mesh& mesh) {
       return 0;
     }
     size_t n = mesh.vertices.size();
-    std::vector<float> data(n * kFloatsPerVertex);
+    // One staging buffer for every upload: meshes rebuilt each frame (the merged moving
+    // parts, particles) then allocate nothing.
+    static std::vector<float> data;
+    data.resize(n * kFloatsPerVertex);
     for (size_t i = 0; i < n; ++i) {
       float* d = &data[i * kFloatsPerVertex];
       const Vector3& p = mesh.vertices[i];

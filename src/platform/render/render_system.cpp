@@ -71,7 +71,8 @@ struct RenderSystem::Impl {
     int id;
     bool owned;
     Ref<Object> owner;
-    OverlayFn draw;
+    // Shared, so a frame's snapshot of the overlays copies no closures.
+    std::shared_ptr<OverlayFn> draw;
   };
   // The full lit program and its plain variant; `u` is the uniforms of the one in use.
   struct LitProgram {
@@ -112,6 +113,10 @@ struct RenderSystem::Impl {
   int pViewProj = -1, pCamPos = -1, pFog = -1, pFogColor = -1;
   std::vector<Overlay> overlays;
   int nextOverlay = 1;
+  // Kept from frame to frame so that a frame allocates nothing once the scene has settled.
+  std::vector<Overlay> overlayRun;
+  std::vector<Camera*> cams;
+  std::vector<PointLight*> points;
   Stats stats;
 
   bool Ready() {
@@ -170,11 +175,12 @@ struct RenderSystem::Impl {
   struct DrawQueue {
     std::vector<Item> opaque, transparent;
   };
+  DrawQueue queue;
   // Viewport, clear, the frame's uniforms and the opaque state.
   View BeginCamera(World& world, Camera& cam, int width, int height);
   void PickLamps(World& world, const View& view);
   // What this camera sees, culled; small moving parts go into the dynamic batch.
-  DrawQueue CollectRenderers(World& world, const View& view, bool batching);
+  void CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q);
   void DrawOpaque(DrawQueue& q);
   // Each lamp added onto the plain opaque draws it reaches, inside its screen rectangle.
   void DrawLampPasses(const View& view);
@@ -257,7 +263,7 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
   const View view = BeginCamera(world, cam, width, height);
   PickLamps(world, view);
-  DrawQueue queue = CollectRenderers(world, view, batching);
+  CollectRenderers(world, view, batching, queue);
   DrawOpaque(queue);
   DrawLampPasses(view);
   DrawTransparent(queue);
@@ -328,7 +334,7 @@ RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& c
 
 void RenderSystem::Impl::PickLamps(World& world, const View& view) {
   // The nearest point lights to the camera.
-  std::vector<PointLight*> points;
+  points.clear();
   for (PointLight* p : ActiveList<PointLight>::items())
     if (&p->world() == &world && p->intensity > 0 && p->range > 0) {
       // A lamp whose reach lies outside the view lights nothing that shows.
@@ -347,8 +353,9 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
     lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
 }
 
-RenderSystem::Impl::DrawQueue RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching) {
-  DrawQueue q;
+void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q) {
+  q.opaque.clear();
+  q.transparent.clear();
   for (const StaticBatch& b : statics.batches()) {
     if (!batching) break;
     if (!view.Shown(b.layer) || view.CulledByDistance(b.layer, DistanceToBox(view.camPos, b.bounds))) continue;
@@ -372,7 +379,6 @@ RenderSystem::Impl::DrawQueue RenderSystem::Impl::CollectRenderers(World& world,
       q.opaque.push_back({r->mesh.get(), r, false, dist, wb});
     }
   }
-  return q;
 }
 
 void RenderSystem::Impl::DrawOpaque(DrawQueue& q) {
@@ -583,10 +589,14 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   impl_->statics.Update(world, ActiveList<MeshRenderer>::items());
   impl_->stats.staticBatches = static_cast<int>(impl_->statics.batches().size());
 
-  std::vector<Camera*> cams;
+  // In depth order, those of equal depth as they came (an insertion sort: a handful of
+  // cameras, and no buffer to allocate as a stable sort would).
+  std::vector<Camera*>& cams = impl_->cams;
+  cams.clear();
   for (Camera* c : Camera::allCameras())
     if (&c->world() == &world) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   if (cams.empty()) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -619,18 +629,19 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // A copy: an overlay may add or remove overlays while drawing.
-  auto run = ov;
+  // A snapshot: an overlay may add or remove overlays while drawing.
+  impl_->overlayRun.assign(ov.begin(), ov.end());
   // Overlays build their own shaders and textures on first draw: the same driver caches.
   GlContext::DriverAllocations driverCache;
-  for (auto& o : run)
-    if (!o.owned || o.owner) o.draw(width, height);
+  for (const Impl::Overlay& o : impl_->overlayRun)
+    if (!o.owned || o.owner) (*o.draw)(width, height);
+  impl_->overlayRun.clear();
 }
 
 int RenderSystem::AddOverlay(Ref<Object> owner, OverlayFn draw) {
   int id = impl_->nextOverlay++;
   bool owned = owner.get() != nullptr;
-  impl_->overlays.push_back({id, owned, std::move(owner), std::move(draw)});
+  impl_->overlays.push_back({id, owned, std::move(owner), std::make_shared<OverlayFn>(std::move(draw))});
   return id;
 }
 
