@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     // The first rounds fill caches (fonts, meshes, the allocator's pools); growth counts after.
-    const int warmUp = 30;
+    // Drawn, the software GL driver's caches (compiled shader variants and the like) take a
+    // couple of hundred levels to fill.
+    const int warmUp = draw ? 200 : 30;
     size_t heapAtWarm = 0, rssAtWarm = 0;
     double warmAt = 0;
     long played = 0;
