@@ -1,6 +1,7 @@
 #include "models/stage_models.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "models/model_parts.h"
 #include "platform/core/transform.h"
@@ -219,11 +220,12 @@ void ArmouryLook(GameObject& root) {
       for (float dx : {-0.45f, 0.45f}) Box(root, "RackPeg", {0.06f, 0.06f, 0.2f}, 0xa0a6ad, {x + dx, y, back - 0.2f});
       Box(root, "RackShape", {1.1f, 0.08f, 0.04f}, 0x161a1c, {x, y + 0.06f, back - 0.25f});
     }
-  // A paper target behind the stand.
-  Box(root, "TargetSheet", {1.0f, 1.3f, 0.02f}, 0xe9e2cf, {0, 2.0f, back - 0.15f});
-  Fixed(root, "TargetRing", Mesh::Cylinder(0.36f, 0.02f, 20), 0xc0392b, {0, 2.05f, back - 0.17f}, {90, 0, 0});
-  Fixed(root, "TargetRing", Mesh::Cylinder(0.24f, 0.02f, 20), 0xe9e2cf, {0, 2.05f, back - 0.18f}, {90, 0, 0});
-  Fixed(root, "TargetBull", Mesh::Cylinder(0.11f, 0.02f, 16), 0xc0392b, {0, 2.05f, back - 0.19f}, {90, 0, 0});
+  // A paper target on the wall low enough to sit right behind the gun as the gun camera
+  // looks down at it: the gun reads against it, and it never shows behind the page's title.
+  const Vector3 sheet{0, 1.0f, back - 0.15f};
+  Box(root, "TargetSheet", {0.6f, 0.78f, 0.02f}, 0xe9e2cf, sheet);
+  for (auto [r, c, dz] : {std::tuple{0.22f, 0xc0392bu, 0.02f}, std::tuple{0.15f, 0xe9e2cfu, 0.03f}, std::tuple{0.07f, 0xc0392bu, 0.04f}})
+    Fixed(root, "TargetRing", Mesh::Cylinder(r, 0.02f, 20), c, sheet + Vector3{0, 0.04f, -dz}, {90, 0, 0});
   // Ammunition on shelves low on both sides.
   for (float x : {-2.6f, 2.6f}) {
     Box(root, "AmmoShelf", {1.6f, 0.06f, 0.5f}, 0x5b4a38, {x, 0.55f, back - 0.35f});
@@ -235,9 +237,9 @@ void ArmouryLook(GameObject& root) {
 }
 
 void GunPlinthLook(GameObject& root, float height, float post) {
-  Box(root, "Plinth", {0.7f, height - 0.06f, 0.7f}, 0x23282c, {0, (height - 0.06f) * 0.5f, 0});
-  Box(root, "PlinthTop", {0.8f, 0.06f, 0.8f}, 0x8a2430, {0, height - 0.03f, 0});
-  GameObject& trim = Box(root, "PlinthTrim", {0.72f, 0.03f, 0.72f}, 0xff7a3c, {0, height * 0.35f, 0});
+  Box(root, "Plinth", {0.5f, height - 0.06f, 0.5f}, 0x23282c, {0, (height - 0.06f) * 0.5f, 0});
+  Box(root, "PlinthTop", {0.58f, 0.06f, 0.58f}, 0x3a3f46, {0, height - 0.03f, 0});
+  GameObject& trim = Box(root, "PlinthTrim", {0.52f, 0.03f, 0.52f}, 0xff7a3c, {0, height - 0.12f, 0});
   trim.GetComponent<MeshRenderer>()->material->unlit = true;
   Fixed(root, "Post", Mesh::Cylinder(0.025f, post, 8), 0x9aa0a8, {0, height + post * 0.5f, 0});
 }

@@ -76,6 +76,8 @@ constexpr int kLevelCount = 15;
 constexpr float kTurntableHeight = 0.2f, kTurntableRadius = 1.7f;
 // The gun plinth's top, and the gun's centre above the floor.
 constexpr float kPlinthHeight = 0.95f, kGunHeight = 1.28f;
+// Every gun shows as large as fits this long (x) and tall (y), side on.
+constexpr Vector2 kGunBox{0.9f, 0.36f};
 
 Camera& MakeCamera(GameObject& go, Color sky) {
   auto& cam = go.AddComponent<Camera>();
@@ -148,8 +150,9 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
   models::GarageLook(garage);
   models::TurntableBaseLook(garage, kTurntableRadius, kTurntableHeight);
   // Two parked bikes by the walls make it somebody's workshop; they stand well outside the
-  // orbit so the bike on the turntable is the one in front.
-  for (auto [index, pos, yaw] : {std::tuple{3, Vector3{-5.6f, 0, 7.3f}, 75.0f}, std::tuple{8, Vector3{7.2f, 0, -6.2f}, -35.0f}}) {
+  // orbit so the bike on the turntable is the one in front, and dark ones, so the page titles
+  // that pass over them stay readable.
+  for (auto [index, pos, yaw] : {std::tuple{6, Vector3{-5.6f, 0, 7.3f}, 75.0f}, std::tuple{9, Vector3{7.2f, 0, -6.2f}, -35.0f}}) {
     GameObject& parked = BuildBikeModel(bikes.items[static_cast<size_t>(index)], &garage.transform());
     parked.setName("ParkedBike");
     parked.transform().setLocalPosition(pos);
@@ -202,6 +205,11 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
     GameObject& model = BuildGunModel(g, &slot.transform());
     // Side on, muzzle to the right as the gun camera looks.
     model.transform().setLocalEulerAngles({0, 90, 0});
+    // Every gun scaled to fill one box, so a pistol and a minigun fill the display alike and
+    // the armoury behind stays put as the player browses.
+    const Vector3 size = models::BoundsInParent(model).extents() * 2.0f;
+    const float fit = std::min(kGunBox.x / std::max(size.x, 1e-3f), kGunBox.y / std::max(size.y, 1e-3f));
+    model.transform().setLocalScale(Vector3::one() * fit);
     d.gunSubjects.push_back(Centre(model, true));
     // A post from the plinth up to the gun's underside, turning with it.
     const float under = models::BoundsInParent(model).min.y;
