@@ -3,8 +3,8 @@
 // as the window runs it (game step with physics, culling, batching, drawing, the HUD), with
 // glFinish in the loop, since offscreen swaps do not wait for rendering. Two moments of level
 // 1: at the start, the bike waiting in its container, and riding, the autoplay bot on the
-// road and fighting. Reports median and p95 ms per frame, and the same figures for a
-// reference measured in the same run: 500 lit cubes as 500 draw calls (batching off).
+// road and fighting; and the main menu page over its 3D display. Reports median and p95 ms
+// per frame, and the same figures for a reference measured in the same run: 500 lit cubes as 500 draw calls (batching off).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "level/game_manager.h"
 #include "platform/app/offscreen_context.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
@@ -129,6 +130,26 @@ void LevelStart(benchmark::State& state) { LevelFrame(state, false); }
 void LevelRiding(benchmark::State& state) { LevelFrame(state, true); }
 BENCHMARK(LevelStart)->Unit(benchmark::kMillisecond)->Iterations(Frames());
 BENCHMARK(LevelRiding)->Unit(benchmark::kMillisecond)->Iterations(Frames());
+
+// The main menu page as it opens: the workshop, the bike on its turntable, the page.
+void MenuFrame(benchmark::State& state) {
+  OffscreenContext ctx;
+  if (!MakeContext(state, ctx)) return;
+  LogSink::SetEcho(false);
+  SavedState::Close();
+  Screen::SetSize(kWidth, kHeight);
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  RegisterScenes(w);
+  w.scenes().LoadSceneNow("MainMenu");
+  rs.renderScale = 0.25f;
+  for (int frame = 0; frame < 60 * 4; ++frame) w.Step(kFrame);
+  rs.renderScale = 1;
+  TimeFrames(state, w, ctx, rs);
+  if (const char* shot = std::getenv("KESTREL_BENCH_SCREENSHOT")) Screenshot::Capture(std::string(shot) + "_menu.png");
+  SavedState::Close();
+}
+BENCHMARK(MenuFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames());
 
 void Reference500Cubes(benchmark::State& state) {
   OffscreenContext ctx;

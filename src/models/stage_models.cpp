@@ -5,6 +5,7 @@
 
 #include "models/model_parts.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace kestrel::models {
@@ -47,7 +48,6 @@ void Tyre(GameObject& parent, Vector3 at, bool standing, float radius = 0.34f) {
 void PanelledWall(GameObject& room, Vector3 centre, Vector3 along, Vector3 inward, float length) {
   const bool alongX = std::fabs(along.x) > 0.5f;
   auto size = [&](float l, float h, float d) { return alongX ? Vector3{l, h, d} : Vector3{d, h, l}; };
-  Box(room, "Wall", size(length, kHeight, kWall), 0x46505c, centre + Vector3{0, kHeight * 0.5f, 0});
   Box(room, "Skirt", size(length, 1.1f, 0.08f), 0x313840, centre + inward * 0.18f + Vector3{0, 0.55f, 0});
   Box(room, "Stripe", size(length, 0.12f, 0.08f), 0xe0a526, centre + inward * 0.19f + Vector3{0, 1.16f, 0});
   Box(room, "Beam", size(length, 0.35f, 0.4f), 0x2a3038, centre + inward * 0.3f + Vector3{0, kHeight - 0.2f, 0});
@@ -57,6 +57,9 @@ void PanelledWall(GameObject& room, Vector3 centre, Vector3 along, Vector3 inwar
     Box(room, "Rib", size(0.14f, kHeight - 1.1f, 0.16f), 0x56616e,
         centre + along * s + inward * 0.2f + Vector3{0, 1.1f + (kHeight - 1.1f) * 0.5f, 0});
   }
+  // Last: the merged room draws in build order, so the wall's hidden pixels fail the depth
+  // test instead of being shaded and then covered.
+  Box(room, "Wall", size(length, kHeight, kWall), 0x46505c, centre + Vector3{0, kHeight * 0.5f, 0});
 }
 
 // The roller door in the middle of the +Z wall: slats, guide posts with warning stripes, a
@@ -154,7 +157,6 @@ void BackWall(GameObject& room) {
 }
 
 void FloorAndCeiling(GameObject& room) {
-  Fixed(room, "Floor", Mesh::Plane(2 * kHalf), 0x50555c, {0, 0, 0});
   // The display bay: a lighter square inside a painted line.
   Box(room, "Bay", {7.0f, 0.02f, 7.0f}, 0x62686f, {0, 0.01f, 0});
   for (int side = 0; side < 4; ++side) {
@@ -167,34 +169,38 @@ void FloorAndCeiling(GameObject& room) {
   Box(room, "Drain", {1.2f, 0.025f, 0.3f}, 0x2b2e33, {-5.5f, 0.012f, 5.0f});
   Fixed(room, "Stain", Mesh::Cylinder(0.7f, 0.02f, 12), 0x43474d, {5.0f, 0.01f, -4.5f});
   Fixed(room, "Stain", Mesh::Cylinder(0.45f, 0.02f, 10), 0x45494f, {-4.2f, 0.01f, -5.6f});
-  Box(room, "Ceiling", {2 * kHalf, 0.2f, 2 * kHalf}, 0x24282e, {0, kHeight + 0.1f, 0});
   for (float x : {-4.5f, 0.0f, 4.5f}) Box(room, "Girder", {0.3f, 0.45f, 2 * kHalf}, 0x30363e, {x, kHeight - 0.22f, 0});
   for (float x : {-2.25f, 2.25f})
     for (float z : {-4.5f, 0.0f, 4.5f}) {
       Box(room, "LampHousing", {0.5f, 0.14f, 2.4f}, 0x1c1f24, {x, kHeight - 0.5f, z});
       Glow(room, "LampTube", {0.36f, 0.06f, 2.2f}, 0xfff6e2, {x, kHeight - 0.58f, z});
     }
+  Fixed(room, "Floor", Mesh::Plane(2 * kHalf), 0x50555c, {0, 0, 0});
+  Box(room, "Ceiling", {2 * kHalf, 0.2f, 2 * kHalf}, 0x24282e, {0, kHeight + 0.1f, 0});
 }
 
 }  // namespace
 
 void GarageLook(GameObject& root) {
+  // What stands in front first, the big surfaces behind it last (see PanelledWall).
+  RollerDoor(root);
+  ToolWall(root);
+  Shelves(root);
+  BackWall(root);
   PanelledWall(root, {0, 0, kHalf}, {1, 0, 0}, {0, 0, -1}, 2 * kHalf);
   PanelledWall(root, {0, 0, -kHalf}, {1, 0, 0}, {0, 0, 1}, 2 * kHalf);
   PanelledWall(root, {-kHalf, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2 * kHalf);
   PanelledWall(root, {kHalf, 0, 0}, {0, 0, 1}, {-1, 0, 0}, 2 * kHalf);
   FloorAndCeiling(root);
-  RollerDoor(root);
-  ToolWall(root);
-  Shelves(root);
-  BackWall(root);
 }
 
-void TurntableBaseLook(GameObject& root, float radius, float height) {
+GameObject& TurntableBaseLook(GameObject& root, float radius, float height) {
   Fixed(root, "TurntablePlinth", Mesh::Cylinder(radius + 0.2f, height * 0.7f, 24), 0x2a2f36, {0, height * 0.35f, 0});
-  GameObject& rim = Fixed(root, "TurntableGlow", Mesh::Cylinder(radius + 0.1f, height * 0.2f, 24), 0xff7a3c,
+  GameObject& lights = root.world().CreateGameObject("DisplayLights", &root.transform());
+  GameObject& rim = Fixed(lights, "TurntableGlow", Mesh::Cylinder(radius + 0.1f, height * 0.2f, 24), 0xff7a3c,
                           {0, height * 0.75f, 0});
   rim.GetComponent<MeshRenderer>()->material->unlit = true;
+  return lights;
 }
 
 void TurntableTopLook(GameObject& top, float radius) {

@@ -13,8 +13,9 @@ namespace kestrel::models {
 // orbiting camera.
 void GarageLook(GameObject& root);
 
-// The turntable's fixed plinth, its top `radius` metres wide at y = `height`.
-void TurntableBaseLook(GameObject& root, float radius, float height);
+// The turntable's fixed plinth, its top `radius` metres wide at y = `height`, with a glowing
+// ring round it; returns the ring's holder, the display's lights to switch.
+GameObject& TurntableBaseLook(GameObject& root, float radius, float height);
 // The disc that turns, its top face on the object's y = 0; striped so the turning shows.
 void TurntableTopLook(GameObject& top, float radius);
 

@@ -41,7 +41,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/point_light.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -148,7 +147,7 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
   GameObject& garage = CreateGameObject("BikeStage");
   garage.transform().setPosition(kBikeStage);
   models::GarageLook(garage);
-  models::TurntableBaseLook(garage, kTurntableRadius, kTurntableHeight);
+  d.lights = &models::TurntableBaseLook(garage, kTurntableRadius, kTurntableHeight);
   // Two parked bikes by the walls make it somebody's workshop; they stand well outside the
   // orbit so the bike on the turntable is the one in front, and dark ones, so the page titles
   // that pass over them stay readable.
@@ -244,19 +243,9 @@ void BuildCameras(MenuDisplay& d, Ref<Canvas> canvas) {
   framing.spots = PageSpots();
   framing.canvas = canvas;
 
-  // Rim lights behind the turntable as the camera sees it (they orbit with the rig): a cool
-  // one and a warm one, outlining the bike against the dark workshop.
-  GameObject& lights = CreateGameObject("DisplayLights", &rig.transform());
-  d.lights = &lights;
-  for (auto [x, c] : {std::pair{-1.9f, 0x7fb4ff}, std::pair{1.9f, 0xffa35a}}) {
-    GameObject& lamp = CreateGameObject("RimLamp", &lights.transform());
-    lamp.transform().setLocalPosition({x, 1.6f, 1.9f});
-    auto& l = lamp.AddComponent<PointLight>();
-    l.color = Color::Hex(static_cast<uint32_t>(c));
-    l.range = 4.2f;
-    l.intensity = 1.3f;
-  }
-
+  // No point lights on either display: each would be shaded on every pixel of the merged
+  // room behind the model, which quadruples the menu's frame on software GL. The key light
+  // and the glowing trims do the work.
   GameObject& gunCamGo = CreateGameObject("GunUpgradeCam");
   gunCamGo.transform().setPosition(kGunStage + Vector3{0, kGunHeight + 0.35f, -2.6f});
   gunCamGo.transform().LookAt(kGunStage + Vector3{0, kGunHeight, 0});
@@ -266,13 +255,6 @@ void BuildCameras(MenuDisplay& d, Ref<Canvas> canvas) {
   gunFraming.subjects = d.gunSubjects;
   gunFraming.spots = PageSpots();
   gunFraming.canvas = canvas;
-  // A warm lamp behind and above the stand picks out the gun's top edge.
-  GameObject& gunRim = CreateGameObject("GunRimLamp");
-  gunRim.transform().setPosition(kGunStage + Vector3{0.6f, kGunHeight + 0.9f, 0.9f});
-  auto& gl = gunRim.AddComponent<PointLight>();
-  gl.color = Color::Hex(0xffb070);
-  gl.range = 2.6f;
-  gl.intensity = 1.2f;
 }
 
 // One channel button at a time, bottom right, under the page buttons; rewards from services.json.
