@@ -4,7 +4,8 @@
 // glFinish in the loop, since offscreen swaps do not wait for rendering. Two moments of level
 // 1: at the start, the bike waiting in its container, and riding, the autoplay bot on the
 // road and fighting; and the main menu page over its 3D display. Reports median and p95 ms
-// per frame, and the same figures for a reference measured in the same run: 500 lit cubes as 500 draw calls (batching off).
+// per frame, and the same figures for a reference measured in the same run: 500 lit cubes
+// as 500 draw calls (batching off).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
