@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "menu/page_handler.h"
+#include "models/stage_models.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 
 namespace kestrel {
@@ -21,24 +21,6 @@ float ScaleFactor(const Ref<Canvas>& canvas) {
   return std::sqrt(w * h);
 }
 
-// Widest distance from the vertical axis through `axis`, and the height range, of every
-// visible mesh corner under `t`.
-void Sweep(const Transform& t, Vector3 axis, float& radius, float& low, float& high) {
-  if (!t.gameObject().activeSelf()) return;
-  if (const MeshRenderer* r = t.gameObject().GetComponent<MeshRenderer>(); r && r->enabled() && r->mesh) {
-    const Bounds& b = r->mesh->bounds();
-    const Matrix4x4 m = t.localToWorldMatrix();
-    for (int i = 0; i < 8; ++i) {
-      Vector3 c{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
-      Vector3 w = m.MultiplyPoint3x4(c);
-      radius = std::max(radius, std::hypot(w.x - axis.x, w.z - axis.z));
-      low = std::min(low, w.y);
-      high = std::max(high, w.y);
-    }
-  }
-  for (int i = 0; i < t.childCount(); ++i) Sweep(*t.GetChild(i), axis, radius, low, high);
-}
-
 }  // namespace
 
 void StageFraming::OnEnable() { snap_ = true; }
@@ -50,8 +32,13 @@ bool StageFraming::SubjectBox(Bounds& out) const {
     // Models turn with their slot on the set's axis.
     const Transform* slot = go->transform().parent();
     const Vector3 axis = (slot ? *slot : go->transform()).position();
+    // Widest reach from the vertical axis, and the height range, of every shown mesh.
     float radius = 0, low = Mathf::Infinity, high = -Mathf::Infinity;
-    Sweep(go->transform(), axis, radius, low, high);
+    models::ForEachMeshCorner(*go, [&](Vector3 w) {
+      radius = std::max(radius, std::hypot(w.x - axis.x, w.z - axis.z));
+      low = std::min(low, w.y);
+      high = std::max(high, w.y);
+    });
     if (low > high) continue;
     out = {{axis.x - radius, low, axis.z - radius}, {axis.x + radius, high, axis.z + radius}};
     return true;

@@ -250,28 +250,17 @@ void GunPlinthLook(GameObject& root, float height, float post) {
   Fixed(root, "Post", Mesh::Cylinder(0.025f, post, 8), 0x9aa0a8, {0, height + post * 0.5f, 0});
 }
 
-namespace {
-void Grow(const Transform& t, const Matrix4x4& toParent, Bounds& b, bool& any) {
-  if (const auto* r = t.gameObject().GetComponent<MeshRenderer>(); r && r->mesh) {
-    const Bounds& mb = r->mesh->bounds();
-    const Matrix4x4 m = toParent * t.localToWorldMatrix();
-    for (int i = 0; i < 8; ++i) {
-      const Vector3 p = m.MultiplyPoint3x4({i & 1 ? mb.max.x : mb.min.x, i & 2 ? mb.max.y : mb.min.y, i & 4 ? mb.max.z : mb.min.z});
-      b.min = any ? Vector3::Min(b.min, p) : p;
-      b.max = any ? Vector3::Max(b.max, p) : p;
-      any = true;
-    }
-  }
-  for (int i = 0; i < t.childCount(); ++i) Grow(*t.GetChild(i), toParent, b, any);
-}
-}  // namespace
-
 Bounds BoundsInParent(const GameObject& root) {
   const Transform* parent = root.transform().parent();
   const Matrix4x4 toParent = parent ? parent->localToWorldMatrix().inverse() : Matrix4x4::identity();
   Bounds b;
   bool any = false;
-  Grow(root.transform(), toParent, b, any);
+  ForEachMeshCorner(root, [&](Vector3 world) {
+    const Vector3 p = toParent.MultiplyPoint3x4(world);
+    b.min = any ? Vector3::Min(b.min, p) : p;
+    b.max = any ? Vector3::Max(b.max, p) : p;
+    any = true;
+  });
   return b;
 }
 

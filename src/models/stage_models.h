@@ -3,7 +3,9 @@
 // wall behind the gun stand. Look only (no colliders); everything that does not move is
 // static so it merges into a few draws.
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace kestrel::models {
 
@@ -26,8 +28,23 @@ void ArmouryLook(GameObject& root);
 // above that to carry the gun.
 void GunPlinthLook(GameObject& root, float height, float post);
 
-// The box around every renderer under `root`, in the space of root's parent (the world
-// when it has none).
+// Calls `visit` with the world position of each corner of every shown mesh under `root`
+// (active objects, enabled renderers). A template: the framing calls it every frame.
+template <class Visit>
+void ForEachMeshCorner(const GameObject& root, Visit&& visit) {
+  if (!root.activeSelf()) return;
+  const Transform& t = root.transform();
+  if (const auto* r = root.GetComponent<MeshRenderer>(); r && r->enabled() && r->mesh) {
+    const Bounds& b = r->mesh->bounds();
+    const Matrix4x4 m = t.localToWorldMatrix();
+    for (int i = 0; i < 8; ++i)
+      visit(m.MultiplyPoint3x4({i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
+  }
+  for (int i = 0; i < t.childCount(); ++i) ForEachMeshCorner(t.GetChild(i)->gameObject(), visit);
+}
+
+// The box around every shown renderer under `root`, in the space of root's parent (the
+// world when it has none).
 Bounds BoundsInParent(const GameObject& root);
 
 // Marks every renderer under `root` static, for models built to move that stand still here.

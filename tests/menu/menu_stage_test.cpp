@@ -14,11 +14,11 @@
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
 #include "menu_fixture.h"
+#include "models/stage_models.h"
 #include "platform/core/screen.h"
 #include "platform/input/input_feed.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
@@ -48,17 +48,12 @@ class MenuStage : public MenuFixture {
   }
   // Where every mesh under `model` lands on screen through `cam`.
   static ScreenBox OnScreen(const GameObject& model, const Camera& cam) {
-    ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f, false};
-    for (const MeshRenderer* r : model.GetComponentsInChildren<MeshRenderer>()) {
-      const Bounds& b = r->mesh->bounds();
-      const Matrix4x4 m = r->transform().localToWorldMatrix();
-      for (int i = 0; i < 8; ++i) {
-        const Vector3 corner{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
-        const Vector3 s = cam.WorldToScreenPoint(m.MultiplyPoint3x4(corner));
-        if (s.z <= 0) return {};
-        box = {std::min(box.left, s.x), std::min(box.bottom, s.y), std::max(box.right, s.x), std::max(box.top, s.y), true};
-      }
-    }
+    ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f, true};
+    models::ForEachMeshCorner(model, [&](Vector3 corner) {
+      const Vector3 s = cam.WorldToScreenPoint(corner);
+      if (s.z <= 0) box.valid = false;
+      box = {std::min(box.left, s.x), std::min(box.bottom, s.y), std::max(box.right, s.x), std::max(box.top, s.y), box.valid};
+    });
     return box;
   }
   // The model shown now on a display set: its active slot's model (not the gun's post).
