@@ -7,6 +7,8 @@
 
 #include "audio/audio_clip_manager.h"
 #include "models/display_models.h"
+#include "models/model_parts.h"
+#include "models/stage_models.h"
 #include "menu/exit_pop_up.h"
 #include "menu/level_selection.h"
 #include "menu/loading_animation.h"
@@ -16,15 +18,13 @@
 #include "menu/menu_icons.h"
 #include "menu/key_light.h"
 #include "menu/menu_showcase.h"
-#include "menu/stage_framing.h"
-#include "menu/turntable.h"
-#include "models/model_parts.h"
-#include "models/stage_models.h"
 #include "menu/page_handler.h"
 #include "menu/ping_pong.h"
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
 #include "menu/settings_hct.h"
+#include "menu/stage_framing.h"
+#include "menu/turntable.h"
 #include "social/fb_like_handler.h"
 #include "social/fb_share_handler.h"
 #include "social/instagram_follow_handler.h"
@@ -120,7 +120,6 @@ struct MenuDisplay {
   Camera* gunCam = nullptr;
   GameObject* gunCamGo = nullptr;
   MenuCamera* orbit = nullptr;
-  GameObject* cameraRig = nullptr;
 };
 
 void BuildLightAndSound() {
@@ -233,7 +232,6 @@ void BuildCameras(MenuDisplay& d, Ref<Canvas> canvas) {
   GameObject& target = CreateGameObject("CameraTarget");
   target.transform().setPosition(kBikeStage + Vector3{0, kTurntableHeight + 0.6f, 0});
   GameObject& rig = CreateGameObject("CameraRig");
-  d.cameraRig = &rig;
   rig.transform().setPosition(target.transform().position());
   GameObject& mainCamGo = CreateGameObject("Main Camera", &rig.transform());
   mainCamGo.setTag("MainCamera");
