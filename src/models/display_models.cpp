@@ -1,5 +1,6 @@
 #include "models/display_models.h"
 
+#include "models/gun_models.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -45,20 +46,6 @@ GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent) {
   return root;
 }
 
-GameObject& BuildGunModel(const ShopItem& gun, Transform* parent) {
-  GameObject& root = CreateGameObject(gun.name, parent);
-  Transform* t = &root.transform();
-  const float barrel = gun.look.sizeA, body = gun.look.sizeB;
-  Part("Body", t, Mesh::Box({0.1f, 0.14f, body}), gun.look.body, {0, 0.1f, body * 0.2f});
-  Part("Barrel", t, Mesh::Cylinder(0.025f, barrel, 10), gun.look.accent, {0, 0.12f, body * 0.7f + barrel * 0.5f},
-       {90, 0, 0});
-  Part("Grip", t, Mesh::Box({0.08f, 0.18f, 0.08f}), Darker(gun.look.body, 0.7f), {0, -0.03f, 0}, {-15, 0, 0});
-  Part("Magazine", t, Mesh::Box({0.07f, 0.16f, 0.09f}), gun.look.accent, {0, -0.02f, body * 0.32f});
-  if (body > 0.5f) {
-    Part("Stock", t, Mesh::Box({0.08f, 0.12f, body * 0.4f}), Darker(gun.look.body, 0.8f), {0, 0.07f, -body * 0.35f});
-    Part("Sight", t, Mesh::Cylinder(0.03f, 0.18f, 10), Color::Hex(0x202024), {0, 0.21f, body * 0.25f}, {90, 0, 0});
-  }
-  return root;
-}
+GameObject& BuildGunModel(const ShopItem& gun, Transform* parent) { return models::BuildGun(gun, parent); }
 
 }  // namespace kestrel
