@@ -115,9 +115,11 @@ void Gun::OpenDoors() {
 
 void Gun::SetRecoil(bool on) {
   if (on && !gunanim) {
-    // An impulse that peaks near `recoilDistance`; shots faster than the spring pile up, to a limit.
+    // An impulse that peaks near `recoilDistance`; shots faster than the spring pile up, each
+    // a little softer the further back the model already is, so it never goes past twice that.
     const float kick = recoilDistance * 32 * 2.2f;
-    recoilSpeed_ = std::min(recoilSpeed_ + kick, kick * 1.5f);
+    const float room = recoilDistance > 0 ? std::clamp(1 - recoil_ / (2 * recoilDistance), 0.0f, 1.0f) : 0;
+    recoilSpeed_ = std::min(recoilSpeed_ + kick * room, kick * 1.5f);
   }
   gunanim = on;
 }

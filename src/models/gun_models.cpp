@@ -42,11 +42,13 @@ class GunBuilder {
     m.transform().setLocalPosition(at);
     return m;
   }
-  // A barrel of `len` from `startZ`, with the muzzle marker and its hidden flash at its end.
-  void Barrel(float radius, float startZ, float len, float y, Color c, float flashSize) {
+  // A barrel of `len` from `startZ`, with the muzzle marker and its hidden flash at its end, or
+  // at the end of a muzzle device of `tipLen` that the caller puts on it (TipZ gives its centre).
+  void Barrel(float radius, float startZ, float len, float y, Color c, float flashSize, float tipLen = 0) {
     Tube("Barrel", radius, len, {0, y, startZ + len * 0.5f}, c);
-    Muzzle({0, y, startZ + len}, flashSize);
+    Muzzle({0, y, startZ + len + tipLen}, flashSize);
   }
+  static float TipZ(float startZ, float len, float tipLen) { return startZ + len + tipLen * 0.5f; }
   void Muzzle(Vector3 at, float flashSize) { BuildMuzzleFlash(Marker(kMuzzleName, at), flashSize); }
   void Eject(Vector3 at) { Marker(kEjectName, at); }
   // A pistol grip raked back at the bottom; `top` is where it meets the receiver.
@@ -183,9 +185,9 @@ void BuildAssaultRifle(GunBuilder& b) {
   b.Box("FrontSight", {0.012f, 0.06f, 0.015f}, {0, 0.1f, r.L * 0.8f + r.handguard + 0.01f}, kBlack);
   b.Box("RearSight", {0.03f, 0.025f, 0.03f}, {0, 0.098f, r.L * 0.05f}, kBlack);
   b.Box("DustCover", {0.057f, 0.02f, r.L * 0.5f}, {0, 0.075f, r.L * 0.35f}, Shade(b.body, 1.2f));
-  const float start = r.L * 0.8f + r.handguard;
-  b.Tube("MuzzleBrake", 0.017f, 0.05f, {0, 0.05f, start + b.barrel * 0.38f + 0.02f}, kBlack);
-  b.Barrel(0.011f, start - 0.02f, b.barrel * 0.38f + 0.02f, 0.05f, kSteel, 0.26f);
+  const float start = r.L * 0.8f + r.handguard - 0.02f, run = b.barrel * 0.38f + 0.02f;
+  b.Tube("MuzzleBrake", 0.017f, 0.05f, {0, 0.05f, GunBuilder::TipZ(start, run, 0.05f)}, kBlack);
+  b.Barrel(0.011f, start, run, 0.05f, kSteel, 0.26f, 0.05f);
 }
 
 void BuildCarbine(GunBuilder& b) {
@@ -200,9 +202,9 @@ void BuildCarbine(GunBuilder& b) {
   b.Box("SightBody", {0.04f, 0.045f, 0.07f}, {0, 0.12f, r.L * 0.3f}, kBlack);
   b.Box("SightLens", {0.028f, 0.028f, 0.004f}, {0, 0.125f, r.L * 0.3f + 0.036f}, Color::Hex(0xd04040));
   b.Box("Foregrip", {0.03f, 0.08f, 0.035f}, {0, -0.02f, r.L * 0.8f + r.handguard * 0.55f}, b.accent);
-  const float start = r.L * 0.8f + r.handguard;
-  b.Tube("FlashHider", 0.015f, 0.045f, {0, 0.05f, start + b.barrel * 0.32f + 0.02f}, kBlack);
-  b.Barrel(0.011f, start - 0.02f, b.barrel * 0.32f + 0.02f, 0.05f, kSteel, 0.24f);
+  const float start = r.L * 0.8f + r.handguard - 0.02f, run = b.barrel * 0.32f + 0.02f;
+  b.Tube("FlashHider", 0.015f, 0.045f, {0, 0.05f, GunBuilder::TipZ(start, run, 0.045f)}, kBlack);
+  b.Barrel(0.011f, start, run, 0.05f, kSteel, 0.24f, 0.045f);
 }
 
 void BuildBattleRifle(GunBuilder& b) {
@@ -217,8 +219,9 @@ void BuildBattleRifle(GunBuilder& b) {
   for (float z : {-0.3f, 0.85f}) b.Box("HandlePost", {0.02f, 0.04f, 0.02f}, {0, 0.1f, r.L * z}, kBlack);
   const float start = r.L * 0.8f + r.handguard;
   b.Box("FrontSight", {0.012f, 0.065f, 0.015f}, {0, 0.1f, start}, kBlack);
-  b.Box("MuzzleBrake", {0.045f, 0.03f, 0.06f}, {0, 0.05f, start + b.barrel * 0.38f + 0.025f}, b.accent);
-  b.Barrel(0.012f, start - 0.02f, b.barrel * 0.38f + 0.02f, 0.05f, kSteel, 0.3f);
+  const float run = b.barrel * 0.38f + 0.02f;
+  b.Box("MuzzleBrake", {0.045f, 0.03f, 0.06f}, {0, 0.05f, GunBuilder::TipZ(start - 0.02f, run, 0.06f)}, b.accent);
+  b.Barrel(0.012f, start - 0.02f, run, 0.05f, kSteel, 0.3f, 0.06f);
 }
 
 void BuildLightMg(GunBuilder& b) {
@@ -264,8 +267,9 @@ void BuildMarksman(GunBuilder& b) {
   b.Scope({0, 0.125f, L * 0.35f}, 0.3f, 0.02f);
   const float start = L * 0.3f + fore + L * 0.5f;
   b.Bipod({0, -0.005f, start - 0.06f}, 0.2f);
-  b.Tube("MuzzleBrake", 0.016f, 0.06f, {0, 0.05f, start + b.barrel * 0.6f + 0.03f}, kBlack);
-  b.Barrel(0.01f, start - 0.04f, b.barrel * 0.6f + 0.04f, 0.05f, kSteel, 0.34f);
+  const float run = b.barrel * 0.6f + 0.04f;
+  b.Tube("MuzzleBrake", 0.016f, 0.06f, {0, 0.05f, GunBuilder::TipZ(start - 0.04f, run, 0.06f)}, kBlack);
+  b.Barrel(0.01f, start - 0.04f, run, 0.05f, kSteel, 0.34f, 0.06f);
   b.Eject({0.03f, 0.06f, L * 0.3f});
 }
 
@@ -332,7 +336,8 @@ GameObject& BuildMuzzleFlash(GameObject& parent, float size) {
   for (int i = 0; i < 4; ++i) {
     GameObject& arm = flash.world().CreateGameObject("Petal", &flash.transform());
     arm.transform().setLocalEulerAngles({0, 0, 45.0f + 90.0f * static_cast<float>(i)});
-    petalIn(arm, {w * 0.8f, blade, w * 0.6f}, along * (blade * 0.5f), {55, 0, 0});
+    // Nudged forward so the petals' back edges stay in front of the muzzle.
+    petalIn(arm, {w * 0.8f, blade, w * 0.6f}, along * (blade * 0.5f) + Vector3{0, 0, w * 0.3f}, {55, 0, 0});
   }
   flash.SetActive(false);
   return flash;

@@ -122,7 +122,7 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
   // The guns sit low at the right edge of the view, drawn after the world by a camera of their
   // own: wherever the aim turns they stay in view, and they never sink into a wall.
   GameObject& guns = world.CreateGameObject("PlayerGuns", &camera.transform());
-  guns.transform().setLocalScale({0.5f, 0.5f, 0.5f});
+  guns.transform().setLocalScale({0.4f, 0.4f, 0.4f});
   GameObject& gunCamera = world.CreateGameObject("GunCamera", &camera.transform());
   auto& gunView = gunCamera.AddComponent<Camera>();
   gunView.clearFlags = CameraClearFlags::Depth;
@@ -161,7 +161,8 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
   BuildHud(world, gm);
   BuildPages(world, gm);
   AddCombat(world, gm, levels);
-  if (GameObject* fire = world.Find("Canvas/HUD/ShootButton")) holder.keepAbove = fire;
+  for (const char* control : {"Canvas/HUD/ShootButton", "Canvas/HUD/ReverseButton", "Canvas/HUD/BrakeButton"})
+    if (GameObject* c = world.Find(control)) holder.keepAbove.emplace_back(c);
   AddDesktopControls(world, gm);
 }
 
