@@ -1,6 +1,7 @@
 #include "models/display_models.h"
 
 #include "models/gun_models.h"
+#include "models/model_parts.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -17,8 +18,6 @@ GameObject& Part(const char* name, Transform* parent, std::shared_ptr<Mesh> mesh
   r.material = Material::Create(c);
   return go;
 }
-
-Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, 1}; }
 }  // namespace
 
 GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent) {
@@ -34,7 +33,7 @@ GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent) {
   }
   const float frameY = r * 1.9f;
   Part("Frame", t, Mesh::Box({0.18f, 0.22f, len * 0.62f}), bike.look.accent, {0, frameY, 0});
-  Part("Engine", t, Mesh::Box({0.3f, 0.34f, 0.5f}), Darker(bike.look.accent, 0.8f), {0, r * 1.35f, -0.05f});
+  Part("Engine", t, Mesh::Box({0.3f, 0.34f, 0.5f}), models::Shade(bike.look.accent, 0.8f), {0, r * 1.35f, -0.05f});
   Part("Tank", t, Mesh::Box({0.42f, 0.26f, 0.55f}), bike.look.body, {0, frameY + 0.2f, half * 0.35f});
   Part("Seat", t, Mesh::Box({0.32f, 0.1f, 0.55f}), Color::Hex(0x2a2a2e), {0, frameY + 0.17f, -half * 0.45f});
   Part("Tail", t, Mesh::Box({0.28f, 0.16f, 0.35f}), bike.look.body, {0, frameY + 0.16f, -half * 1.05f}, {-12, 0, 0});

@@ -11,34 +11,30 @@ namespace kestrel::models {
 
 namespace {
 
-Color Shade(Color c, float f) {
-  return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), 1};
-}
-
 // Gunmetal, rubber and glass shared by every model, so the record colours stay the accents.
-const Color kSteel = Color::Hex(0x2b2e33);
-const Color kBlack = Color::Hex(0x151618);
+const Color kSteel = Color::Hex(0x363a40);
+const Color kBlack = Color::Hex(0x1c1d20);
 const Color kGlass = Color::Hex(0x3a6f8f);
 
 // Places the parts of one gun under its root. Lengths in metres; +Z forward, +Y up, +X right.
 class GunBuilder {
  public:
-  GunBuilder(GameObject& root, const ShopItem& gun)
-      : root_(root), body(gun.look.body), accent(gun.look.accent), barrel(gun.look.sizeA), length(gun.look.sizeB) {}
+  GunBuilder(GameObject& model, const ShopItem& gun)
+      : root(model), body(gun.look.body), accent(gun.look.accent), barrel(gun.look.sizeA), length(gun.look.sizeB) {}
 
   GameObject& Box(const char* name, Vector3 size, Vector3 at, Color c, Vector3 euler = {}) {
-    return Part(root_, name, Mesh::Box(size), c, at, euler);
+    return Part(root, name, Mesh::Box(size), c, at, euler);
   }
   // A round bar along Z, centred at `at`.
   GameObject& Tube(const char* name, float radius, float len, Vector3 at, Color c, int segments = 10) {
-    return Part(root_, name, Mesh::Cylinder(radius, len, segments), c, at, {90, 0, 0});
+    return Part(root, name, Mesh::Cylinder(radius, len, segments), c, at, {90, 0, 0});
   }
   // A round bar along X (bolt handles, pins, knobs).
   GameObject& Pin(const char* name, float radius, float len, Vector3 at, Color c) {
-    return Part(root_, name, Mesh::Cylinder(radius, len, 8), c, at, {0, 0, 90});
+    return Part(root, name, Mesh::Cylinder(radius, len, 8), c, at, {0, 0, 90});
   }
   GameObject& Marker(const char* name, Vector3 at, GameObject* parent = nullptr) {
-    GameObject& m = root_.world().CreateGameObject(name, &(parent ? *parent : root_).transform());
+    GameObject& m = root.world().CreateGameObject(name, &(parent ? *parent : root).transform());
     m.transform().setLocalPosition(at);
     return m;
   }
@@ -77,7 +73,7 @@ class GunBuilder {
   void Bipod(Vector3 mount, float legLength) {
     Box("BipodMount", {0.05f, 0.025f, 0.04f}, mount, kBlack);
     for (float side : {-1.0f, 1.0f})
-      Part(root_, "BipodLeg", Mesh::Cylinder(0.007f, legLength, 6), kSteel,
+      Part(root, "BipodLeg", Mesh::Cylinder(0.007f, legLength, 6), kSteel,
            mount + Vector3{side * legLength * 0.18f, -legLength * 0.42f, legLength * 0.22f}, {-28, 0, side * 20});
   }
   // A telescopic sight along Z over `at`.
@@ -86,11 +82,11 @@ class GunBuilder {
     Tube("ScopeFrontBell", radius * 1.45f, len * 0.22f, at + Vector3{0, 0, len * 0.45f}, kBlack, 12);
     Tube("ScopeLens", radius * 1.25f, 0.004f, at + Vector3{0, 0, len * 0.56f + 0.002f}, kGlass, 12);
     Tube("ScopeEyepiece", radius * 1.25f, len * 0.16f, at + Vector3{0, 0, -len * 0.45f}, kBlack, 12);
-    Pin("ScopeTurret", radius * 0.45f, radius * 2.6f, at, kSteel).transform().setLocalEulerAngles({0, 0, 0});
+    Part(root, "ScopeTurret", Mesh::Cylinder(radius * 0.45f, radius * 2.6f, 8), kSteel, at);  // upright
     for (float z : {-0.22f, 0.22f}) Box("ScopeRing", {radius * 1.8f, radius * 2.2f, 0.018f}, at + Vector3{0, -radius, z * len}, kSteel);
   }
 
-  GameObject& root_;
+  GameObject& root;
   Color body, accent;
   float barrel, length;
 };
@@ -263,7 +259,7 @@ void BuildMarksman(GunBuilder& b) {
   b.Box("Magazine", {0.035f, 0.05f, 0.08f}, {0, -0.02f, L * 0.45f}, kBlack);
   // The bolt handle sticks out to the right with a round knob.
   b.Pin("BoltHandle", 0.006f, 0.06f, {0.045f, 0.06f, L * 0.05f}, b.accent);
-  Part(b.root_, "BoltKnob", Mesh::Sphere(0.013f, 8, 6), b.accent, {0.078f, 0.06f, L * 0.05f});
+  Part(b.root, "BoltKnob", Mesh::Sphere(0.013f, 8, 6), b.accent, {0.078f, 0.06f, L * 0.05f});
   b.Scope({0, 0.125f, L * 0.35f}, 0.3f, 0.02f);
   const float start = L * 0.3f + fore + L * 0.5f;
   b.Bipod({0, -0.005f, start - 0.06f}, 0.2f);
