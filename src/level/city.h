@@ -10,7 +10,7 @@ class World;
 class Transform;
 class GameObject;
 
-// Metres from the origin to the ground's edge; the edge walls stand just inside it.
+// Metres from the origin to the ground's edge; the level's edge stands just inside it.
 constexpr float kGroundHalf = 400;
 
 // The road grid every level shares, as "City" under `env` (LevelLook recolours its "Road"
@@ -21,7 +21,5 @@ void BuildRoads(GameObject& city, const LookSpec& look);
 void BuildBlocks(World& world, GameObject& parent, const LevelSpec& spec);
 // The world's edge in one of EdgeKinds(), as "EdgeWalls" under `parent`.
 void BuildEdge(World& world, Transform& parent, const std::string& kind, const LookSpec& look);
-// The concrete wall with a red and white band on top.
-void BuildEdgeWalls(World& world, Transform& parent);
 
 }  // namespace kestrel

@@ -154,19 +154,19 @@ GameObject& Place(World& world, Transform& parent, const char* name, Model&& mod
 // Open tarmac with parking lines, sometimes with a light aircraft standing on it.
 Model Apron(const models::Palette& c, Dice& d) {
   models::MeshKit k;
-  k.Box({}, {28.5f, 0.05f, 28.5f}, Color::Hex(0x6d7075));
-  for (float x = -12.0f; x <= 12.0f; x += 6.0f) k.Box({x, 0, 10.5f}, {0.25f, 0.07f, 6.0f}, Color::Hex(0xe8e3c8));
-  k.Box({0, 0, 0}, {26.0f, 0.07f, 0.3f}, Color::Hex(0xe1b12c));
+  k.BoxOn({}, {28.5f, 0.05f, 28.5f}, Color::Hex(0x6d7075));
+  for (float x = -12.0f; x <= 12.0f; x += 6.0f) k.BoxOn({x, 0, 10.5f}, {0.25f, 0.07f, 6.0f}, Color::Hex(0xe8e3c8));
+  k.BoxOn({0, 0, 0}, {26.0f, 0.07f, 0.3f}, Color::Hex(0xe1b12c));
   std::vector<models::Solid> solids;
   if (d.Chance(0.6f)) {
     const Color body = Color::Lerp(c.wall, Color::white(), 0.5f);
-    k.Box({0, 1.0f, -4}, {1.6f, 1.5f, 9.0f}, body);
-    k.Box({0, 1.9f, -3.0f}, {11.0f, 0.2f, 2.0f}, body);     // the wing
-    k.Box({0, 1.2f, -8.2f}, {4.0f, 0.15f, 1.2f}, body);     // the tailplane
-    k.Box({0, 2.5f, -8.2f}, {0.15f, 1.8f, 1.2f}, c.accent);  // the fin
+    k.BoxOn({0, 1.0f, -4}, {1.6f, 1.5f, 9.0f}, body);
+    k.BoxOn({0, 1.9f, -3.0f}, {11.0f, 0.2f, 2.0f}, body);     // the wing
+    k.BoxOn({0, 1.2f, -8.2f}, {4.0f, 0.15f, 1.2f}, body);     // the tailplane
+    k.BoxOn({0, 2.5f, -8.2f}, {0.15f, 1.8f, 1.2f}, c.accent);  // the fin
     k.Panel({0, 2.1f, -0.4f}, 1.2f, 0.5f, models::Side::PosZ, c.glass);
-    k.Box({0, 1.0f, 0.6f}, {0.2f, 1.6f, 0.1f}, Color::Hex(0x2d3436));  // the propeller
-    for (float x : {-1.0f, 1.0f}) k.Box({x, 0, -3.2f}, {0.3f, 1.0f, 0.3f}, Color::Hex(0x2d3436));
+    k.BoxOn({0, 1.0f, 0.6f}, {0.2f, 1.6f, 0.1f}, Color::Hex(0x2d3436));  // the propeller
+    for (float x : {-1.0f, 1.0f}) k.BoxOn({x, 0, -3.2f}, {0.3f, 1.0f, 0.3f}, Color::Hex(0x2d3436));
     solids.push_back({{0, 0, -4}, {2.0f, 2.6f, 9.0f}});
   }
   return {k.Take(), solids};

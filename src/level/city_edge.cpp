@@ -94,7 +94,7 @@ void Fence(World& world, Transform& edge) {
     const bool alongX = across.x != 0;
     auto box = [&](float along, float y, Vector3 sizeAlongOut, Color c) {
       const Vector3 size = alongX ? sizeAlongOut : Vector3{sizeAlongOut.z, sizeAlongOut.y, sizeAlongOut.x};
-      k.Box(line + across * along + Vector3{0, y, 0}, size, c);
+      k.BoxOn(line + across * along + Vector3{0, y, 0}, size, c);
     };
     box((from + to) / 2, 0, {len, 0.45f, 0.6f}, footing);
     for (float a = from + 2.0f; a < to; a += 4.0f) box(a, 0.45f, {0.14f, 2.6f, 0.14f}, post);
@@ -121,7 +121,7 @@ void Water(World& world, Transform& edge, const LookSpec& look) {
     const bool alongX = across.x != 0;
     auto box = [&](Vector3 at, Vector3 sizeAlongOut, Color c) {
       const Vector3 size = alongX ? sizeAlongOut : Vector3{sizeAlongOut.z, sizeAlongOut.y, sizeAlongOut.x};
-      k.Box(at, size, c);
+      k.BoxOn(at, size, c);
     };
     box(line + across * mid, {len, 0.3f, 2.4f}, kerb);  // the quay's edge stones
     // The quay wall drops to the water, which runs out to the horizon.
@@ -202,7 +202,5 @@ void BuildEdge(World& world, Transform& parent, const std::string& kind, const L
   else
     Wall(world, edge.transform());
 }
-
-void BuildEdgeWalls(World& world, Transform& parent) { BuildEdge(world, parent, "wall", LookSpec{}); }
 
 }  // namespace kestrel

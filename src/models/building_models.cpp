@@ -54,12 +54,12 @@ void Windows(MeshKit& k, Vector3 base, Vector3 size, Side side, float y0, int fl
 void Door(MeshKit& k, Vector3 base, Vector3 size, float x, float w, float h, const Palette& c) {
   const Vector3 at = base + Vector3{x, 0, size.z * 0.5f};
   k.Panel(at + Vector3{0, h * 0.5f, 0.05f}, w, h, Side::PosZ, c.door);
-  k.Box(at + Vector3{0, h, 0.2f}, {w + 0.8f, 0.25f, 0.5f}, c.trim);
+  k.BoxOn(at + Vector3{0, h, 0.2f}, {w + 0.8f, 0.25f, 0.5f}, c.trim);
 }
 
 // The roof edge: a slab a little wider than the top of the box.
 void Cap(MeshKit& k, Vector3 base, Vector3 size, float overhang, float thick, Color c) {
-  k.Box(base + Vector3{0, size.y, 0}, {size.x + 2 * overhang, thick, size.z + 2 * overhang}, c);
+  k.BoxOn(base + Vector3{0, size.y, 0}, {size.x + 2 * overhang, thick, size.z + 2 * overhang}, c);
 }
 
 // Plant rooms, tanks and masts that break up a flat roof at `top`.
@@ -68,25 +68,25 @@ void RoofClutter(MeshKit& k, Vector3 top, Vector3 roof, const Palette& c, Dice& 
   if (sx < 1.5f || sz < 1.5f) return;
   const float ox = (roof.x * 0.5f - sx * 0.5f - 0.8f) * (d.Chance(0.5f) ? 1.0f : -1.0f);
   const float oz = (roof.z * 0.5f - sz * 0.5f - 0.8f) * (d.Chance(0.5f) ? 1.0f : -1.0f);
-  k.Box(top + Vector3{ox, 0, oz}, {sx, d.Range(2.0f, 3.2f), sz}, c.roof);
+  k.BoxOn(top + Vector3{ox, 0, oz}, {sx, d.Range(2.0f, 3.2f), sz}, c.roof);
   switch (d.Range(0, 2)) {
     case 0: {  // a water tank on legs
       const Vector3 at = top + Vector3{-ox * 0.6f, 0, -oz * 0.5f};
       for (float lx : {-0.9f, 0.9f})
-        for (float lz : {-0.9f, 0.9f}) k.Box(at + Vector3{lx, 0, lz}, {0.2f, 2.0f, 0.2f}, Shade(c.roof, 0.6f));
-      k.Cylinder(at + Vector3{0, 2.0f, 0}, 1.5f, 2.6f, 8, Shade(c.trim, 0.9f));
+        for (float lz : {-0.9f, 0.9f}) k.BoxOn(at + Vector3{lx, 0, lz}, {0.2f, 2.0f, 0.2f}, Shade(c.roof, 0.6f));
+      k.CylinderOn(at + Vector3{0, 2.0f, 0}, 1.5f, 2.6f, 8, Shade(c.trim, 0.9f));
       k.Cone(at + Vector3{0, 4.6f, 0}, 1.6f, 0.8f, 8, c.roof);
       break;
     }
     case 1: {  // an aerial with a red warning light
       const Vector3 at = top + Vector3{-ox * 0.5f, 0, oz * 0.2f};
       const float h = d.Range(5.0f, 10.0f);
-      k.Box(at, {0.25f, h, 0.25f}, Color::Hex(0x9aa0a6));
-      k.Box(at + Vector3{0, h, 0}, {0.45f, 0.45f, 0.45f}, Color::Hex(0xd63031), Color::Hex(0xc02020));
+      k.BoxOn(at, {0.25f, h, 0.25f}, Color::Hex(0x9aa0a6));
+      k.BoxOn(at + Vector3{0, h, 0}, {0.45f, 0.45f, 0.45f}, Color::Hex(0xd63031), Color::Hex(0xc02020));
       break;
     }
     default:  // a second, smaller box
-      k.Box(top + Vector3{-ox * 0.5f, 0, -oz * 0.6f}, {sx * 0.6f, 1.6f, sz * 0.7f}, Shade(c.roof, 1.15f));
+      k.BoxOn(top + Vector3{-ox * 0.5f, 0, -oz * 0.6f}, {sx * 0.6f, 1.6f, sz * 0.7f}, Shade(c.roof, 1.15f));
   }
 }
 
@@ -96,12 +96,12 @@ Model Tower(const BuildingParams& p, const Palette& c, Dice& d) {
   const float podH = 7.0f;
   const float h = std::max(p.height, podH + 10);
   const Vector3 pod{w, podH, dp};
-  k.Box({}, pod, c.trim);
+  k.BoxOn({}, pod, c.trim);
   for (Side s : kSides)
     k.Panel(SideNormal(s) * (HalfDepth(s, pod) + 0.04f) + kUp * 2.4f, HalfWidth(s, pod) * 2 - 2, 3.2f, s,
             c.glass, p.litShare > 0 ? Glow(c.lit) * 0.6f : Color::black());
   Door(k, {}, pod, 0, 2.6f, 3.0f, c);
-  k.Box({0, 3.4f, pod.z * 0.5f + 0.7f}, {6.0f, 0.3f, 1.4f}, c.roof);  // entrance canopy
+  k.BoxOn({0, 3.4f, pod.z * 0.5f + 0.7f}, {6.0f, 0.3f, 1.4f}, c.roof);  // entrance canopy
   Cap(k, {}, pod, 0.2f, 0.5f, Shade(c.trim, 0.85f));
 
   const float inset = d.Range(1.5f, 3.0f);
@@ -110,7 +110,7 @@ Model Tower(const BuildingParams& p, const Palette& c, Dice& d) {
   const bool setback = h > 34 && d.Chance(0.6f);
   const bool ribbons = d.Chance(0.5f);
   auto part = [&](Vector3 at, Vector3 size) {
-    k.Box(at, size, c.wall);
+    k.BoxOn(at, size, c.wall);
     if (p.windows) {
       const int floors = static_cast<int>(size.y / 3.5f);
       for (Side s : kSides)
@@ -132,8 +132,8 @@ Model Tower(const BuildingParams& p, const Palette& c, Dice& d) {
 Model Office(const BuildingParams& p, const Palette& c, Dice& d) {
   MeshKit k;
   const Vector3 size{p.width - 2 * kInset, std::max(p.height, 8.0f), p.depth - 2 * kInset};
-  k.Box({}, size, c.wall);
-  k.Box({0, 3.6f, 0}, {size.x + 0.3f, 0.45f, size.z + 0.3f}, c.trim);  // string course over the ground floor
+  k.BoxOn({}, size, c.wall);
+  k.BoxOn({0, 3.6f, 0}, {size.x + 0.3f, 0.45f, size.z + 0.3f}, c.trim);  // string course over the ground floor
   if (p.windows) {
     const int floors = static_cast<int>((size.y - 4.2f) / 3.4f);
     const float bay = d.Range(2.6f, 3.4f);
@@ -158,7 +158,7 @@ Model Shops(const BuildingParams& p, const Palette& c, Dice& d) {
   // The front stands back so the awnings stay over the lot, not the pavement.
   const Vector3 size{p.width - 2 * kInset, upstairs ? 8.0f : 4.8f, p.depth - 2 * kInset - 1.8f};
   const Vector3 base{0, 0, -0.9f};
-  k.Box(base, size, c.wall);
+  k.BoxOn(base, size, c.wall);
   const int units = std::max(1, static_cast<int>(size.x / 8.0f));
   const float unit = size.x / static_cast<float>(units);
   const float front = base.z + size.z * 0.5f;
@@ -186,17 +186,17 @@ Model Terrace(const BuildingParams& p, const Palette& c, Dice& d) {
   MeshKit k;
   const int floors = d.Range(2, 4);
   const Vector3 size{p.width - 2 * kInset, 3.0f * static_cast<float>(floors) + 0.6f, p.depth - 2 * kInset};
-  k.Box({}, size, c.wall);
+  k.BoxOn({}, size, c.wall);
   if (p.windows)
     for (Side s : kSides) Windows(k, {}, size, s, 0.4f, floors, 3.0f, 2.6f, 1.1f, 1.6f, c, d, p.litShare);
   const int doors = std::max(1, static_cast<int>(size.x / 7.0f));
   for (int i = 0; i < doors; ++i)
     Door(k, {}, size, -size.x * 0.5f + size.x / static_cast<float>(doors) * (static_cast<float>(i) + 0.5f) + 1.3f, 1.2f,
          2.3f, c);
-  k.Box({0, size.y, 0}, {size.x + 0.4f, 0.3f, size.z + 0.4f}, c.trim);  // the eaves
+  k.BoxOn({0, size.y, 0}, {size.x + 0.4f, 0.3f, size.z + 0.4f}, c.trim);  // the eaves
   const float ridge = std::min(size.z * 0.35f, 4.0f);
   k.Gable({0, size.y + 0.3f, 0}, {size.x + 0.2f, ridge, size.z + 0.2f}, true, c.roof, c.wall);
-  for (float x : {-0.3f, 0.25f}) k.Box({x * size.x, size.y, -size.z * 0.15f}, {0.8f, ridge + 1.6f, 0.8f}, Shade(c.trim, 0.8f));
+  for (float x : {-0.3f, 0.25f}) k.BoxOn({x * size.x, size.y, -size.z * 0.15f}, {0.8f, ridge + 1.6f, 0.8f}, Shade(c.trim, 0.8f));
   return {k.Take(), {{{}, size}}};
 }
 
@@ -204,16 +204,16 @@ Model House(const BuildingParams& p, const Palette& c, Dice& d) {
   MeshKit k;
   const Vector3 size{std::min(p.width - 5.0f, d.Range(7.5f, 10.0f)), 5.8f, std::min(p.depth - 6.0f, d.Range(6.5f, 8.5f))};
   const Vector3 base{0, 0, -0.5f};
-  k.Box(base, size, c.wall);
+  k.BoxOn(base, size, c.wall);
   if (p.windows)
     for (Side s : kSides) Windows(k, base, size, s, 0.3f, 2, 2.8f, 2.6f, 1.1f, 1.3f, c, d, p.litShare);
   Door(k, base, size, size.x * 0.2f, 1.1f, 2.2f, c);
   const bool alongX = d.Chance(0.6f);
   k.Gable(base + kUp * size.y, {size.x + 0.6f, 2.6f, size.z + 0.6f}, alongX, c.roof, c.wall);
-  k.Box(base + Vector3{-size.x * 0.3f, size.y, -size.z * 0.2f}, {0.7f, 3.4f, 0.7f}, Shade(c.trim, 0.8f));
+  k.BoxOn(base + Vector3{-size.x * 0.3f, size.y, -size.z * 0.2f}, {0.7f, 3.4f, 0.7f}, Shade(c.trim, 0.8f));
   // A hedge along the front of the garden.
   const float hedgeZ = p.depth * 0.5f - kInset - 0.4f;
-  k.Box({0, 0, hedgeZ}, {p.width - 2 * kInset, 0.9f, 0.7f}, Color::Hex(0x4f7a3a));
+  k.BoxOn({0, 0, hedgeZ}, {p.width - 2 * kInset, 0.9f, 0.7f}, Color::Hex(0x4f7a3a));
   return {k.Take(), {{base, size}, {{0, 0, hedgeZ}, {p.width - 2 * kInset, 0.9f, 0.7f}}}};
 }
 
@@ -221,7 +221,7 @@ Model Warehouse(const BuildingParams& p, const Palette& c, Dice& d) {
   MeshKit k;
   const Vector3 size{p.width - 2 * kInset, d.Range(7.0f, 10.0f), p.depth - 2 * kInset};
   const Color wall = Color::Lerp(c.wall, Color::Hex(0x9aa3a8), 0.45f);
-  k.Box({}, size, wall);
+  k.BoxOn({}, size, wall);
   // Vertical ribs read as corrugated sheet from the street.
   for (Side s : kSides) {
     const float half = HalfWidth(s, size);
@@ -250,7 +250,7 @@ Model Warehouse(const BuildingParams& p, const Palette& c, Dice& d) {
               c.roof, wall);
   } else {
     Cap(k, {}, size, 0.25f, 0.6f, Shade(wall, 0.7f));
-    for (float x : {-0.25f, 0.2f}) k.Cylinder({x * size.x, size.y + 0.6f, 0}, 0.6f, 1.2f, 6, Color::Hex(0xb2bec3));
+    for (float x : {-0.25f, 0.2f}) k.CylinderOn({x * size.x, size.y + 0.6f, 0}, 0.6f, 1.2f, 6, Color::Hex(0xb2bec3));
   }
   return {k.Take(), {{{}, size}}};
 }
@@ -260,7 +260,7 @@ Model Hangar(const BuildingParams& p, const Palette& c, Dice& d) {
   const float w = p.width - 2 * kInset, l = p.depth - 2 * kInset;
   const float wallH = 3.0f, rise = std::min(w * 0.4f, 10.0f);
   const Color skin = Color::Lerp(c.wall, Color::Hex(0xb8c0c4), 0.6f);
-  k.Box({}, {w, wallH, l}, skin);
+  k.BoxOn({}, {w, wallH, l}, skin);
   k.Vault({0, wallH, 0}, w, l, rise, 8, skin);
   // The great door on the front, with its panels.
   const float doorW = w * 0.8f, doorH = wallH + rise * 0.7f;
@@ -276,7 +276,7 @@ Model Hangar(const BuildingParams& p, const Palette& c, Dice& d) {
 Model Plain(const BuildingParams& p, const Palette& c, Dice& d) {
   MeshKit k;
   const Vector3 size{p.width - 2 * kInset, std::max(p.height, 6.0f), p.depth - 2 * kInset};
-  k.Box({}, size, c.wall);
+  k.BoxOn({}, size, c.wall);
   if (p.windows) {
     const int floors = static_cast<int>(size.y / 3.5f);
     for (Side s : kSides) Windows(k, {}, size, s, 0.8f, floors, 3.5f, 0, 0, 1.4f, c, d, p.litShare);
