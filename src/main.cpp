@@ -53,13 +53,15 @@ int main(int argc, char** argv) {
   }
   World world;
   RegisterScenes(world);
-  if (!options.autoplay.empty() && !options.driver) {
+  if (!options.autoplay.empty()) {
+    // With the driver the bot plays while the driver's requests run the frames (screenshots of
+    // real play); without it the bot's run is the whole program.
     if (!StartAutoplay(world, options, seed, error)) {
       LogError("kestrel: ", error);
       return 2;
     }
     BuildSaveWarning(world);
-    if (options.headless) return RunAutoplayHeadless(world, options);
+    if (options.headless && !options.driver) return RunAutoplayHeadless(world, options);
   } else {
     if (!LoadFirstScene(world, options, error)) {
       LogError("kestrel: ", error);

@@ -60,15 +60,19 @@ void BuildWelcomeGift() {
   GameObject& page = ServiceCanvas::AddPage("WelcomeGiftPage");
   page.SetActive(true);  // wakes the page, which hides itself
   auto& gift = page.AddComponent<WelcomeGiftPage>();
-  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, kPanel);
+  // Opaque: the start-up splash behind it would show through.
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, Color::Hex(0x14202e));
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -60}, {560, 60}, "WELCOME GIFT", 40,
                  TextAnchor::MiddleCenter, kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {540, 110},
                               "Welcome, rider! Here are some coins to start you off.", 28, TextAnchor::MiddleCenter,
                               kText);
-  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {0, -50}, {70, 70}).AddComponent<Image>();
+  // The coin and the amount side by side, centred as a pair.
+  auto& icon = UiBuild::Node("CoinIcon", &panel.transform(), {0.5f, 0.5f}, {-80, -50}, {70, 70}).AddComponent<Image>();
   icon.sprite = CoinIcon();
   icon.preserveAspect = true;
+  auto& amount = UiBuild::Label("Amount", &panel.transform(), {0.5f, 0.5f}, {47, -50}, {160, 70}, "", 40,
+                                TextAnchor::MiddleLeft, kCoin, true);
   Ref<WelcomeGiftPage> g(&gift);
   GameObject& claim = UiBuild::Button("ClaimBtn", &panel.transform(), {0.5f, 0}, {0, 70}, {260, 76}, kGreen, "CLAIM", 32,
                                       [g] {
@@ -77,6 +81,7 @@ void BuildWelcomeGift() {
   gift.PopUp = &panel.gameObject();
   gift.ClaimBtn = &claim;
   gift.Desc = &desc.gameObject();
+  gift.Amount = &amount.gameObject();
 }
 
 void BuildMenuAd() {
@@ -201,7 +206,8 @@ void BuildSharePage() {
   page.SetActive(true);  // wakes the page, which hides itself
   auto& share = page.AddComponent<SharePage>();
   Ref<SharePage> sp(&share);
-  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, kPanel);
+  // Opaque: the start-up splash behind it would show through.
+  Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, Color::Hex(0x14202e));
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {560, 60}, "SHARE", 40, TextAnchor::MiddleCenter,
                  kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 30}, {540, 110},

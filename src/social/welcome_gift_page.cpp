@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace kestrel {
 
@@ -26,6 +27,12 @@ bool WelcomeGiftPage::isShowing() const { return gameObject().activeInHierarchy(
 void WelcomeGiftPage::Open() {
   LogError("----------- welcomegift open");
   gameObject().SetActive(true);
+  // The configured gift is known by now (the configuration has been read, or failed).
+  if (GameObject* a = Amount.get())
+    if (auto* t = a->GetComponent<Text>()) {
+      AdManager* ads = AdManager::instance.get();
+      t->text = std::to_string(ads ? ads->WelcomeGiftReward : 0);
+    }
   if (GameObject* panel = PopUp.get()) {
     Tween::Cancel(*panel);
     panel->transform().setLocalPosition({0, 0, 0});
@@ -57,6 +64,7 @@ void WelcomeGiftPage::Reflect(Reflector<WelcomeGiftPage>& r) {
       .Field("PopUp", &WelcomeGiftPage::PopUp)
       .Field("ClaimBtn", &WelcomeGiftPage::ClaimBtn)
       .Field("Desc", &WelcomeGiftPage::Desc)
+      .Field("Amount", &WelcomeGiftPage::Amount)
       .Method("Open", &WelcomeGiftPage::Open)
       .Method("claimBtnClick", &WelcomeGiftPage::claimBtnClick)
       .Method("Close", &WelcomeGiftPage::Close);

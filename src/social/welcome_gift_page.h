@@ -14,6 +14,7 @@ class WelcomeGiftPage : public Component {
   Ref<GameObject> PopUp;     // the sliding panel
   Ref<GameObject> ClaimBtn;  // carries the claim button
   Ref<GameObject> Desc;      // text label, left as the page made it
+  Ref<GameObject> Amount;    // text label: the coins the claim pays, written when the page opens
 
   void Awake() override;
 

@@ -13,6 +13,7 @@
 #include "platform/services/ironsource_sandbox.h"
 #include "platform/services/service_events.h"
 #include "platform/services/vendor_ads_sandbox.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/button.h"
 
 namespace kestrel {
@@ -52,6 +53,14 @@ class AdSandboxTest : public ::testing::Test {
 };
 
 using Names = std::vector<std::string>;
+
+// A page of the game that counts the back presses it sees.
+class BackWatcher : public Component {
+  KESTREL_COMPONENT(BackWatcher)
+ public:
+  int seen = 0;
+  void Update() override { seen += Input::GetKeyDown(KeyCode::Escape) ? 1 : 0; }
+};
 
 TEST_F(AdSandboxTest, LoadsAnswerAfterTheirTimeWithFillOrFailure) {
   struct Case {
@@ -194,6 +203,43 @@ TEST_F(AdSandboxTest, InAWindowThePlayerClosesAndSkips) {
   EXPECT_TRUE(press("Close"));
   EXPECT_EQ(Events("ironsource", since),
             (Names{"opened", "started", "ended", "rewarded", "closed", "availability_changed:no"}));
+}
+
+// The back key under an open advert is the advert's: it closes an interstitial and leaves a
+// playing video alone, and the game behind never sees it (it would pause or resume the level).
+TEST_F(AdSandboxTest, TheBackKeyBelongsToTheOpenAdvert) {
+  AdSandbox::SetInteractive(true);
+  auto& watcher = world.CreateGameObject("Page").AddComponent<BackWatcher>();
+  auto back = [&] {
+    InputSystem::Get()->Post({InputSystem::Event::Kind::Key, 0, TouchPhase::Began, KeyCode::Escape, true, {}});
+    Run(0.05);
+    InputSystem::Get()->Post({InputSystem::Event::Kind::Key, 0, TouchPhase::Began, KeyCode::Escape, false, {}});
+    Run(0.05);
+  };
+  ironsource::Init("key", ironsource::AdUnit::INTERSTITIAL);
+  ironsource::Init("key", ironsource::AdUnit::REWARDED_VIDEO);
+  ironsource::LoadInterstitial();
+  Run(1);
+  ironsource::ShowInterstitial();
+  Run(0.5);
+  ASSERT_TRUE(AdOverlay::isOpen());
+  back();
+  EXPECT_FALSE(AdOverlay::isOpen()) << "back closes an interstitial";
+  EXPECT_EQ(watcher.seen, 0);
+
+  ironsource::ShowRewardedVideo();
+  Run(1);
+  back();
+  EXPECT_TRUE(AdOverlay::isOpen()) << "a playing video is left by its Skip";
+  EXPECT_TRUE(Application::isPaused());
+  EXPECT_EQ(watcher.seen, 0);
+  Run(AdOverlay::kWindowVideoSeconds);
+  back();
+  EXPECT_FALSE(AdOverlay::isOpen()) << "a watched video closes";
+  EXPECT_EQ(watcher.seen, 0);
+
+  back();
+  EXPECT_EQ(watcher.seen, 1) << "with no advert open the key is the game's again";
 }
 
 TEST_F(AdSandboxTest, BadSettingsAreRefusedWholeAndNameTheMember) {

@@ -67,12 +67,14 @@ class FetchFlow : public ServiceFixture {
     host->Set("/p/ad.png", {200, TestPng(64, 36), 0, "image/png"});
     return host;
   }
-  // Frames at 1/60 s of game time, polling the network, until `done` or `seconds` real seconds.
+  // Frames of 1/60 s paced at the real clock, as a running game has them (the network works
+  // beside the frames), until `done` or `seconds` real seconds.
   bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    for (int frame = 1; !done() && std::chrono::steady_clock::now() < end; ++frame) {
       Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * kFrame));
     }
     return done();
   }
@@ -174,7 +176,8 @@ TEST_F(FetchFlow, ADeadHostOrAHangingPicture) {
   host->Set("/p/ad.png", {200, TestPng(8, 8), 60, "image/png"});
   StartUp();
   ASSERT_TRUE(RunUntil([&] { return !AdManager::instance->ExitLink.empty(); }));
-  Seconds(7.5);
+  ASSERT_LT(world->time().time, 7.0);
+  Seconds(7.5 - world->time().time);
   EXPECT_EQ(scene(), "Startup");
   Seconds(0.6);
   Step(2);

@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "ads/service_canvas.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 #include "service_fixture.h"
 #include "social/welcome_gift_page.h"
@@ -23,6 +24,9 @@ TEST_F(StartupFlow, FirstStartShowsTheGiftAndClaimingPaysOnceThenOpensTheMenu) {
 
   const int gift = ads.WelcomeGiftReward;
   ASSERT_GT(gift, 0);
+  GameObject* amount = world->FindByPath("/ServiceCanvas/WelcomeGiftPage/PopUp/Amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->GetComponent<Text>()->text, std::to_string(gift)) << "the page says what the claim pays";
   GameObject* claim = world->FindByPath("/ServiceCanvas/WelcomeGiftPage/PopUp/ClaimBtn");
   ASSERT_NE(claim, nullptr);
   std::string error;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,32 +34,32 @@ Limits PictureLimits() {
 
 namespace internal {
 
-struct Decoded {
-  std::shared_ptr<Texture> picture;
-  std::string error;
-};
-
+// One transfer. The worker thread owns it from the moment it is queued until it is handed
+// back as finished; the main thread then owns it again. The request object itself is touched
+// only on the main thread.
 struct Transfer {
   RequestPtr request;
   Callback done;
   Limits limits;
+  uint64_t generation = 0;  // transfers of an older generation were cancelled: dropped unseen
   bool picture = false;
   bool tooBig = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string postBody;  // what a POST sends; curl reads it in place until the transfer ends
   curl_slist* headers = nullptr;
+  CURL* easy = nullptr;
+  // Filled by the worker:
+  std::string body;
+  long status = 0;
+  std::string error;  // "" when the transfer succeeded
+  std::shared_ptr<Texture> decoded;
   Transfer() = default;
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
   }
-};
-
-struct Decoding {
-  RequestPtr request;
-  Callback done;
-  std::future<Decoded> result;
 };
 
 struct Finished {
@@ -107,38 +107,61 @@ const std::string& TrustBundle() {
 
 using namespace internal;
 
+// libcurl's multi handle lives on a thread of its own: name resolution, TLS handshakes and
+// picture decoding never run inside a frame. The main thread only queues transfers and, once
+// a frame, picks up the finished ones and runs their callbacks.
 struct Engine {
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    std::string& body = t->request->body_;
-    if (body.size() + n > t->limits.maxBytes) {
+    if (t->body.size() + n > t->limits.maxBytes) {
       t->tooBig = true;
       return 0;  // aborts the transfer
     }
-    body.append(data, n);
+    t->body.append(data, n);
     return n;
   }
 
   CURLM* multi = nullptr;
-  std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
-  std::vector<Decoding> decoding;
-  std::vector<Finished> finished;  // completed outside a poll; called back in the next one
+  std::thread worker;
+  std::mutex mutex;  // guards the three queues, `generation` and `stopping`
+  std::vector<std::unique_ptr<Transfer>> queued;    // main → worker
+  std::vector<std::unique_ptr<Transfer>> finished;  // worker → main
+  std::vector<Finished> failedAtStart;              // never reached the worker; main only
+  uint64_t generation = 0;
+  bool stopping = false;
+  size_t inFlight = 0;  // main only: started and not yet called back
 
   Engine() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
+    if (multi) worker = std::thread([this] { Work(); });
   }
-  ~Engine() { Clear(); }
-
-  void Clear() {
-    for (auto& [easy, t] : transfers) {
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+  ~Engine() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      ++generation;
     }
-    transfers.clear();
-    decoding.clear();  // futures of std::async wait for their decode, which is bounded by the caps
-    finished.clear();
+    if (worker.joinable()) {
+      curl_multi_wakeup(multi);
+      worker.join();
+    }
+    if (multi) curl_multi_cleanup(multi);
+  }
+
+  // Drops every transfer: their callbacks never run. Nothing here waits for the network; the
+  // worker lets go of the handles at its next turn.
+  void Clear() {
+    {
+      std::lock_guard lock(mutex);
+      ++generation;
+      queued.clear();
+      finished.clear();
+    }
+    failedAtStart.clear();
+    inFlight = 0;
+    if (multi) curl_multi_wakeup(multi);
   }
 
   static void Fail(Request& r, std::string why) {
@@ -147,25 +170,24 @@ struct Engine {
     r.body_.clear();
   }
 
+  RequestPtr FailAtStart(RequestPtr request, Callback done, std::string why) {
+    Fail(*request, std::move(why));
+    failedAtStart.push_back({request, std::move(done)});
+    ++inFlight;
+    return request;
+  }
+
   RequestPtr Start(const std::string& url, Callback done, Limits limits, bool picture,
                    const std::string* postJson = nullptr) {
     EnsurePoller();
     auto request = std::make_shared<Request>();
     request->url_ = url;
     const bool https = url.rfind("https://", 0) == 0;
-    if (!https && url.rfind("http://", 0) != 0) {
-      Fail(*request, "not an http or https address");
-      finished.push_back({request, std::move(done)});
-      return request;
-    }
-    CURL* easy = curl_easy_init();
-    if (!easy || !multi) {
-      Fail(*request, "the network library could not start a transfer");
-      finished.push_back({request, std::move(done)});
-      if (easy) curl_easy_cleanup(easy);
-      return request;
-    }
+    if (!https && url.rfind("http://", 0) != 0) return FailAtStart(request, std::move(done), "not an http or https address");
     auto t = std::make_unique<Transfer>();
+    t->easy = curl_easy_init();
+    if (!t->easy || !multi) return FailAtStart(request, std::move(done), "the network library could not start a transfer");
+    CURL* easy = t->easy;
     t->request = request;
     t->done = std::move(done);
     t->limits = limits;
@@ -200,78 +222,99 @@ struct Engine {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.data());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
     }
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-      curl_easy_cleanup(easy);
-      Fail(*request, "the network library refused the transfer");
-      finished.push_back({request, std::move(t->done)});
-      return request;
+    {
+      std::lock_guard lock(mutex);
+      t->generation = generation;
+      queued.push_back(std::move(t));
     }
-    transfers.emplace(easy, std::move(t));
+    ++inFlight;
+    curl_multi_wakeup(multi);
     return request;
   }
 
-  void Complete(CURL* easy, CURLcode code) {
-    auto it = transfers.find(easy);
-    if (it == transfers.end()) return;
-    std::unique_ptr<Transfer> t = std::move(it->second);
-    transfers.erase(it);
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-    Request& r = *t->request;
-    r.status_ = status;
-    if (t->tooBig || code == CURLE_FILESIZE_EXCEEDED) {
-      Fail(r, "the answer is larger than " + std::to_string(t->limits.maxBytes) + " bytes");
+  // The worker's verdict on a transfer curl has ended (worker thread).
+  static void Judge(Transfer& t, CURLcode code) {
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+    if (t.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
+      t.error = "the answer is larger than " + std::to_string(t.limits.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-      Fail(r, std::string(curl_easy_strerror(code)) + (t->errorBuffer[0] ? std::string(": ") + t->errorBuffer : ""));
-    } else if (status < 200 || status >= 300) {
-      Fail(r, "HTTP " + std::to_string(status));
-    } else if (t->picture) {
-      // Decoding can take a while for a large picture: off the main thread.
-      const int maxSide = t->limits.maxPictureSide;
-      auto bytes = std::make_shared<std::string>(std::move(r.body_));
-      r.body_.clear();
-      decoding.push_back({t->request, std::move(t->done), std::async(std::launch::async, [bytes, maxSide] {
-                            Decoded d;
-                            d.picture = DecodePicture(*bytes, maxSide, d.error);
-                            return d;
-                          })});
-      return;
-    } else {
-      r.done_ = true;
+      t.error = std::string(curl_easy_strerror(code)) + (t.errorBuffer[0] ? std::string(": ") + t.errorBuffer : "");
+    } else if (t.status < 200 || t.status >= 300) {
+      t.error = "HTTP " + std::to_string(t.status);
+    } else if (t.picture) {
+      t.decoded = DecodePicture(t.body, t.limits.maxPictureSide, t.error);
+      t.body.clear();
     }
-    finished.push_back({t->request, std::move(t->done)});
+    if (!t.error.empty()) t.body.clear();
+  }
+
+  void Work() {
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex);
+        if (generation != seen) {  // cancelled: let go of every handle
+          seen = generation;
+          for (auto& [easy, t] : active) curl_multi_remove_handle(multi, easy);
+          active.clear();
+        }
+        if (stopping) break;
+        for (auto& t : queued) {
+          if (t->generation != seen) continue;
+          if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+            t->error = "the network library refused the transfer";
+            finished.push_back(std::move(t));
+            continue;
+          }
+          active.emplace(t->easy, std::move(t));
+        }
+        queued.clear();
+      }
+      int running = 0;
+      if (!active.empty()) curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        auto it = active.find(m->easy_handle);
+        if (it == active.end()) continue;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        active.erase(it);
+        curl_multi_remove_handle(multi, t->easy);
+        Judge(*t, m->data.result);
+        std::lock_guard lock(mutex);
+        if (t->generation == generation) finished.push_back(std::move(t));
+      }
+      curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 50, nullptr);
+    }
+    for (auto& [easy, t] : active) curl_multi_remove_handle(multi, easy);
   }
 
   void Poll() {
-    if (!transfers.empty()) {
-      int running = 0;
-      curl_multi_perform(multi, &running);
-      int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(multi, &left))
-        if (m->msg == CURLMSG_DONE) Complete(m->easy_handle, m->data.result);
+    std::vector<std::unique_ptr<Transfer>> done;
+    {
+      std::lock_guard lock(mutex);
+      done.swap(finished);
     }
-    for (auto it = decoding.begin(); it != decoding.end();) {
-      if (it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        ++it;
-        continue;
-      }
-      Decoded d = it->result.get();
-      Request& r = *it->request;
-      if (d.picture) {
-        r.picture_ = std::move(d.picture);
-        r.done_ = true;
-      } else {
-        Fail(r, d.error);
-      }
-      finished.push_back({it->request, std::move(it->done)});
-      it = decoding.erase(it);
-    }
-    // Callbacks may start new requests: run a snapshot.
+    // Callbacks may start new requests or cancel everything: run a snapshot.
     std::vector<Finished> now;
-    now.swap(finished);
+    now.swap(failedAtStart);
+    for (auto& t : done) {
+      Request& r = *t->request;
+      r.status_ = t->status;
+      if (!t->error.empty()) {
+        Fail(r, t->error);
+      } else {
+        r.body_ = std::move(t->body);
+        r.picture_ = std::move(t->decoded);
+        r.done_ = true;
+      }
+      now.push_back({t->request, std::move(t->done)});
+    }
+    const uint64_t gen = Generation();
     for (Finished& f : now) {
+      if (Generation() != gen) break;  // a callback cancelled everything: the rest are dropped
+      if (inFlight > 0) --inFlight;
       if (!f.done) continue;
       try {
         f.done(*f.request);
@@ -279,6 +322,11 @@ struct Engine {
         LogError("Network: the callback for ", f.request->url(), " failed: ", e.what());
       }
     }
+  }
+
+  uint64_t Generation() {
+    std::lock_guard lock(mutex);
+    return generation;
   }
 };
 
@@ -303,10 +351,7 @@ RequestPtr PostJson(const std::string& url, std::string json, Callback done, Lim
 
 void Poll() { E().Poll(); }
 
-size_t InFlight() {
-  Engine& e = E();
-  return e.transfers.size() + e.decoding.size() + e.finished.size();
-}
+size_t InFlight() { return E().inFlight; }
 
 void CancelAll() { E().Clear(); }
 

@@ -1,8 +1,9 @@
 #pragma once
-// HTTP(S) GET of texts and pictures, and POST of JSON bodies, on libcurl's multi interface. Transfers advance only when
-// polled, once a frame on the main thread (the world's frame does it), so a request never
-// holds up a frame, and its completion runs on the main thread as an ordinary callback. A
-// routine can wait for one: `co_await request;`.
+// HTTP(S) GET of texts and pictures, and POST of JSON bodies, on libcurl's multi interface.
+// Transfers run on a network thread (name look-ups, TLS handshakes and picture decoding
+// included), so a request never holds up a frame; once a frame the main thread picks up the
+// finished ones (the world's frame does it) and runs their completions as ordinary callbacks.
+// A routine can wait for one: `co_await request;`.
 //
 // Whatever a host sends is outside input: TLS verification is always on (the system's trust
 // store plus an optional extra file, Net::Settings::caFile), bodies are capped in size,
@@ -64,7 +65,7 @@ RequestPtr GetPicture(const std::string& url, Callback done = {}, Limits limits 
 // was sent.
 RequestPtr PostJson(const std::string& url, std::string json, Callback done = {}, Limits limits = TextLimits());
 
-// Advances every transfer without blocking and runs the callbacks of those that ended.
+// Runs the callbacks of the transfers that ended since the last poll; never blocks.
 void Poll();
 // Requests started and not yet done (pictures being decoded included).
 size_t InFlight();

@@ -6,6 +6,7 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -20,6 +21,24 @@ namespace {
 constexpr int kOverlaySortingOrder = 30000;
 
 Ref<AdOverlay> openOverlay;
+
+// The back key belongs to an open advert: read at the start of the frame, before any page of
+// the game could take it to pause, resume or leave the level behind the advert.
+class AdOverlayBackKey : public EngineSystem {
+ public:
+  static void Ensure(World& w) {
+    if (w.GetSystem<AdOverlayBackKey>()) return;
+    InputSystem::Ensure(w);  // input first, so the key is read before this looks at it
+    w.AddSystem(std::make_unique<AdOverlayBackKey>());
+  }
+  void BeginFrame() override {
+    AdOverlay* o = AdOverlay::current();
+    InputSystem* in = InputSystem::Get();
+    if (!o || !in || !in->keyDown(KeyCode::Escape)) return;
+    in->ConsumeKeyDown(KeyCode::Escape);
+    o->Back();
+  }
+};
 
 const char* Brand(AdNetwork n) {
   switch (n) {
@@ -84,6 +103,7 @@ bool AdOverlay::Open(AdNetwork network, AdFormat format, StartFn onStarted, EndF
   if (isOpen()) return false;
   World* w = World::current();
   if (!w) return false;
+  AdOverlayBackKey::Ensure(*w);
   GameObject* go = nullptr;
   {
     BuildScope scope(*w);
@@ -192,6 +212,11 @@ void AdOverlay::CloseClick() {
   if (ended_) return;
   if (format == AdFormat::video && !videoDone_) return;  // a playing video is left by Skip
   End(true);
+}
+
+void AdOverlay::Back() {
+  // As a phone's back button: it closes what the close control would; a playing video stays.
+  CloseClick();
 }
 
 void AdOverlay::SkipClick() {

@@ -43,6 +43,8 @@ class AdOverlay : public Component {
   // The viewer's controls.
   void CloseClick();
   void SkipClick();
+  // The back key: closes an interstitial or a watched video; a playing video is left by Skip.
+  void Back();
 
   void Update() override;
   void OnDestroy() override;
