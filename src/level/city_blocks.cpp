@@ -4,6 +4,7 @@
 // every place the level uses.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "level/city.h"
 #include "models/building_models.h"
@@ -62,6 +63,28 @@ Vector3 SideTowards(float bx, float bz, Vector3 at) {
   const float dx = at.x - bx, dz = at.z - bz;
   if (std::fabs(dx) > std::fabs(dz)) return {dx > 0 ? 1.0f : -1.0f, 0, 0};
   return {0, 0, dz > 0 ? 1.0f : -1.0f};
+}
+
+// The blocks a car loop runs round: left open (a park or a square), so the player can shoot
+// across to a car on the far side instead of chasing it round a building for ever.
+std::vector<std::pair<float, float>> LoopedBlocks(const LevelSpec& spec) {
+  std::vector<std::pair<float, float>> out;
+  for (const LoopSpec& l : spec.loops) {
+    Vector3 lo = l.centre - Vector3{l.radius, 0, l.radius}, hi = l.centre + Vector3{l.radius, 0, l.radius};
+    if (!l.points.empty()) {
+      lo = hi = l.points.front();
+      for (const Vector3& p : l.points) {
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+      }
+    }
+    // One block across: its centre lies inside, and the loop keeps to the streets round it.
+    if (hi.x - lo.x > 70 || hi.z - lo.z > 70) continue;
+    const float bx = std::floor((lo.x + hi.x) * 0.5f / 60.0f) * 60.0f + 30.0f;
+    const float bz = std::floor((lo.z + hi.z) * 0.5f / 60.0f) * 60.0f + 30.0f;
+    if (lo.x < bx && bx < hi.x && lo.z < bz && bz < hi.z) out.emplace_back(bx, bz);
+  }
+  return out;
 }
 
 bool Clear(const Lot& lot, const std::vector<Vector3>& keep) {
@@ -177,6 +200,7 @@ Model Apron(const models::Palette& c, Dice& d) {
 void BuildBlocks(World& world, GameObject& parent, const LevelSpec& spec) {
   const CitySpec& city = spec.city;
   const std::vector<Vector3> keep = spec.KeyPoints();
+  const std::vector<std::pair<float, float>> looped = LoopedBlocks(spec);
   // The action's centre: where the level starts and its targets wait.
   Vector3 focus = spec.startPoint.position;
   for (const TargetSpec& t : spec.targets)
@@ -194,6 +218,13 @@ void BuildBlocks(World& world, GameObject& parent, const LevelSpec& spec) {
       if (landmark != city.landmarks.end()) {
         Place(world, parent.transform(), "Landmark", models::MakeLandmark(landmark->kind, colours, dice, city.litWindows),
               centre, YawTowards(toward));
+        continue;
+      }
+      if (std::find(looped.begin(), looped.end(), std::pair{bx, bz}) != looped.end()) {
+        const bool paved = city.district == "downtown" || city.district == "oldtown";
+        if (Clear({bx, bz, 30, 30, toward}, keep))
+          Place(world, parent.transform(), "Square", models::MakeLandmark(paved ? "fountain" : "park", colours, dice, 0),
+                centre, YawTowards(toward));
         continue;
       }
       const float distance = Vector3::Distance({focus.x, 0, focus.z}, centre);

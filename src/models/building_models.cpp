@@ -101,7 +101,7 @@ Model Tower(const BuildingParams& p, const Palette& c, Dice& d) {
     k.Panel(SideNormal(s) * (HalfDepth(s, pod) + 0.04f) + kUp * 2.4f, HalfWidth(s, pod) * 2 - 2, 3.2f, s,
             c.glass, p.litShare > 0 ? Glow(c.lit) * 0.6f : Color::black());
   Door(k, {}, pod, 0, 2.6f, 3.0f, c);
-  k.BoxOn({0, 3.4f, pod.z * 0.5f + 0.7f}, {6.0f, 0.3f, 1.4f}, c.roof);  // entrance canopy
+  k.BoxOn({0, 3.4f, pod.z * 0.5f + 0.35f}, {6.0f, 0.3f, 0.7f}, c.roof);  // entrance canopy, short of the pavement
   Cap(k, {}, pod, 0.2f, 0.5f, Shade(c.trim, 0.85f));
 
   const float inset = d.Range(1.5f, 3.0f);

@@ -20,7 +20,7 @@ struct Footprint {
   Vector3 min, max;
 };
 
-Footprint Bounds(const BoxCollider& box) {
+Footprint WorldBox(const BoxCollider& box) {
   const Transform& t = box.transform();
   Footprint f{Vector3{1e9f, 1e9f, 1e9f}, Vector3{-1e9f, -1e9f, -1e9f}};
   const Vector3 h = box.size() * 0.5f;
@@ -110,7 +110,7 @@ TEST(LevelCity, ShippedLevelsKeepTheirStreetsAndPlacesFreeAndDifferInShape) {
     const std::vector<Vector3> keep = spec.KeyPoints();
     std::vector<std::tuple<int, int, int>> layout;
     for (BoxCollider* box : boxes) {
-      const Footprint f = Bounds(*box);
+      const Footprint f = WorldBox(*box);
       const float clear = std::min(RoadClearance(f.min.x, f.max.x), RoadClearance(f.min.z, f.max.z));
       EXPECT_GE(clear, 15.0f)
           << box->gameObject().name() << " reaches into a road at " << f.min.x << ".." << f.max.x << ", "
@@ -139,7 +139,7 @@ TEST(LevelCity, EveryKindOfEdgeStopsTheRideInsideTheGround) {
     GameObject& root = w.CreateGameObject("Root");
     BuildEdge(w, root.transform(), kind, LookSpec{});
     std::vector<Footprint> walls;
-    for (BoxCollider* box : root.GetComponentsInChildren<BoxCollider>()) walls.push_back(Bounds(*box));
+    for (BoxCollider* box : root.GetComponentsInChildren<BoxCollider>()) walls.push_back(WorldBox(*box));
     for (Vector3 dir : {Vector3{1, 0, 0}, Vector3{-1, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 0, -1}}) {
       // The ride at wheel height from the middle outwards, into something too tall to jump.
       const Vector3 from{0, 1.0f, 0}, end = dir * (kGroundHalf - 0.5f) + Vector3{0, 1.0f, 0};

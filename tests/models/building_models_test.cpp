@@ -75,13 +75,16 @@ TEST(BuildingModels, EveryLandmarkFillsItsBlockAndUnknownOnesAreEmpty) {
 // windows glow only when the level asks for lit windows.
 TEST(BuildingModels, SeedsRepeatAndOnlyLitWindowsGlow) {
   BuildingParams p;
-  p.kind = BuildingKind::Office;
-  p.height = 30;
-  Dice a(42), b(42), c(43);
+  p.kind = BuildingKind::Terrace;
+  Dice a(42), b(42);
   const Model first = MakeBuilding(p, kColours, a), again = MakeBuilding(p, kColours, b);
-  const Model other = MakeBuilding(p, kColours, c);
-  EXPECT_EQ(first.mesh->vertices, again.mesh->vertices);
-  EXPECT_NE(first.mesh->vertices, other.mesh->vertices);
+  EXPECT_TRUE(first.mesh->vertices == again.mesh->vertices);
+  size_t differ = 0;
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    Dice other(seed);
+    differ += MakeBuilding(p, kColours, other).mesh->vertices != first.mesh->vertices;
+  }
+  EXPECT_GE(differ, 4u) << "other seeds build other fronts";
   EXPECT_EQ(Glowing(*first.mesh), 0u);
 
   p.litShare = 0.5f;
