@@ -22,7 +22,7 @@ using models::Dice;
 using models::Model;
 
 constexpr float kBlockHalf = 15.0f;  // metres from a block's centre to its pavement
-constexpr float kDetailRange = 250;  // blocks further from the action than this skip their windows
+constexpr float kDetailRange = 250;  // towers and offices further from the action than this get plain fronts
 
 // A lot inside a block: centre and size in world metres, and the way its front faces.
 struct Lot {
@@ -223,7 +223,7 @@ void BuildBlocks(World& world, GameObject& parent, const LevelSpec& spec) {
       if (std::find(looped.begin(), looped.end(), std::pair{bx, bz}) != looped.end()) {
         const bool paved = city.district == "downtown" || city.district == "oldtown";
         if (Clear({bx, bz, 30, 30, toward}, keep))
-          Place(world, parent.transform(), "Square", models::MakeLandmark(paved ? "fountain" : "park", colours, dice, 0),
+          Place(world, parent.transform(), "Square", models::MakeLandmark(paved ? "square" : "park", colours, dice, 0),
                 centre, YawTowards(toward));
         continue;
       }
@@ -257,9 +257,10 @@ void BuildBlocks(World& world, GameObject& parent, const LevelSpec& spec) {
         p.width = turned ? lot.sizeZ : lot.sizeX;
         p.depth = turned ? lot.sizeX : lot.sizeZ;
         p.height = recipe.height > 0 ? recipe.height * dice.Range(0.8f, 1.15f) : dice.Range(10.0f, 16.0f);
-        p.windows = distance < kDetailRange;
         p.litShare = city.litWindows;
-        if (!p.windows && p.kind != BuildingKind::Warehouse && p.kind != BuildingKind::Hangar) p.kind = BuildingKind::Plain;
+        // Far off, where the fog has them, the glass towers' hundreds of panes become one band a floor.
+        if (distance >= kDetailRange && (p.kind == BuildingKind::Tower || p.kind == BuildingKind::Office))
+          p.kind = BuildingKind::Plain;
         const models::Palette lotColours = PaletteFor(spec, dice);
         Place(world, parent.transform(), "Building", models::MakeBuilding(p, lotColours, dice), {lot.x, 0, lot.z}, yaw);
       }

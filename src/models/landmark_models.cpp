@@ -102,6 +102,35 @@ Model Park(const Palette&, Dice& d) {
   return {k.Take(), solids};
 }
 
+// A paved town square: a pattern in the paving, trees in round planters, benches facing a
+// statue on its plinth in the middle. Low all over, so a rider sees across it.
+Model Square(const Palette& c, Dice& d) {
+  MeshKit k;
+  Plaza(k, kPaving);
+  const Color band = Shade(kPaving, 0.82f);
+  k.BoxOn({0, 0.12f, 0}, {2 * kHalf - 3, 0.02f, 1.2f}, band);
+  k.BoxOn({0, 0.12f, 0}, {1.2f, 0.02f, 2 * kHalf - 3}, band);
+  k.CylinderOn({0, 0.12f, 0}, 4.5f, 0.03f, 16, band);
+  std::vector<Solid> solids;
+  k.BoxOn({0, 0.12f, 0}, {2.4f, 1.4f, 2.4f}, kStone);
+  k.BoxOn({0, 1.52f, 0}, {2.8f, 0.25f, 2.8f}, Shade(kStone, 0.9f));
+  const Color bronze = Color::Hex(0x6f5b3e);
+  k.BoxOn({0, 1.77f, 0}, {0.8f, 1.3f, 0.5f}, bronze);
+  k.CylinderOn({0, 3.07f, 0}, 0.28f, 0.45f, 6, bronze);
+  k.BoxOn({-0.5f, 2.4f, 0}, {0.22f, 1.2f, 0.22f}, bronze);
+  solids.push_back({{0, 0, 0}, {2.8f, 1.8f, 2.8f}});
+  for (float x : {-1.0f, 1.0f})
+    for (float z : {-1.0f, 1.0f}) {
+      const Vector3 at{x * 9.0f, 0.12f, z * 9.0f};
+      k.CylinderOn(at, 1.6f, 0.6f, 10, Shade(c.trim, 0.9f));
+      k.CylinderOn(at + Vector3{0, 0.6f, 0}, 1.4f, 0.02f, 10, kGrass);
+      Tree(k, at + Vector3{0, 0.6f, 0}, d.Range(5.5f, 7.0f), d);
+      solids.push_back({{at.x, 0, at.z}, {3.2f, 0.7f, 3.2f}});
+      k.BoxOn({x * 4.2f, 0.12f, z * 6.5f}, {1.8f, 0.45f, 0.6f}, c.door);  // a bench
+    }
+  return {k.Take(), solids};
+}
+
 Model WaterTower(const Palette& c, Dice& d) {
   MeshKit k;
   k.BoxOn({}, {16, 0.1f, 16}, Shade(kPaving, 0.85f));
@@ -350,7 +379,7 @@ Model Chimney(const Palette& c, Dice&) {
 const std::vector<std::string>& LandmarkKinds() {
   static const std::vector<std::string> kinds{"clock_tower", "fountain", "park",   "water_tower", "radio_mast",
                                               "church",      "stadium",  "spire_tower", "crane",  "containers",
-                                              "hangar",      "control_tower", "chimney"};
+                                              "hangar",      "control_tower", "chimney", "square"};
   return kinds;
 }
 
@@ -370,6 +399,7 @@ Model MakeLandmark(const std::string& kind, const Palette& colours, Dice& dice, 
   if (kind == "hangar") return HangarLandmark(c, dice);
   if (kind == "control_tower") return ControlTower(c, dice);
   if (kind == "chimney") return Chimney(c, dice);
+  if (kind == "square") return Square(c, dice);
   return {};
 }
 
