@@ -15,9 +15,6 @@
 namespace kestrel {
 
 namespace {
-// Positions of the list in the page layout's units: the second and third row of ten.
-constexpr float kScrollMiddle = -1400;
-constexpr float kScrollEnd = -2700;
 constexpr float kScrollSeconds = 0.5f;
 }  // namespace
 
@@ -49,8 +46,8 @@ void LevelSelection::UpdateCoinText() {
 }
 
 std::optional<float> LevelSelection::ScrollTargetX(int levelUnlocked) {
-  if (levelUnlocked > 10) return kScrollEnd;
-  if (levelUnlocked >= 6) return kScrollMiddle;
+  if (levelUnlocked > 10) return kPageX[2];
+  if (levelUnlocked >= 6) return kPageX[1];
   return std::nullopt;
 }
 

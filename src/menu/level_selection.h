@@ -2,6 +2,7 @@
 // Level selection: one button per level, unlocked up to the saved progress, a list that
 // scrolls to the newest open levels, and the loading page before the game scene.
 // The chosen level is class-wide, so the game scene reads it after this page is gone.
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,11 @@ class LevelSelection : public Component {
   void UpdateCoinText();
   void CheckLevelImages();
   void UpdateLevelImagesBasedOnUnlock();
+
+  // Local x of the list at each page of five levels: where opening the page scrolls to, and
+  // where the strip's page arrows stop. The pages are not evenly spaced, so the level buttons
+  // are laid out page by page from these.
+  static constexpr std::array<float, 3> kPageX{0, -1400, -2700};
 
   // Local x the list scrolls to for that many open levels; none when it stays put.
   static std::optional<float> ScrollTargetX(int levelUnlocked);

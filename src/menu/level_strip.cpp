@@ -8,18 +8,20 @@
 
 namespace kestrel {
 
-float LevelStrip::Clamp(float v) const { return std::clamp(v, std::min(firstPageX, lastPageX), std::max(firstPageX, lastPageX)); }
+float LevelStrip::Clamp(float v) const {
+  return std::clamp(v, std::min(firstPageX(), lastPageX()), std::max(firstPageX(), lastPageX()));
+}
 
 float LevelStrip::x() const {
   GameObject* list = content.get();
-  return list ? list->transform().localPosition().x : firstPageX;
+  return list ? list->transform().localPosition().x : firstPageX();
 }
 
 void LevelStrip::Update() {
   // The arrows say whether there is more to see that way.
   const float at = x();
-  if (GameObject* b = previousBtn.get()) b->SetActive(at < firstPageX - 1);
-  if (GameObject* b = nextBtn.get()) b->SetActive(at > lastPageX + 1);
+  if (GameObject* b = previousBtn.get()) b->SetActive(at < firstPageX() - 1);
+  if (GameObject* b = nextBtn.get()) b->SetActive(at > lastPageX() + 1);
 }
 
 void LevelStrip::OnBeginDrag(PointerEventData& e) {
@@ -48,15 +50,23 @@ void LevelStrip::MoveTo(float to) {
   Tween::MoveLocalX(*list, Clamp(to), pageSeconds).setEase(Ease::easeOutSine);
 }
 
-void LevelStrip::NextPage() { MoveTo(x() - pageWidth); }
+// From wherever a drag left the list: the next page is the first one past the left edge of
+// what shows, the previous one the first one before it (the list moves left to go on).
+void LevelStrip::NextPage() {
+  const float at = x();
+  auto next = std::find_if(pageX.begin(), pageX.end(), [at](float p) { return p < at - 1; });
+  if (next != pageX.end()) MoveTo(*next);
+}
 
-void LevelStrip::PreviousPage() { MoveTo(x() + pageWidth); }
+void LevelStrip::PreviousPage() {
+  const float at = x();
+  auto previous = std::find_if(pageX.rbegin(), pageX.rend(), [at](float p) { return p > at + 1; });
+  if (previous != pageX.rend()) MoveTo(*previous);
+}
 
 void LevelStrip::Reflect(Reflector<LevelStrip>& r) {
   r.Field("content", &LevelStrip::content)
-      .Field("firstPageX", &LevelStrip::firstPageX)
-      .Field("lastPageX", &LevelStrip::lastPageX)
-      .Field("pageWidth", &LevelStrip::pageWidth)
+      .Field("pageX", &LevelStrip::pageX)
       .Field("pageSeconds", &LevelStrip::pageSeconds)
       .Field("previousBtn", &LevelStrip::previousBtn)
       .Field("nextBtn", &LevelStrip::nextBtn)

@@ -1,7 +1,9 @@
 #pragma once
 // The scrolling strip of level buttons on level selection: a finger dragged across it slides
-// the list, and the page arrows move it one page of five levels at a time. The list stays
+// the list, and the page arrows move it to the next or the previous page of five levels. The list stays
 // between its first and its last page. A drag never presses the button it started on.
+#include <vector>
+
 #include "platform/core/field_registry.h"
 #include "platform/ui/pointer_events.h"
 
@@ -11,9 +13,8 @@ class LevelStrip : public Component, public IBeginDragHandler, public IDragHandl
   KESTREL_COMPONENT(LevelStrip)
  public:
   Ref<GameObject> content;    // the list that moves (level selection's `content`)
-  float firstPageX = 0;       // local x of the list at its first page
-  float lastPageX = -2700;    // and at its last one
-  float pageWidth = 1350;     // canvas units one page turn moves
+  // Local x of the list at each page, first to last; a drag stays between the first and the last.
+  std::vector<float> pageX{0, -1400, -2700};
   float pageSeconds = 0.3f;
   Ref<GameObject> previousBtn, nextBtn;  // hidden on the first and the last page
 
@@ -25,6 +26,8 @@ class LevelStrip : public Component, public IBeginDragHandler, public IDragHandl
   void NextPage();
   void PreviousPage();
   float x() const;
+  float firstPageX() const { return pageX.empty() ? 0 : pageX.front(); }
+  float lastPageX() const { return pageX.empty() ? 0 : pageX.back(); }
 
   static void Reflect(Reflector<LevelStrip>& r);
 

@@ -57,13 +57,21 @@ using namespace menu_ui;
 const Vector3 kBikeStage{0, 0, 0};
 const Vector3 kGunStage{60, 0, 0};
 
-// Level buttons: a horizontal strip laid out so that the list offsets of level selection
-// (-1400 and -2700) bring levels 6 and 11 to the left edge.
-constexpr float kLevelStartX = 130, kLevelSpacing = 270;
-// A level button's width, and the screen margin left beside the first and the last one.
-constexpr float kLevelTile = 220, kLevelMargin = 20;
+// Level buttons: pages of five across the 1280-unit canvas, each page placed so that the list
+// offset level selection scrolls to for it shows its five buttons whole and centred.
+constexpr int kLevelsPerPage = 5;
+constexpr float kLevelTile = 220, kLevelSpacing = 250;
+constexpr float kLevelMargin = (1280 - kLevelSpacing * (kLevelsPerPage - 1) - kLevelTile) / 2;
 // One button per level of the game scene.
 constexpr int kLevelCount = 15;
+static_assert(kLevelCount <= kLevelsPerPage * static_cast<int>(LevelSelection::kPageX.size()));
+
+// Centre of a level's button in the list, in canvas units from the screen's centre at rest.
+float LevelButtonX(int index) {
+  const int page = index / kLevelsPerPage, column = index % kLevelsPerPage;
+  return kLevelMargin + kLevelTile / 2 + kLevelSpacing * static_cast<float>(column) -
+         LevelSelection::kPageX[static_cast<size_t>(page)] - 640;
+}
 
 // ---- 3D display ----
 void AddRenderer(GameObject& go, std::shared_ptr<Mesh> mesh, Color c, bool isStatic = true) {
@@ -330,7 +338,7 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
   for (int i = 0; i < kLevelCount; ++i) {
     int level = i + 1;
     GameObject& b = MakeButton("Level" + std::to_string(level), &content.transform(), {0.5f, 0.5f},
-                               {kLevelStartX + kLevelSpacing * static_cast<float>(i) - 640, 0}, {kLevelTile, kLevelTile}, kBlue,
+                               {LevelButtonX(i), 0}, {kLevelTile, kLevelTile}, kBlue,
                                "", 0, [ls, level] {
                                  if (LevelSelection* p = ls.get()) p->SelectLevel(level);
                                });
@@ -345,10 +353,7 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
   // Drag the strip, or page through it five levels at a time.
   auto& strip = levelPage.AddComponent<LevelStrip>();
   strip.content = &content;
-  // Far enough for the last level to stand whole on the screen (the offsets the page opens at
-  // leave its tile at the edge).
-  strip.lastPageX = 1280 - kLevelMargin - kLevelTile / 2 - (kLevelStartX + kLevelSpacing * (kLevelCount - 1));
-  strip.pageWidth = kLevelSpacing * 5;
+  strip.pageX.assign(LevelSelection::kPageX.begin(), LevelSelection::kPageX.end());
   Ref<LevelStrip> s(&strip);
   strip.previousBtn = &MakeButton("PreviousPageBtn", t, {0.5f, 0}, {-90, 110}, {120, 70}, kPanelLight, "<", 40,
                                   Call(s, &LevelStrip::PreviousPage));
@@ -360,7 +365,7 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
 void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   auto& settings = settingsPage.AddComponent<SettingsHCT>();
   Transform* t = &settingsPage.transform();
-  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPanel);
+  Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPopUp);
   Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
   settings.coinsText = CoinBar(t);
   Ref<SettingsHCT> sh(&settings);
@@ -422,7 +427,7 @@ void BuildExitPopUp(Transform* canvas) {
   auto& exit = exitGo.AddComponent<ExitPopUp>();
   GameObject& root = FullNode("ExitInNoNet", &exitGo.transform());
   AddImage(root, Color::Hex(0x000000, 0.55f));
-  Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPanel);
+  Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPopUp);
   Label("Question", &panel.transform(), {0.5f, 0.5f}, {0, 60}, {460, 80}, "Do you want to leave the game?", 28,
         TextAnchor::MiddleCenter, kText, true);
   Ref<ExitPopUp> e(&exit);

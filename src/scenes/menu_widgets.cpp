@@ -10,6 +10,8 @@
 namespace kestrel::menu_ui {
 
 const Color kPanel = Color::Hex(0x14202e, 0.86f);
+// Pop-ups stand over the 3D stage: a see-through box would show the stage's shapes behind its text.
+const Color kPopUp = Color::Hex(0x14202e);
 const Color kPanelLight = Color::Hex(0x223247, 0.92f);
 const Color kAccent = Color::Hex(0xf28c28);
 const Color kGreen = Color::Hex(0x3bb273);

@@ -16,7 +16,7 @@ class RectTransform;
 
 namespace menu_ui {
 
-extern const Color kPanel, kPanelLight, kAccent, kGreen, kBlue, kGrey, kText, kTextDim, kCoin;
+extern const Color kPanel, kPopUp, kPanelLight, kAccent, kGreen, kBlue, kGrey, kText, kTextDim, kCoin;
 
 RectTransform& Rect(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size);
 GameObject& Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size);

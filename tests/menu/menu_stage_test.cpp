@@ -92,7 +92,7 @@ TEST_F(MenuStage, LevelSelectionDragsAndPagesThroughAllFifteen) {
   EXPECT_NEAR(strip().x(), -600, 1);
   EXPECT_EQ(LevelSelection::levelNumber, 0) << "a drag that starts on a level does not pick it";
   Drag({1200, 360}, -5000);
-  EXPECT_LT(strip().x(), -2700) << "the last level comes all the way in";
+  EXPECT_FLOAT_EQ(strip().x(), -2700) << "a drag stops at the last page";
   EXPECT_FALSE(strip().nextBtn->activeSelf());
   // Every level can be brought on screen, and then picked with a tap.
   const ScreenBox screen{0, 0, 1280, 720, true};
@@ -101,6 +101,28 @@ TEST_F(MenuStage, LevelSelectionDragsAndPagesThroughAllFifteen) {
   std::string why;
   EXPECT_TRUE(UI::Click(level15, &why)) << why;
   EXPECT_EQ(LevelSelection::levelNumber, 15);
+}
+
+TEST_F(MenuStage, EveryPageOfLevelSelectionShowsItsFiveLevelsWhole) {
+  SavedState::SetInt(GameEnum::levelUnlocked, 15);
+  OpenMenu();
+  pages().Open_LevelSelection();
+  Seconds(0.6);
+  for (int i = 0; i < 2; ++i) {
+    UI::Click(*strip().previousBtn.get());
+    Seconds(0.4);
+  }
+  const ScreenBox screen{0, 0, 1280, 720, true};
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    for (int level = 1; level <= 15; ++level) {
+      GameObject& tile = Obj("/Canvas/LevelSelectionPage/Content/Level" + std::to_string(level));
+      const bool onThisPage = (level - 1) / 5 == page;
+      EXPECT_EQ(BoxOf(tile).Inside(screen), onThisPage) << "level " << level << " " << BoxOf(tile).str();
+    }
+    if (page < 2) UI::Click(*strip().nextBtn.get());
+    Seconds(0.4);
+  }
 }
 
 TEST_F(MenuStage, LevelSelectionOpensWhereTheProgressIs) {

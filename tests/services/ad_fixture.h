@@ -50,8 +50,11 @@ class AdFixture : public ServiceFixture {
     SetUp();
   }
   // Starts the service layer and lets the SDKs start and load once.
+  // Start-up with the configuration host refused: the failed fetches have answered and the
+  // menu they let open has opened before the test goes on.
   void StartAds() {
     StartUp();
+    ASSERT_TRUE(SettleNetwork());
     Seconds(1);
   }
   AdController& ads() { return *AdController::instance; }

@@ -67,17 +67,6 @@ class FetchFlow : public ServiceFixture {
     host->Set("/p/ad.png", {200, TestPng(64, 36), 0, "image/png"});
     return host;
   }
-  // Frames of 1/60 s paced at the real clock, as a running game has them (the network works
-  // beside the frames), until `done` or `seconds` real seconds.
-  bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::duration<double>(seconds);
-    for (int frame = 1; !done() && std::chrono::steady_clock::now() < end; ++frame) {
-      Step();
-      std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * kFrame));
-    }
-    return done();
-  }
   fs::path dir_;
 };
 

@@ -3,13 +3,17 @@
 // in-memory saved state and a fixed 1/60 s frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "platform/net/http.h"
 #include "platform/net/net_settings.h"
 #include "platform/store/saved_state.h"
 #include "scenes/startup_scene.h"
@@ -41,6 +45,22 @@ class ServiceFixture : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world->Step(kFrame);
   }
   void Seconds(double s) { Step(static_cast<int>(std::lround(s / kFrame))); }
+  // Frames of 1/60 s paced at the real clock, as a running game has them (the network works
+  // beside the frames), until `done` or `seconds` real seconds.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    for (int frame = 1; !done() && std::chrono::steady_clock::now() < end; ++frame) {
+      Step();
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * kFrame));
+    }
+    return done();
+  }
+  // Until every transfer started so far has answered: a test's frames run faster than the clock,
+  // so without this an answer may land at any later point of the test.
+  bool SettleNetwork(double seconds = 10) {
+    return RunUntil([] { return Http::InFlight() == 0; }, seconds);
+  }
   bool Active(std::string_view path) {
     GameObject* go = world->FindByPath(path);
     return go && go->activeInHierarchy();

@@ -66,19 +66,21 @@ TEST_F(StartupFlow, SeveralPendingOpeningsOpenTheMenuOnceAndNoPictureEndsTheWait
   Net::settings().configHost = "https://config.invalid";
   StartUp();
   AdManager& ads = *AdManager::instance.get();
+  // The unresolvable host's failure may answer at any frame from here: before or after the
+  // call below, the menu opens once.
+  const size_t from = LogSink::Count();
   ads.OpenMenuScene(1, true);
   Seconds(0.5);
-  size_t from = LogSink::Count();
   // Known now that no picture can come: the menu opens without waiting out the 8 seconds.
   ads.MenuAdUnavailable();
   Step(2);
   EXPECT_EQ(scene(), "MainMenu");
-  EXPECT_TRUE(Logged(from, "-------- CallToOpenMenuScene IsFromXml=True"));
-  from = LogSink::Count();
+  ASSERT_TRUE(SettleNetwork());
   Seconds(9);
   EXPECT_EQ(scene(), "MainMenu");
-  for (const LogLine& l : LogSink::Since(from))
-    EXPECT_EQ(l.text.find("CallToOpenMenuScene"), std::string::npos) << "the later routines do nothing";
+  int opened = 0;
+  for (const LogLine& l : LogSink::Since(from)) opened += l.text == "-------- CallToOpenMenuScene IsFromXml=True";
+  EXPECT_EQ(opened, 1) << "the later routines do nothing";
 }
 
 TEST_F(StartupFlow, RotationStepsSkipZerosAndGiveUpAfterThreeTries) {
