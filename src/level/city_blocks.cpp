@@ -30,14 +30,13 @@ struct Lot {
   Vector3 front;  // unit, along X or Z
 };
 
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 models::Palette PaletteFor(const LevelSpec& spec, Dice& d) {
   const LookSpec& look = spec.look;
   const Color wall = look.buildings.empty() ? Color::Hex(0xc8b8a0) : look.buildings[d.Next() % look.buildings.size()];
   models::Palette p;
   p.wall = wall;
-  p.trim = Shade(wall, 0.72f);
+  p.trim = models::Shade(wall, 0.72f);
   // Glass picks up a little of the sky, so fronts change with the time of day.
   p.glass = Color::Lerp(Color::Hex(0x27323d), look.sky, 0.22f);
   p.lit = Color::Hex(0xf6d58e);

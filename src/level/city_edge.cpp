@@ -21,8 +21,6 @@ using models::Paint;
 constexpr float kAt = kGroundHalf - 2;  // the edge's centre line, metres from the origin
 constexpr int kSegments = 8;            // meshes per side, each within one batching cell
 
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
 // An invisible wall along one side: what the rider actually hits.
 void Barrier(World& world, Transform& parent, int side, float height, float thick) {
   const bool alongX = side < 2;
@@ -34,21 +32,34 @@ void Barrier(World& world, Transform& parent, int side, float height, float thic
   go.AddComponent<BoxCollider>().setSize(alongX ? Vector3{length, height, thick} : Vector3{thick, height, length});
 }
 
-// Calls `piece(kit, along, outward, across)` for every segment of every side and turns each
-// segment's kit into one static mesh. `along` runs from -kAt to kAt; positions in the kit are
-// world positions.
+// One stretch of one side of the edge: world positions, `from` to `to` along `across`, the
+// outside of the world towards `out`.
+struct Run {
+  Vector3 out, across;
+  float from, to;
+  Vector3 line() const { return out * kAt; }
+  float mid() const { return (from + to) / 2; }
+  float length() const { return to - from; }
+  // A box standing on `base`, `size` given along the edge, up and outwards.
+  void Box(MeshKit& k, Vector3 base, Vector3 size, Color c) const {
+    k.BoxOn(base, across.x != 0 ? size : Vector3{size.z, size.y, size.x}, c);
+  }
+};
+
+// Calls `piece(kit, run)` for every stretch of every side and turns each stretch's kit into one
+// static mesh, each within one batching cell.
 template <class Fn>
 void Segments(World& world, Transform& parent, const char* name, Fn&& piece) {
   for (int side = 0; side < 4; ++side) {
     const bool alongX = side < 2;
     const float sign = side % 2 == 0 ? 1.0f : -1.0f;
-    const Vector3 outward = alongX ? Vector3{0, 0, sign} : Vector3{sign, 0, 0};
+    const Vector3 out = alongX ? Vector3{0, 0, sign} : Vector3{sign, 0, 0};
     const Vector3 across = alongX ? Vector3{1, 0, 0} : Vector3{0, 0, 1};
     const float seg = 2 * kAt / kSegments;
     for (int s = 0; s < kSegments; ++s) {
       MeshKit kit;
       const float from = -kAt + seg * static_cast<float>(s);
-      piece(kit, from, from + seg, outward, across);
+      piece(kit, Run{out, across, from, from + seg});
       if (kit.empty()) continue;
       GameObject& go = world.CreateGameObject(name, &parent);
       auto& r = go.AddComponent<MeshRenderer>();
@@ -88,23 +99,21 @@ void Wall(World& world, Transform& edge) {
 void Fence(World& world, Transform& edge) {
   const Color post = Color::Hex(0x6c757d), rail = Color::Hex(0x8d969e), footing = Color::Hex(0xa5a29a);
   const Color wire = Color::Hex(0x4b5257), sign = Color::Hex(0xf1c40f);
-  Segments(world, edge, "EdgeFence", [&](MeshKit& k, float from, float to, Vector3 out, Vector3 across) {
-    const Vector3 line = out * kAt;
-    const float len = to - from;
-    const bool alongX = across.x != 0;
-    auto box = [&](float along, float y, Vector3 sizeAlongOut, Color c) {
-      const Vector3 size = alongX ? sizeAlongOut : Vector3{sizeAlongOut.z, sizeAlongOut.y, sizeAlongOut.x};
-      k.BoxOn(line + across * along + Vector3{0, y, 0}, size, c);
+  Segments(world, edge, "EdgeFence", [&](MeshKit& k, const Run& run) {
+    const Vector3 line = run.line(), out = run.out, across = run.across;
+    const float len = run.length();
+    auto box = [&](float along, float y, Vector3 size, Color c) {
+      run.Box(k, line + across * along + Vector3{0, y, 0}, size, c);
     };
-    box((from + to) / 2, 0, {len, 0.45f, 0.6f}, footing);
-    for (float a = from + 2.0f; a < to; a += 4.0f) box(a, 0.45f, {0.14f, 2.6f, 0.14f}, post);
+    box(run.mid(), 0, {len, 0.45f, 0.6f}, footing);
+    for (float a = run.from + 2.0f; a < run.to; a += 4.0f) box(a, 0.45f, {0.14f, 2.6f, 0.14f}, post);
     // Chain mesh reads as a dense run of thin wires at this distance.
-    for (float y : {0.9f, 1.4f, 1.9f, 2.4f}) box((from + to) / 2, y, {len, 0.05f, 0.05f}, wire);
-    box((from + to) / 2, 2.95f, {len, 0.1f, 0.1f}, rail);
-    box((from + to) / 2, 1.0f, {len, 0.08f, 0.08f}, rail);
+    for (float y : {0.9f, 1.4f, 1.9f, 2.4f}) box(run.mid(), y, {len, 0.05f, 0.05f}, wire);
+    box(run.mid(), 2.95f, {len, 0.1f, 0.1f}, rail);
+    box(run.mid(), 1.0f, {len, 0.08f, 0.08f}, rail);
     // Outward-leaning top for the wire, and a warning sign now and then.
-    for (float a = from + 2.0f; a < to; a += 4.0f) box(a, 3.0f, {0.08f, 0.5f, 0.08f}, post);
-    const Vector3 face = line - out * 0.12f + across * ((from + to) / 2) + Vector3{0, 1.6f, 0};
+    for (float a = run.from + 2.0f; a < run.to; a += 4.0f) box(a, 3.0f, {0.08f, 0.5f, 0.08f}, post);
+    const Vector3 face = line - out * 0.12f + across * run.mid() + Vector3{0, 1.6f, 0};
     k.Quad(face - across * 0.5f - Vector3{0, 0.35f, 0}, face - across * 0.5f + Vector3{0, 0.35f, 0},
            face + across * 0.5f + Vector3{0, 0.35f, 0}, face + across * 0.5f - Vector3{0, 0.35f, 0}, -out, sign);
   });
@@ -115,14 +124,10 @@ void Water(World& world, Transform& edge, const LookSpec& look) {
   const Color stone = Color::Hex(0xa39e93), kerb = Color::Hex(0xd8d2c4), bollard = Color::Hex(0x2d3436);
   const Color water = Color::Lerp(Color::Hex(0x2c6e8f), look.fogColor, 0.25f);
   const Color rail = Color::Hex(0x34495e);
-  Segments(world, edge, "EdgeQuay", [&](MeshKit& k, float from, float to, Vector3 out, Vector3 across) {
-    const Vector3 line = out * kAt;
-    const float len = to - from, mid = (from + to) / 2;
-    const bool alongX = across.x != 0;
-    auto box = [&](Vector3 at, Vector3 sizeAlongOut, Color c) {
-      const Vector3 size = alongX ? sizeAlongOut : Vector3{sizeAlongOut.z, sizeAlongOut.y, sizeAlongOut.x};
-      k.BoxOn(at, size, c);
-    };
+  Segments(world, edge, "EdgeQuay", [&](MeshKit& k, const Run& run) {
+    const Vector3 line = run.line(), out = run.out, across = run.across;
+    const float len = run.length(), mid = run.mid(), from = run.from, to = run.to;
+    auto box = [&](Vector3 at, Vector3 size, Color c) { run.Box(k, at, size, c); };
     box(line + across * mid, {len, 0.3f, 2.4f}, kerb);  // the quay's edge stones
     // The quay wall drops to the water, which runs out to the horizon.
     const Vector3 lip = line + out * 1.2f + across * mid;
@@ -147,7 +152,7 @@ void Water(World& world, Transform& edge, const LookSpec& look) {
     sea.transform().setLocalPosition(alongX ? Vector3{0, -1.2f, sign * mid} : Vector3{sign * mid, -1.2f, 0});
     auto& r = sea.AddComponent<MeshRenderer>();
     r.mesh = Mesh::Box(alongX ? Vector3{2 * mid + 500, 0.01f, 500} : Vector3{500, 0.01f, 2 * mid - 500});
-    r.material = Material::Create(Shade(water, 0.95f));
+    r.material = Material::Create(models::Shade(water, 0.95f));
     r.isStatic = true;
   }
   for (int side = 0; side < 4; ++side) Barrier(world, edge, side, 3.0f, 1.2f);
@@ -157,15 +162,13 @@ void Hills(World& world, Transform& edge, const LookSpec& look) {
   const Color bank = Color::Lerp(look.ground, Color::Hex(0x6b5a45), 0.45f);
   const Color slope = Color::Lerp(look.ground, Color::Hex(0x4a5a3a), 0.35f);
   const Color rock = Color::Lerp(look.ground, Color::Hex(0x8a8478), 0.6f);
-  Segments(world, edge, "EdgeHills", [&](MeshKit& k, float from, float to, Vector3 out, Vector3 across) {
-    const Vector3 line = out * kAt;
-    const float len = to - from, mid = (from + to) / 2;
+  Segments(world, edge, "EdgeHills", [&](MeshKit& k, const Run& run) {
+    const Vector3 line = run.line(), out = run.out, across = run.across;
+    const float from = run.from, to = run.to;
     // The earth bank the rider meets.
     const Vector3 foot = line - out * 1.5f, top = line + out * 1.0f;
     k.Quad(foot + across * from, foot + across * to, top + across * to + Vector3{0, 3.2f, 0},
            top + across * from + Vector3{0, 3.2f, 0}, -out + Vector3{0, 1, 0}, bank);
-    (void)len;
-    (void)mid;
     // A ridge of peaks behind it; heights come from the position so neighbours join up.
     const int steps = 4;
     auto peak = [&](float a) {
@@ -181,9 +184,9 @@ void Hills(World& world, Transform& edge, const LookSpec& look) {
       const Vector3 r1 = line + out * 45.0f + across * a1 + Vector3{0, h1, 0};
       const Vector3 t0 = line + out * 95.0f + across * a0 + Vector3{0, h0 * 0.5f, 0};
       const Vector3 t1 = line + out * 95.0f + across * a1 + Vector3{0, h1 * 0.5f, 0};
-      const Color face = i % 2 ? slope : Shade(slope, 0.92f);
+      const Color face = i % 2 ? slope : models::Shade(slope, 0.92f);
       k.Quad(b0, b1, r1, r0, -out + Vector3{0, 0.8f, 0}, face);
-      k.Quad(r0, r1, t1, t0, Vector3{0, 1, 0}, h0 + h1 > 80 ? rock : Shade(slope, 0.8f));
+      k.Quad(r0, r1, t1, t0, Vector3{0, 1, 0}, h0 + h1 > 80 ? rock : models::Shade(slope, 0.8f));
     }
   });
   for (int side = 0; side < 4; ++side) Barrier(world, edge, side, 3.2f, 1.2f);

@@ -25,7 +25,6 @@ constexpr float kInset = 0.75f;  // every wall stands this far inside its lot
 constexpr Vector3 kUp{0, 1, 0};
 constexpr uint32_t kAwnings[] = {0xc0392b, 0x27ae60, 0x2980b9, 0xe67e22, 0x8e44ad, 0xd4a017, 0x16a085};
 
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 Color Glow(Color c) { return Shade(c, 0.85f); }
 
 // Rows of panes over one side of a box standing on `base`: one row per floor from `y0` up,

@@ -21,7 +21,6 @@ const Color kRed = Color::Hex(0xc0392b);
 const Color kWhite = Color::Hex(0xeeeeee);
 const Color kWater = Color::Hex(0x3d7ea6);
 
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 void Tree(MeshKit& k, Vector3 at, float h, Dice& d) {
   k.BoxOn(at, {0.35f, h * 0.4f, 0.35f}, kBark);
