@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (options.driver) {
     RegisterUiDriverCommands();
     RegisterInputDriverCommands();
-    RegisterScreenshotDriverCommand();
+    RegisterScreenDriverCommands();
     RegisterServicesDriverCommands();
     AdSandbox::RegisterDriverCommands();
     RegisterGameServiceDriverCommands();

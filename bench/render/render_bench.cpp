@@ -1,26 +1,35 @@
-// Frame time of the game's own level at 1280x720 in an offscreen GL context (Mesa llvmpipe on
+// Frame time of the game's own levels at 1280x720 in an offscreen GL context (Mesa llvmpipe on
 // this machine; LP_NUM_THREADS sets its thread count, all cores by default): the whole frame
 // as the window runs it (game step with physics, culling, batching, drawing, the HUD), with
-// glFinish in the loop, since offscreen swaps do not wait for rendering. Two moments of level
-// 1: at the start, the bike waiting in its container, and riding, the autoplay bot on the
-// road and fighting. Reports median and p95 ms per frame, and the same figures for a
-// reference measured in the same run: 500 lit cubes as 500 draw calls (batching off).
+// glFinish in the loop, since offscreen swaps do not wait for rendering.
+//
+// Cases: the start of levels 1, 5, 10, 13 and 15 (the bike waiting in its container, the
+// level's scenery and traffic in view), and a firefight on level 1 (the bot riding and
+// shooting, timed from its first kill, with the explosion and its smoke in view). Each case
+// alternates rounds with a reference measured in the same run, 500 lit cubes as 500 draw
+// calls; each side keeps its best round, so load from other processes does not decide the
+// ratio. `Adaptive` plays the firefight with the window's adaptive view scale fed by the
+// measured frame times: run it with LP_NUM_THREADS=2 to see what a small machine gets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "autoplay/autoplay_director.h"
 #include "game_main.h"
 #include "level/game_manager.h"
+#include "level/level_data.h"
 #include "platform/app/offscreen_context.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
+#include "platform/render/adaptive_resolution.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/light.h"
@@ -36,12 +45,14 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kFrame = 1.0 / 60;
 
-// 300 frames; KESTREL_BENCH_ITERATIONS shortens the run (the test suite's brief run uses it).
-int Frames() {
-  const char* s = std::getenv("KESTREL_BENCH_ITERATIONS");
+int EnvInt(const char* name, int fallback) {
+  const char* s = std::getenv(name);
   const int v = s ? std::atoi(s) : 0;
-  return v > 0 ? v : 300;
+  return v > 0 ? v : fallback;
 }
+// 300 frames a round; KESTREL_BENCH_ITERATIONS shortens the run (the test suite's brief run).
+int Frames() { return EnvInt("KESTREL_BENCH_ITERATIONS", 300); }
+int Rounds() { return EnvInt("KESTREL_BENCH_ROUNDS", 3); }
 
 // CPU time of every thread of the process (the software rasterizer's included), ms: steadier
 // than the wall clock on a machine others are loading.
@@ -51,88 +62,137 @@ double ProcessCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-void TimeFrames(benchmark::State& state, World& w, OffscreenContext& ctx, RenderSystem& rs) {
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Figures {
+  double median = 0, p95 = 0, cpu = 0;
+  double missedShare = 0;  // frames slower than a 60 fps window tolerates (1/55 s)
+  RenderSystem::Stats stats;
+  double scale = 1;  // the view scale the last frame was drawn at
+  bool ok = false;
+  bool BetterThan(const Figures& o) const { return !o.ok || median < o.median; }
+};
+
+Figures Summarise(std::vector<double> ms, double cpuMs) {
+  Figures f;
+  if (ms.empty()) return f;
+  std::sort(ms.begin(), ms.end());
+  f.median = ms[ms.size() / 2];
+  f.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  f.cpu = cpuMs / static_cast<double>(ms.size());
+  const auto missed = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 1e3 / 55; });
+  f.missedShare = static_cast<double>(missed) / static_cast<double>(ms.size());
+  f.ok = true;
+  return f;
+}
+
+// One context for the whole run: making one per case would reload the driver's shaders.
+OffscreenContext* Context(std::string& error) {
+  static std::unique_ptr<OffscreenContext> ctx;
+  static std::string why;
+  if (!ctx && why.empty()) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto c = std::make_unique<OffscreenContext>();
+    if (c->Create(kWidth, kHeight))
+      ctx = std::move(c);
+    else
+      why = c->error();
+  }
+  error = why;
+  return ctx.get();
+}
+
+// Times `frames` frames of `w`, each stepped by `dt(lastFrameMs)`.
+template <class StepSeconds>
+Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames, StepSeconds dt) {
   for (int i = 0; i < 5; ++i) w.Step(kFrame);  // warm up: batches, uploads, shader JIT
   GlContext::Finish();
   std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(frames));
+  double last = kFrame * 1e3;
   const double cpu0 = ProcessCpuMs();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    w.Step(kFrame);
+  for (int i = 0; i < frames; ++i) {
+    const double t0 = WallMs();
+    w.Step(dt(last));
     GlContext::Finish();
     ctx.Swap();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    last = WallMs() - t0;
+    ms.push_back(last);
   }
-  const double cpu = ProcessCpuMs() - cpu0;
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-  state.counters["cpu_ms_all_threads"] = cpu / static_cast<double>(ms.size());
-  state.counters["draw_calls"] = rs.stats().drawCalls;
-  state.counters["triangles"] = rs.stats().triangles;
-  state.counters["static_batches"] = rs.stats().staticBatches;
-  state.counters["particles"] = rs.stats().particles;
+  Figures f = Summarise(std::move(ms), ProcessCpuMs() - cpu0);
+  f.stats = rs.stats();
+  f.scale = rs.drawnScale();
+  return f;
 }
 
-bool MakeContext(benchmark::State& state, OffscreenContext& ctx) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (ctx.Create(kWidth, kHeight)) return true;
-  state.SkipWithError(ctx.error().c_str());
-  return false;
-}
+enum class Moment { Start, Firefight };
 
-// Level 1 played by the bot; `ride` false keeps the bike in its container (the bot never
-// shoots the door).
-void LevelFrame(benchmark::State& state, bool ride) {
-  OffscreenContext ctx;
-  if (!MakeContext(state, ctx)) return;
+struct LevelCase {
+  int level;
+  Moment moment;
+  bool adaptive = false;
+};
+
+// The level as the bot meets it through the game's own scenes; `Start` keeps the bike in its
+// container (the bot never shoots the door), `Firefight` waits for the bot's first kill.
+Figures MeasureLevel(const LevelCase& c, const std::string& screenshot, std::string& error) {
+  OffscreenContext* ctx = Context(error);
+  if (!ctx) return {};
   LogSink::SetEcho(false);
   SavedState::Close();  // an in-memory store: the machine's saved progress stays untouched
   Screen::SetSize(kWidth, kHeight);
-  World w;
-  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  RegisterScenes(w);
-  std::ostringstream report;
-  AutoplayPlan plan;
-  plan.levels = {1};
-  plan.shoot = ride;
-  plan.seed = 7;
-  plan.report = &report;
-  w.CreateGameObject("AutoplayDirector").AddComponent<AutoplayDirector>().plan = plan;
-  // Until the level has loaded (and, riding, play has begun), then a little more so the
-  // bike is under way.
-  // (Drawn small meanwhile: only the timed frames need the full size.)
-  rs.renderScale = 0.25f;
-  double settle = -1;
-  for (int frame = 0; frame < 60 * 60; ++frame) {
-    w.Step(kFrame);
-    GameManager* gm = GameManager::_instance.get();
-    if (settle < 0 && gm && (!ride || gm->startGame)) settle = w.time().time + (ride ? 2.0 : 0.5);
-    if (settle >= 0 && w.time().time >= settle) break;
-  }
-  GameManager* gm = GameManager::_instance.get();
-  if (!gm || (ride && !gm->startGame)) {
-    state.SkipWithError("level 1 did not start");
-    return;
-  }
-  rs.renderScale = 1;
-  TimeFrames(state, w, ctx, rs);
-  if (const char* shot = std::getenv("KESTREL_BENCH_SCREENSHOT")) {
-    const std::string path = std::string(shot) + (ride ? "_riding.png" : "_start.png");
-    Screenshot::Capture(path);
+  Figures f;
+  {
+    World w;
+    RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+    RegisterScenes(w);
+    std::ostringstream report;
+    AutoplayPlan plan;
+    plan.levels = {c.level};
+    plan.shoot = c.moment == Moment::Firefight;
+    plan.seed = 7;
+    plan.report = &report;
+    w.CreateGameObject("AutoplayDirector").AddComponent<AutoplayDirector>().plan = plan;
+    // Drawn small until the moment comes: only the timed frames need the full size.
+    rs.renderScale = 0.25f;
+    double until = -1;
+    int startTargets = -1;
+    for (int frame = 0; frame < 60 * 90 && (until < 0 || w.time().time < until); ++frame) {
+      w.Step(kFrame);
+      GameManager* gm = GameManager::_instance.get();
+      LevelData* level = LevelData::_instance.get();
+      if (until >= 0 || !gm || !level) continue;
+      if (c.moment == Moment::Start) {
+        until = w.time().time + 0.5;
+      } else if (gm->startGame) {
+        if (startTargets < 0) startTargets = level->noOfTargets;
+        if (level->noOfTargets < startTargets) until = w.time().time + 0.3;  // the wreck burning
+      }
+    }
+    if (until < 0 || !GameManager::_instance) {
+      error = "level " + std::to_string(c.level) + (c.moment == Moment::Start ? " did not load" : ": no kill within 90 s");
+    } else {
+      rs.renderScale = 1;
+      if (c.adaptive) {
+        // As the window does: the game steps by the measured frame, and the view scale follows it.
+        rs.adaptiveScale = true;
+        f = TimeFrames(w, *ctx, rs, Frames() * 2, [](double lastMs) { return std::clamp(lastMs * 1e-3, 1e-3, 0.1); });
+      } else {
+        f = TimeFrames(w, *ctx, rs, Frames(), [](double) { return kFrame; });
+      }
+      if (!screenshot.empty()) Screenshot::Capture(screenshot);
+    }
   }
   Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
   SavedState::Close();
+  return f;
 }
 
-void LevelStart(benchmark::State& state) { LevelFrame(state, false); }
-void LevelRiding(benchmark::State& state) { LevelFrame(state, true); }
-BENCHMARK(LevelStart)->Unit(benchmark::kMillisecond)->Iterations(Frames());
-BENCHMARK(LevelRiding)->Unit(benchmark::kMillisecond)->Iterations(Frames());
-
-void Reference500Cubes(benchmark::State& state) {
-  OffscreenContext ctx;
-  if (!MakeContext(state, ctx)) return;
+Figures MeasureReference(std::string& error) {
+  OffscreenContext* ctx = Context(error);
+  if (!ctx) return {};
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
   rs.batching = false;
@@ -151,9 +211,82 @@ void Reference500Cubes(benchmark::State& state) {
       r.material = mat;
     }
   }
-  TimeFrames(state, w, ctx, rs);
+  return TimeFrames(w, *ctx, rs, Frames(), [](double) { return kFrame; });
 }
-BENCHMARK(Reference500Cubes)->Unit(benchmark::kMillisecond)->Iterations(Frames());
+
+void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
+  state.counters["median_ms"] = ours.median;
+  state.counters["p95_ms"] = ours.p95;
+  state.counters["cpu_ms"] = ours.cpu;
+  state.counters["ref_median_ms"] = ref.median;
+  state.counters["ref_cpu_ms"] = ref.cpu;
+  state.counters["over_ref"] = ref.median > 0 ? ours.median / ref.median : 0;
+  state.counters["draw_calls"] = ours.stats.drawCalls;
+  state.counters["triangles"] = ours.stats.triangles;
+  state.counters["static_batches"] = ours.stats.staticBatches;
+  state.counters["particles"] = ours.stats.particles;
+}
+
+std::string ScreenshotFor(const std::string& name) {
+  const char* prefix = std::getenv("KESTREL_BENCH_SCREENSHOT");
+  return prefix ? std::string(prefix) + "_" + name + ".png" : std::string();
+}
+
+void LevelBench(benchmark::State& state, LevelCase c, const std::string& name) {
+  for (auto _ : state) {
+    Figures ours, ref;
+    std::string error;
+    for (int round = 0; round < Rounds() && error.empty(); ++round) {
+      const bool last = round + 1 == Rounds();
+      Figures o = MeasureLevel(c, last ? ScreenshotFor(name) : "", error);
+      if (!error.empty()) break;
+      if (o.BetterThan(ours)) ours = o;
+      Figures r = MeasureReference(error);
+      if (r.BetterThan(ref)) ref = r;
+    }
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Report(state, ours, ref);
+  }
+}
+
+// The adaptive case keeps its last round (its scale settles over the run; a best round would
+// pick the one that shrank most).
+void AdaptiveBench(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string error;
+    Figures f = MeasureLevel({1, Moment::Firefight, true}, ScreenshotFor("adaptive"), error);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["median_ms"] = f.median;
+    state.counters["p95_ms"] = f.p95;
+    state.counters["cpu_ms"] = f.cpu;
+    state.counters["fps"] = f.median > 0 ? 1e3 / f.median : 0;
+    state.counters["missed_60_pct"] = f.missedShare * 100;
+    state.counters["view_scale"] = f.scale;
+    state.counters["gl_threads"] = threads ? std::atoi(threads) : 0;
+  }
+}
+
+struct Registered {
+  Registered() {
+    for (int level : {1, 5, 10, 13, 15}) {
+      const std::string name = "Level" + std::to_string(level) + "Start";
+      benchmark::RegisterBenchmark(name.c_str(), [level, name](benchmark::State& s) { LevelBench(s, {level, Moment::Start}, name); })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark("Firefight", [](benchmark::State& s) { LevelBench(s, {1, Moment::Firefight}, "firefight"); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Adaptive", AdaptiveBench)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+} registered;
 
 }  // namespace
 

@@ -343,7 +343,14 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
                                  if (LevelSelection* p = ls.get()) p->SelectLevel(level);
                                });
     b.GetComponent<Button>()->interactable = false;
-    AddText(FullNode("Number", &b.transform()), std::to_string(level), 72, TextAnchor::MiddleCenter, kText, true);
+    // The face is child 0 and the lock child 1, as level selection expects: a lighter band
+    // across the top carries the caption, the number fills the rest.
+    Transform* face = &FullNode("Face", &b.transform()).transform();
+    AddImage(Node("Band", face, {0.5f, 1}, {0, -24}, {kLevelTile, 48}), Color::Hex(0xffffff, 0.14f)).raycastTarget =
+        false;
+    Label("Caption", face, {0.5f, 1}, {0, -24}, {kLevelTile, 48}, "LEVEL", 20, TextAnchor::MiddleCenter, kText, true);
+    Label("Number", face, {0.5f, 0.5f}, {0, -20}, {kLevelTile, 150}, std::to_string(level), 80,
+          TextAnchor::MiddleCenter, kText, true);
     GameObject& lock = FullNode("Lock", &b.transform());
     AddImage(lock, Color::Hex(0x0b0f14, 0.72f)).raycastTarget = false;
     AddImage(Node("Padlock", &lock.transform(), {0.5f, 0.5f}, {0, 0}, {90, 90}), Color::Hex(0xd9dee6), LockIcon())

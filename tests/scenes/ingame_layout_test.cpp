@@ -1,7 +1,7 @@
 // The game scene's HUD and pages as laid out on the 1280 x 720 screen: the first level's hints
 // come one at a time in a free place, Space obeys the FIRE button's lock, the result and
 // continue pages hold everything inside their panels with the values in one column, and the
-// continue offer can be turned down.
+// continue offer can be turned down; the HUD and pages keep their places in any window shape.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "level/help_manager.h"
 #include "level/level_data.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
 #include "platform/core/world.h"
 #include "platform/input/input_feed.h"
 #include "platform/store/saved_state.h"
@@ -42,7 +44,10 @@ class InGameLayout : public ::testing::Test {
     ASSERT_NE(gm, nullptr);
     Run(0.2);
   }
-  void TearDown() override { SavedState::Close(); }
+  void TearDown() override {
+    SavedState::Close();
+    Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
+  }
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) world.Step(kFrame);
   }
@@ -210,6 +215,39 @@ TEST_F(InGameLayout, NoThanksEndsTheContinueOfferAtOnceAndPaysOnce) {
   Run(6);
   EXPECT_EQ(SavedState::GetInt("totalCoins"), paid);
   EXPECT_TRUE(gm->levelFail->activeSelf());
+}
+
+TEST_F(InGameLayout, EveryWindowShapeKeepsTheHudOnScreenApartAndThePagesWhole) {
+  const std::vector<std::string> controls = {
+      "HUD/HealthBar",   "HUD/TimerPanel",    "HUD/TargetPanel",    "HUD/PauseButton",
+      "HUD/ShootButton", "HUD/BrakeButton",   "HUD/ReverseButton",  "HUD/RidingControls/SteerLeft",
+      "HUD/RidingControls/SteerRight",        "HUD/RidingControls/BoostButton", "HUD/Crosshair"};
+  struct Shape {
+    int width, height;
+  };
+  // Wide, narrow, small and large windows, each resized to from the one before.
+  for (const Shape s : {Shape{1920, 1080}, Shape{1024, 768}, Shape{2560, 1080}, Shape{800, 600}, Shape{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    Screen::SetSize(s.width, s.height);
+    Run(0.1);
+    const ScreenBox screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height), true};
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const ScreenBox a = BoxOf(At(controls[i]));
+      EXPECT_TRUE(a.Inside(screen)) << controls[i] << " " << a.str() << " leaves the screen";
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(a.Overlaps(BoxOf(At(controls[j])))) << controls[i] << " " << a.str() << " covers " << controls[j]
+                                                         << " " << BoxOf(At(controls[j])).str();
+    }
+    for (const char* page : {"LevelComplete", "LevelFail", "PreLevelFail", "PausePage"}) {
+      At(page).SetActive(true);
+      const ScreenBox panel = BoxOf(At(std::string(page) + "/Panel"));
+      EXPECT_TRUE(panel.Inside(screen)) << page << " " << panel.str() << " leaves the screen";
+      At(page).SetActive(false);
+    }
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->aspect(), static_cast<float>(s.width) / static_cast<float>(s.height)) << "the view is not stretched";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Plays the first level through the built game's driver to each of its endings, on the
 // fixture levels of tests/fixtures/levels so the shipped content can change freely. Until the
 // gun and the targets exist, the scenario does what they do through the registered
-// operations: the door shot starts play, a destroyed counted target lowers the count.
+// operations: the door shot starts play, a destroyed counted target lowers the count. A
+// resize through the driver redraws the level at the new size.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <stb_image.h>
+
 #include <string>
 
 #include "driven_game.h"
@@ -269,6 +272,57 @@ TEST_F(InGameVideos, WithNoVideoAnywhereTheFreeCoinsButtonOnlyToasts) {
     if (e.value("kind", "") == "toast" && e.value("text", "").find("Video not ready to display") != std::string::npos)
       toasted = true;
   EXPECT_TRUE(toasted) << lines.dump(1);
+}
+
+// The share of a picture's pixels in the given box that hold more than the clear colour.
+double DrawnShare(const unsigned char* rgba, int width, int x0, int y0, int x1, int y1) {
+  int drawn = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = rgba + (static_cast<size_t>(y) * width + x) * 4;
+      if (p[0] + p[1] + p[2] > 30) ++drawn;
+    }
+  return static_cast<double>(drawn) / ((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(InGameScenario, AResizedWindowIsDrawnWholeAtItsNewSizeAndABadSizeChangesNothing) {
+  Game& g = *game_;
+  g.StartLevel();
+  const std::string file = (dir_ / "shot.png").string();
+  auto shoot = [&](int w, int h) {
+    const Json a = g.Send({{"cmd", "screenshot"}, {"file", file}});
+    EXPECT_EQ(a.value("width", 0), w);
+    EXPECT_EQ(a.value("height", 0), h);
+    int pw = 0, ph = 0, n = 0;
+    unsigned char* rgba = stbi_load(file.c_str(), &pw, &ph, &n, 4);
+    ASSERT_NE(rgba, nullptr) << file;
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    // The far corner too: the view and its targets follow the size, not only the picture.
+    if (pw == w && ph == h) {
+      EXPECT_GT(DrawnShare(rgba, w, w * 3 / 4, h * 3 / 4, w, h), 0.9) << w << "x" << h << " corner left undrawn";
+    }
+    stbi_image_free(rgba);
+  };
+  shoot(1280, 720);
+  for (const Json& bad : {Json{{"cmd", "resize"}, {"width", 0}, {"height", 720}},
+                          Json{{"cmd", "resize"}, {"width", 1280}, {"height", 100000}},
+                          Json{{"cmd", "resize"}, {"width", 960.5}, {"height", 540}},
+                          Json{{"cmd", "resize"}, {"width", "960"}, {"height", 540}},
+                          Json{{"cmd", "resize"}, {"width", 960}}}) {
+    const Json a = g.Ask(bad);
+    EXPECT_EQ(a.value("ok", true), false) << bad.dump() << " -> " << a.dump();
+    EXPECT_EQ(a.value("error", "").rfind("resize: ", 0), 0u) << a.dump();
+  }
+  shoot(1280, 720);
+  // Smaller, then larger than the first context.
+  for (auto [w, h] : {std::pair{960, 540}, std::pair{1600, 900}}) {
+    const Json a = g.Send({{"cmd", "resize"}, {"width", w}, {"height", h}});
+    EXPECT_EQ(a.value("width", 0), w);
+    EXPECT_EQ(a.value("height", 0), h);
+    g.Advance(0.1);
+    shoot(w, h);
+  }
 }
 
 }  // namespace

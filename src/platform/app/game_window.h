@@ -10,7 +10,8 @@ namespace kestrel {
 int RunGameWindow(World& world, AppOptions options);
 
 // Adds {"cmd":"screenshot","file":F}: renders the current frame into an offscreen context
-// (made on first use) and writes it as a PNG.
-void RegisterScreenshotDriverCommand();
+// (made on first use, and again at the new size after a resize) and writes it as a PNG; and
+// {"cmd":"resize","width":W,"height":H}: the screen size a window resize would give.
+void RegisterScreenDriverCommands();
 
 }  // namespace kestrel

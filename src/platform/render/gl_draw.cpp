@@ -161,6 +161,7 @@ void main() {
 )";
 
 const char* kPlainVertex = R"(
+invariant gl_Position;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
@@ -208,6 +209,51 @@ void main() {
 }
 )";
 
+const char* kLampVertex = R"(
+invariant gl_Position;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vBase;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vBase = uColor.rgb * aColor.rgb;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLampFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vBase;
+uniform vec4 uLampPos;
+uniform vec3 uLampColor;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+out vec4 outColor;
+void main() {
+  vec3 d = uLampPos.xyz - vWorld;
+  float d2 = dot(d, d);
+  float inv = inversesqrt(max(d2, 1e-8));
+  float att = clamp(1.0 - d2 * inv / uLampPos.w, 0.0, 1.0);
+  float facing = max(dot(normalize(vNormal), d * inv), 0.0);
+  vec3 rgb = vBase * uLampColor * (att * att) * (0.35 + 0.65 * facing);
+  if (uFog.z > 0.5) {
+    float dist = length(vWorld - uCamPos);
+    rgb *= clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+  }
+  outColor = vec4(rgb, 0.0);
+}
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUV;
@@ -242,6 +288,17 @@ void main() {
   outColor = vec4(rgb, vColor.a * a);
 }
 )";
+
+void LampUniforms::Find(const Shader& s) {
+  model = s.Uniform("uModel");
+  normalMat = s.Uniform("uNormalMat");
+  viewProj = s.Uniform("uViewProj");
+  color = s.Uniform("uColor");
+  lampPos = s.Uniform("uLampPos");
+  lampColor = s.Uniform("uLampColor");
+  camPos = s.Uniform("uCamPos");
+  fog = s.Uniform("uFog");
+}
 
 void LitUniforms::Find(const Shader& s) {
   model = s.Uniform("uModel");

@@ -20,6 +20,12 @@ extern const char* kLitFragment;
 extern const char* kPlainVertex;
 extern const char* kPlainFragment;
 
+// One point light added onto surfaces the plain pass has drawn (additive, depth equal, in
+// the lamp's screen rectangle): a lamp then costs only the pixels it can reach, where in the
+// full shader every point light cost a loop step on every pixel of every draw it touched.
+extern const char* kLampVertex;
+extern const char* kLampFragment;
+
 // Particles: unlit soft discs worked out from the uv (cheaper than a texture fetch under
 // software rendering), fogged like everything else.
 extern const char* kParticleVertex;
@@ -28,6 +34,11 @@ extern const char* kParticleFragment;
 struct LitUniforms {
   int model, normalMat, viewProj, color, emission, tex, useTex, unlit, twoSided;
   int sunDir, sunColor, ambient, pointCount, pointPos, pointColor, camPos, fog, fogColor;
+  void Find(const Shader& s);
+};
+
+struct LampUniforms {
+  int model, normalMat, viewProj, color, lampPos, lampColor, camPos, fog;
   void Find(const Shader& s);
 };
 

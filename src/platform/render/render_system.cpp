@@ -106,6 +106,8 @@ struct RenderSystem::Impl {
   // Moving plain parts merged each frame: lit, unlit.
   std::array<std::unique_ptr<Mesh>, 2> dynamicStore{std::make_unique<Mesh>(), std::make_unique<Mesh>()};
   std::array<Mesh*, 2> dynamicBatch{dynamicStore[0].get(), dynamicStore[1].get()};
+  Shader lampShader;
+  gldraw::LampUniforms lu{};
   Shader particles;
   int pViewProj = -1, pCamPos = -1, pFog = -1, pFogColor = -1;
   std::vector<Overlay> overlays;
@@ -126,6 +128,13 @@ struct RenderSystem::Impl {
       }
       program->u.Find(program->shader);
     }
+    if (!lampShader.Build(gldraw::kLampVertex, gldraw::kLampFragment)) {
+      broken = true;
+      error = lampShader.error();
+      LogError("renderer: ", error);
+      return false;
+    }
+    lu.Find(lampShader);
     if (!particles.Build(gldraw::kParticleVertex, gldraw::kParticleFragment)) {
       broken = true;
       error = particles.error();
@@ -149,6 +158,7 @@ struct RenderSystem::Impl {
     Vector3 camPos;
     bool Shown(int layer) const;
     bool CulledByDistance(int layer, float dist) const;
+    int width = 0, height = 0;
   };
   struct Item {
     Mesh* mesh;
@@ -166,34 +176,54 @@ struct RenderSystem::Impl {
   // What this camera sees, culled; small moving parts go into the dynamic batch.
   DrawQueue CollectRenderers(World& world, const View& view, bool batching);
   void DrawOpaque(DrawQueue& q);
+  // Each lamp added onto the plain opaque draws it reaches, inside its screen rectangle.
+  void DrawLampPasses(const View& view);
   void DrawTransparent(DrawQueue& q);
   void DrawParticles(World& world, Camera& cam, const View& view);
-  // `bounds` (world space) picks the point lights that can reach the draw.
-  void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel, const Bounds& bounds);
+  // `bounds` (world space) picks the point lights that can reach the draw. Plain opaque draws
+  // leave their lamps to the lamp passes; the others (textures, two sides, blending) take
+  // them in the full shader.
+  void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel, const Bounds& bounds,
+            bool blended = false);
   struct Lamp {
     Vector3 pos;
     float range;
     Color color;
   };
   std::vector<Lamp> lamps;  // this camera's nearest point lights
+  // Plain opaque draws of this camera that some lamp reaches, for the lamp passes.
+  struct LampTarget {
+    Mesh* mesh;
+    Matrix4x4 model;
+    Color color;
+    Bounds bounds;
+    bool identityModel;
+  };
+  std::vector<LampTarget> lampTargets;
 };
 
 void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel,
-                              const Bounds& bounds) {
+                              const Bounds& bounds, bool blended) {
   uint32_t count = gldraw::Bind(mesh);
   if (count == 0) return;
-  // Only lamps that reach this draw: each costs a loop step on every pixel it covers.
+  const bool tex = mat && mat->mainTexture;
+  const bool twoSided = mat && mat->doubleSided;
+  const bool lampsInShader = tex || twoSided || blended;
+  // Only lamps that reach this draw: in the full shader each costs a loop step on every pixel
+  // it covers.
   float pp[4 * kMaxPointLights] = {}, pc[4 * kMaxPointLights] = {};
   int n = 0;
   if (!(mat && mat->unlit))
     for (const Lamp& l : lamps) {
       if (DistanceToBox(l.pos, bounds) >= l.range) continue;
+      if (!lampsInShader) {
+        lampTargets.push_back({&mesh, model, mat ? mat->color : Color::white(), bounds, identityModel});
+        break;
+      }
       pp[n * 4] = l.pos.x, pp[n * 4 + 1] = l.pos.y, pp[n * 4 + 2] = l.pos.z, pp[n * 4 + 3] = l.range;
       pc[n * 4] = l.color.r, pc[n * 4 + 1] = l.color.g, pc[n * 4 + 2] = l.color.b;
       ++n;
     }
-  const bool tex = mat && mat->mainTexture;
-  const bool twoSided = mat && mat->doubleSided;
   Use(tex || twoSided || n > 0 ? full : plain);
   glUniform1i(u.pointCount, n);
   if (n > 0) {
@@ -229,6 +259,7 @@ void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int he
   PickLamps(world, view);
   DrawQueue queue = CollectRenderers(world, view, batching);
   DrawOpaque(queue);
+  DrawLampPasses(view);
   DrawTransparent(queue);
   DrawParticles(world, cam, view);
   glDepthMask(GL_TRUE);
@@ -253,6 +284,8 @@ RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& c
   }
   View view;
   view.cam = &cam;
+  view.width = width;
+  view.height = height;
   view.vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
   view.planes = FrustumPlanes(view.vp);
   view.camPos = cam.transform().position();
@@ -297,7 +330,11 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
   // The nearest point lights to the camera.
   std::vector<PointLight*> points;
   for (PointLight* p : ActiveList<PointLight>::items())
-    if (&p->world() == &world && p->intensity > 0 && p->range > 0) points.push_back(p);
+    if (&p->world() == &world && p->intensity > 0 && p->range > 0) {
+      // A lamp whose reach lies outside the view lights nothing that shows.
+      const Vector3 c = p->transform().position(), r{p->range, p->range, p->range};
+      if (BoxVisible(view.planes, Bounds{c - r, c + r})) points.push_back(p);
+    }
   if (points.size() > kMaxPointLights) {
     const Vector3 camPos = view.camPos;
     std::partial_sort(points.begin(), points.begin() + kMaxPointLights, points.end(), [&](PointLight* a, PointLight* b) {
@@ -359,6 +396,66 @@ void RenderSystem::Impl::DrawOpaque(DrawQueue& q) {
   }
 }
 
+void RenderSystem::Impl::DrawLampPasses(const View& view) {
+  if (lampTargets.empty()) return;
+  glUseProgram(lampShader.program());
+  current = nullptr;
+  glUniformMatrix4fv(lu.viewProj, 1, GL_FALSE, view.vp.m);
+  glUniform3f(lu.camPos, view.camPos.x, view.camPos.y, view.camPos.z);
+  glUniform3f(lu.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  for (const Lamp& l : lamps) {
+    // The lamp's reach on screen: the box around its sphere, projected; the whole view when
+    // the box reaches behind the camera.
+    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+    bool whole = false;
+    for (int i = 0; i < 8 && !whole; ++i) {
+      Vector3 c{l.pos.x + (i & 1 ? l.range : -l.range), l.pos.y + (i & 2 ? l.range : -l.range),
+                l.pos.z + (i & 4 ? l.range : -l.range)};
+      const float* m = view.vp.m;
+      float cx = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
+      float cy = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
+      float cw = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
+      if (cw <= 1e-3f) {
+        whole = true;
+        break;
+      }
+      x0 = std::min(x0, cx / cw), x1 = std::max(x1, cx / cw), y0 = std::min(y0, cy / cw), y1 = std::max(y1, cy / cw);
+    }
+    if (whole) x0 = y0 = -1, x1 = y1 = 1;
+    x0 = std::max(x0, -1.0f), y0 = std::max(y0, -1.0f), x1 = std::min(x1, 1.0f), y1 = std::min(y1, 1.0f);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const int px0 = static_cast<int>(std::floor((x0 * 0.5f + 0.5f) * static_cast<float>(view.width)));
+    const int py0 = static_cast<int>(std::floor((y0 * 0.5f + 0.5f) * static_cast<float>(view.height)));
+    const int px1 = static_cast<int>(std::ceil((x1 * 0.5f + 0.5f) * static_cast<float>(view.width)));
+    const int py1 = static_cast<int>(std::ceil((y1 * 0.5f + 0.5f) * static_cast<float>(view.height)));
+    if (px1 <= px0 || py1 <= py0) continue;
+    glScissor(px0, py0, px1 - px0, py1 - py0);
+    glUniform4f(lu.lampPos, l.pos.x, l.pos.y, l.pos.z, l.range);
+    glUniform3f(lu.lampColor, l.color.r, l.color.g, l.color.b);
+    for (const LampTarget& t : lampTargets) {
+      if (DistanceToBox(l.pos, t.bounds) >= l.range) continue;
+      const uint32_t count = gldraw::Bind(*t.mesh);
+      if (count == 0) continue;
+      glUniformMatrix4fv(lu.model, 1, GL_FALSE, t.model.m);
+      float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      if (!t.identityModel) NormalMatrix(t.model, nm);
+      glUniformMatrix3fv(lu.normalMat, 1, GL_FALSE, nm);
+      glUniform4f(lu.color, t.color.r, t.color.g, t.color.b, t.color.a);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(count / 3);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  lampTargets.clear();
+}
+
 void RenderSystem::Impl::DrawTransparent(DrawQueue& q) {
   // Blended things last, far to near, without writing depth.
   glEnable(GL_BLEND);
@@ -366,7 +463,7 @@ void RenderSystem::Impl::DrawTransparent(DrawQueue& q) {
   glDepthMask(GL_FALSE);
   std::sort(q.transparent.begin(), q.transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
   for (const Item& t : q.transparent)
-    Draw(*t.mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds);
+    Draw(*t.mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds, true);
 }
 
 void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& view) {

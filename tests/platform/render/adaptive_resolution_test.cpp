@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/render/adaptive_resolution.h"
@@ -44,4 +45,27 @@ TEST(AdaptiveResolution, HitchesAndTheUsersCeilingAreRespected) {
   EXPECT_FLOAT_EQ(a.scale(), 0.8f);
   auto quick = [](float) { return 1.0 / 60; };
   EXPECT_FLOAT_EQ(Play(a, 30, quick), 0.8f) << "never above the ceiling";
+}
+
+// A vsynced window: a frame that keeps up shows 1/60 s, one that misses shows 1/30 s, so the
+// frame length never says how much room is left.
+TEST(AdaptiveResolution, AVsyncedWindowKeeps60AtAlmostEveryFrameAndSeldomTriesLarger) {
+  AdaptiveResolution a(1.0f, 0.5f);
+  // Two software-GL threads: 24 ms a frame at full size, 16.1 ms at 0.75, 17.5 ms at 0.8.
+  auto drawing = [](float s) { return 0.006 + 0.018 * s * s; };
+  auto shown = [&](float s) { return drawing(s) <= 1.0 / 60 ? 1.0 / 60 : 2.0 / 60; };
+  Play(a, 10, shown);
+  // Two minutes on: each try of a size too big costs about half a second of missed frames,
+  // and the tries thin out.
+  double missed = 0, total = 0;
+  float smallest = 1;
+  for (double t = 0; t < 120;) {
+    const double dt = shown(a.scale());
+    if (dt > 1.0 / 55) missed += dt;
+    total += dt;
+    t += dt;
+    smallest = std::min(smallest, a.Update(dt));
+  }
+  EXPECT_LT(missed / total, 0.04) << "seconds at 30 fps: " << missed;
+  EXPECT_GT(smallest, 0.69f) << "never much smaller than it needs";
 }

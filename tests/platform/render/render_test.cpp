@@ -11,6 +11,8 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/point_light.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"
 
@@ -141,6 +143,63 @@ TEST_F(Headless, CullingAndDynamicMesh) {
   r.mesh->Rebuild(v2, t2);
   w.Step(1.0 / 60);
   EXPECT_EQ(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2).g, 255);
+}
+
+// A lamp lights the wall it reaches the same whichever way the wall is drawn (its own draw and
+// a merged batch take lamps in a pass of their own, two-sided surfaces in the full shader), at
+// full size and through the scaled view; it leaves alone what it does not reach, also where
+// that stands in front of lit wall on screen, and the wall beyond its reach.
+TEST_F(Headless, LampsLightWhatTheyReachAlikeInEveryWayOfDrawing) {
+  struct Case {
+    const char* what;
+    bool isStatic, twoSided;
+    float renderScale;
+  } cases[] = {{"single draw", false, false, 1},
+               {"static batch", true, false, 1},
+               {"two-sided", false, true, 1},
+               {"scaled view", false, false, 0.5f}};
+  RenderSettings::Reset();
+  RenderSettings::fog = false;
+  RenderSettings::ambientLight = Color(0.4f, 0.4f, 0.4f);
+  const int occluderX = 191, cy = kH / 2, farX = 20;
+  std::vector<int> litCentres;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (bool lampOn : {false, true}) {
+      World w;
+      RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+      rs.renderScale = k.renderScale;
+      AddCamera(w, Color(0, 0, 1));
+      GameObject& wall = AddBox(w, {0, 0, 6}, {}, Color(0.5f, 0.5f, 0.5f), k.isStatic);
+      wall.transform().setLocalScale({20, 20, 1});
+      wall.GetComponent<MeshRenderer>()->material->doubleSided = k.twoSided;
+      // Near the camera, out of the lamp's reach, in front of the lit part of the wall.
+      AddBox(w, {0.3f, 0, 1.5f}, {}, Color(0.5f, 0.5f, 0.5f), false).transform().setLocalScale({0.2f, 0.2f, 0.2f});
+      auto& lamp = w.CreateGameObject("Lamp");
+      lamp.transform().setPosition({0, 0, 4.5f});
+      auto& pl = lamp.AddComponent<PointLight>();
+      pl.color = Color(1, 0, 0);
+      pl.range = 2;
+      pl.intensity = 3;
+      lamp.SetActive(lampOn);
+      w.Step(1.0 / 60);
+      ASSERT_EQ(rs.error(), "");
+      auto px = Screenshot::ReadPixels(kW, kH);
+      const Rgb centre = PixelAt(px, kW, kW / 2, cy), occluder = PixelAt(px, kW, occluderX, cy),
+                far = PixelAt(px, kW, farX, cy);
+      if (!lampOn) {
+        EXPECT_NEAR(centre.r, 51, 3) << "ambient alone";
+        continue;
+      }
+      EXPECT_GT(centre.r, 51 + 60) << "the lamp lights the wall";
+      EXPECT_NEAR(centre.g, 51, 3) << "in its own colour";
+      EXPECT_NEAR(occluder.r, 51, 3) << "the box before the lit wall stays unlit";
+      EXPECT_NEAR(far.r, 51, 3) << "the wall beyond the lamp's reach stays unlit";
+      litCentres.push_back(centre.r);
+    }
+  }
+  for (int r : litCentres) EXPECT_NEAR(r, litCentres.front(), 3);
+  RenderSettings::Reset();
 }
 
 // Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
