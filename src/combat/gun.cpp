@@ -1,6 +1,8 @@
 #include "combat/gun.h"
 
 #include "combat/container_doors.h"
+#include "combat/hit_marker.h"
+#include "combat/impact_effects.h"
 #include "combat/shootable_box.h"
 #include "combat/combat_link.h"
 #include "platform/audio/audio_source.h"
@@ -44,14 +46,21 @@ void Gun::Fire() {
     doorHit_ = hitObject;
     OpenDoors();
   }
-  if (GameObject* fx = hitParticle.get()) {
+  if (ImpactEffects* effects = ImpactEffects::instance.get()) {
+    effects->Hit(hit.point, hit.normal, hitObject);
+  } else if (GameObject* fx = hitParticle.get()) {
     fx->SetActive(false);
     fx->SetActive(true);
     fx->transform().setPosition(hit.point);
     if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play();
   }
   if (hitObject)
-    if (auto* target = hitObject->GetComponent<ShootableBox>()) target->Damage(gunDamage);
+    if (auto* target = hitObject->GetComponent<ShootableBox>()) {
+      const bool wasAlive = target->currentHealth > 0;
+      target->Damage(gunDamage);
+      // Red for the shot that takes the last point, white for any other hit.
+      if (HitMarker* marker = HitMarker::instance.get()) marker->Show(wasAlive && target->currentHealth <= 0);
+    }
   if (hit.rigidbody) hit.rigidbody->AddForce(-hit.normal * hitForce);
   StartCoroutine(ShellForce());
 }

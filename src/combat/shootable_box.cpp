@@ -1,7 +1,8 @@
 #include "combat/shootable_box.h"
 
-#include "combat/soldier.h"
 #include "combat/combat_link.h"
+#include "combat/impact_effects.h"
+#include "combat/soldier.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -73,12 +74,14 @@ void ShootableBox::Damage(int damageAmount) {
       fx->transform().setPosition(transform().position() + Vector3{0, 3, 0});
       Restart(*fx);
     }
+    if (ImpactEffects* effects = ImpactEffects::instance.get()) effects->Wreck(gameObject());
   } else if (aicarcontroller) {
     destroy = true;
     if (GameObject* fx = carBlastEffect.get()) {
       fx->transform().setPosition(transform().position());
       Restart(*fx);
     }
+    if (ImpactEffects* effects = ImpactEffects::instance.get()) effects->Wreck(gameObject());
   } else if (aiSoldier) {
     destroy = true;
   }

@@ -8,6 +8,8 @@
 #include "combat/container_doors.h"
 #include "combat/enemy_gun.h"
 #include "combat/gun.h"
+#include "combat/hit_marker.h"
+#include "combat/impact_effects.h"
 #include "progress/gun_stats.h"
 #include "combat/shootable_box.h"
 #include "combat/soldier.h"
@@ -110,6 +112,16 @@ void BuildCrosshair(GameObject& hud) {
   Paint(UiNode(cross, "Right", kCenter, {15, 0}, {14, 3}), c);
   Paint(UiNode(cross, "Up", kCenter, {0, 15}, {3, 14}), c);
   Paint(UiNode(cross, "Down", kCenter, {0, -15}, {3, 14}), c);
+  // The hit marker: four diagonal ticks just outside the cross, hidden until a hit.
+  GameObject& marker = UiNode(cross, "HitMarker", kCenter, {0, 0}, {48, 48});
+  auto& hits = marker.AddComponent<HitMarker>();
+  static constexpr const char* kTicks[] = {"TickUpRight", "TickUpLeft", "TickDownLeft", "TickDownRight"};
+  for (size_t i = 0; i < 4; ++i) {
+    GameObject& tick = UiNode(marker, kTicks[i], kCenter, {0, 0}, {10, 3});
+    tick.transform().setLocalEulerAngles({0, 0, i % 2 == 0 ? 45.0f : -45.0f});
+    hits.ticks[i] = &Paint(tick, Color::white());
+    tick.SetActive(false);
+  }
 }
 
 // The aiming area: the whole HUD behind its buttons, which sit above it and keep their presses.
@@ -268,6 +280,9 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
 
   // Over the rider's right shoulder, so the crosshair is not on the rider's back.
   if (GameObject* pivot = world.Find("Pivot")) pivot->AddComponent<CameraTouchMovementControl>().targetPos = kShoulder;
+
+  // The level's shared hit, blast and wreck effects (the guns and targets find it).
+  world.CreateGameObject("ImpactEffects").AddComponent<ImpactEffects>();
 
   GameObject& hitParticle = world.CreateGameObject("HitParticle");
   auto& sparks = hitParticle.AddComponent<ParticleSystem>();

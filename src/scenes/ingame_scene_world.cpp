@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "combat/explosion.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -127,16 +128,8 @@ void AddGunParts(GameObject& gun, int index) {
 }
 
 void AddExplosion(GameObject& effect) {
-  auto& fx = effect.AddComponent<ParticleSystem>();
-  fx.startColor = Color::Hex(0xff8c1a);
-  fx.startSize = 1.2f;
-  fx.startLifetime = 0.9f;
-  fx.startSpeed = 6;
-  fx.shapeAngle = 80;
-  fx.emissionRate = 160;
-  fx.duration = 0.4f;
-  fx.loop = false;
-  fx.endSizeFactor = 3;
+  // The blast itself comes from the level's shared effects each time the object is switched on.
+  effect.AddComponent<Explosion>();
 }
 
 }  // namespace kestrel::ingame

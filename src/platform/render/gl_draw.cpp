@@ -256,16 +256,19 @@ void main() {
 
 const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec2 vUV;
 out vec4 vColor;
+out vec2 vKind;
 void main() {
   vWorld = aPos;
   vUV = aUV * 2.0 - 1.0;
   vColor = aColor;
+  vKind = aNormal.xy;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -274,18 +277,22 @@ const char* kParticleFragment = R"(
 in vec3 vWorld;
 in vec2 vUV;
 in vec4 vColor;
+in vec2 vKind;
 uniform vec3 uCamPos;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
-  float a = clamp(1.0 - dot(vUV, vUV), 0.0, 1.0);
+  // x: glow (0 blended over, 1 added light); y: solid chunk (1) or soft round puff (0).
+  float a = mix(clamp(1.0 - dot(vUV, vUV), 0.0, 1.0), 1.0, vKind.y) * vColor.a;
   vec3 rgb = vColor.rgb;
   if (uFog.z > 0.5) {
     float dist = length(vWorld - uCamPos);
-    rgb = mix(uFogColor, rgb, clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0));
+    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    // Light fades into the fog; a blended particle takes the fog's colour.
+    rgb = mix(mix(uFogColor, rgb, f), rgb * f, vKind.x);
   }
-  outColor = vec4(rgb, vColor.a * a);
+  outColor = vec4(rgb * a, a * (1.0 - vKind.x));
 }
 )";
 

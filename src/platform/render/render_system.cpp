@@ -103,6 +103,13 @@ struct RenderSystem::Impl {
   float drawnScale = 1;
   StaticBatches statics;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
+  // Every particle in view this frame with its distance, kept so sorting allocates nothing.
+  struct SortedParticle {
+    const Particle* p;
+    const ParticleSystem* s;
+    float d;
+  };
+  std::vector<SortedParticle> sortedParticles;
   // Moving plain parts merged each frame: lit, unlit.
   std::array<std::unique_ptr<Mesh>, 2> dynamicStore{std::make_unique<Mesh>(), std::make_unique<Mesh>()};
   std::array<Mesh*, 2> dynamicBatch{dynamicStore[0].get(), dynamicStore[1].get()};
@@ -477,32 +484,29 @@ void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& vi
   pm.uv.clear();
   pm.colors.clear();
   pm.triangles.clear();
-  struct Sorted {
-    const Particle* p;
-    const ParticleSystem* s;
-    float d;
-  };
-  std::vector<Sorted> parts;
+  using Sorted = SortedParticle;
+  std::vector<Sorted>& parts = sortedParticles;
+  parts.clear();
   for (ParticleSystem* s : ActiveList<ParticleSystem>::items()) {
     if (&s->world() != &world || !view.Shown(s->gameObject().layer())) continue;
     for (const Particle& p : s->particles()) parts.push_back({&p, s, (p.position - camPos).sqrMagnitude()});
   }
   std::sort(parts.begin(), parts.end(), [](const Sorted& a, const Sorted& b) { return a.d > b.d; });
   for (const Sorted& sp : parts) {
-    const Particle& p = *sp.p;
-    float t = Mathf::Clamp01(p.age / p.lifetime);
-    float half = 0.5f * p.size * Mathf::LerpUnclamped(1.0f, sp.s->endSizeFactor, t);
-    Color c = p.color;
-    c.a *= 1.0f - t;
-    Vector3 rx = right * half, uy = up * half;
+    // The system says how its particle looks now; the normal carries glow and solidity.
+    const ParticleQuad q = sp.s->Quad(*sp.p, right, up, camPos);
+    if (q.color.a <= 0.002f) continue;  // spent or at the camera: no pixels to pay for
+    const Color c = q.color;
+    const Vector3 kind{q.glow, q.solid, 0};
     uint32_t base = static_cast<uint32_t>(pm.vertices.size());
-    pm.vertices.insert(pm.vertices.end(), {p.position - rx - uy, p.position - rx + uy, p.position + rx + uy, p.position + rx - uy});
+    pm.vertices.insert(pm.vertices.end(), {q.corners[0], q.corners[1], q.corners[2], q.corners[3]});
+    pm.normals.insert(pm.normals.end(), {kind, kind, kind, kind});
     pm.uv.insert(pm.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     pm.colors.insert(pm.colors.end(), {c, c, c, c});
     pm.triangles.insert(pm.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
   stats.particles += static_cast<int>(parts.size());
-  if (parts.empty()) return;
+  if (pm.vertices.empty()) return;
   pm.MarkChanged();
   uint32_t count = gldraw::Bind(pm);
   glUseProgram(particles.program());
@@ -512,7 +516,11 @@ void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& vi
   Color fc = RenderSettings::fogColor;
   glUniform3f(pFogColor, fc.r, fc.g, fc.b);
   glDisable(GL_CULL_FACE);
+  // Premultiplied colours: a particle blends over what is behind it or adds light (glow) in
+  // the same draw.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_CULL_FACE);
   ++stats.drawCalls;
   stats.triangles += static_cast<int>(count / 3);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -335,6 +337,131 @@ TEST(Particles, EmissionFollowsGameTime) {
   for (int i = 0; i < 100; ++i) w.Step(0.02);
   EXPECT_FALSE(once.isPlaying());
   EXPECT_EQ(once.particleCount(), 0);
+}
+
+// Pooled bursts: EmitAt throws particles from anywhere without moving the system; a full pool
+// drops new ones, or, recycling, gives the newest burst the places of the oldest particles.
+TEST(Particles, PooledBurstsStayWithinTheCapAndRecycleTheOldest) {
+  World w;
+  ParticleSystem& ps = w.CreateGameObject("Pool").AddComponent<ParticleSystem>();
+  ps.enableEmission = false;
+  ps.startSpeed = 0;
+  ps.startLifetime = 10;
+  ps.maxParticles = 10;
+  const Vector3 a{5, 1, 0}, b{-5, 2, 3};
+  auto countAt = [&](Vector3 at) {
+    return std::count_if(ps.particles().begin(), ps.particles().end(),
+                         [&](const Particle& p) { return Vector3::Distance(p.position, at) < 1e-4f; });
+  };
+  for (bool recycle : {false, true}) {
+    SCOPED_TRACE(recycle ? "recycling" : "dropping");
+    ps.Clear();
+    ps.recycleOldest = recycle;
+    ps.EmitAt(a, Vector3::up(), 8);
+    ps.Simulate(0.5f);
+    ps.EmitAt(b, Vector3::up(), 8);
+    EXPECT_EQ(ps.particleCount(), 10);
+    EXPECT_EQ(countAt(b), recycle ? 8 : 2);
+    EXPECT_EQ(countAt(a), recycle ? 2 : 8);
+    EXPECT_EQ(ps.transform().position(), Vector3{}) << "a burst elsewhere leaves the system where it is";
+  }
+}
+
+// Debris thrown every way never sinks below the floor and comes to rest on it.
+TEST(Particles, DebrisBouncesOnTheFloorAndSettles) {
+  World w;
+  ParticleSystem& ps = w.CreateGameObject("Debris").AddComponent<ParticleSystem>();
+  ps.enableEmission = false;
+  ps.solid = true;
+  ps.spinSpeed = 720;
+  ps.startSpeed = 6;
+  ps.shapeAngle = 180;
+  ps.startLifetime = 30;
+  ps.gravityModifier = 1;
+  ps.collideWithFloor = true;
+  ps.floorY = 0.5f;
+  ps.EmitAt({0, 1, 0}, Vector3::up(), 40);
+  float lowest = 1;
+  for (int i = 0; i < 300; ++i) {
+    ps.Simulate(0.02f);
+    for (const Particle& p : ps.particles()) lowest = std::min(lowest, p.position.y);
+  }
+  EXPECT_GE(lowest, 0.5f);
+  for (const Particle& p : ps.particles()) {
+    EXPECT_NEAR(p.position.y, 0.5f, 1e-4f);
+    EXPECT_EQ(p.velocity, Vector3{});
+    EXPECT_EQ(p.spinSpeed, 0.0f);
+  }
+}
+
+// A particle's alpha over its life: fading in over fadeIn, flat, fading out from fadeOutFrom;
+// without either it fades over the whole life, as effects always did.
+TEST(Particles, AlphaRisesHoldsAndFallsOverALife) {
+  struct Case {
+    float fadeIn, fadeOutFrom, t, alpha;
+  };
+  const Case cases[] = {
+      {0, 0, 0.25f, 0.75f}, {0, 0, 0.5f, 0.5f},     {0.2f, 0.6f, 0.1f, 0.5f},
+      {0.2f, 0.6f, 0.4f, 1}, {0.2f, 0.6f, 0.8f, 0.5f}, {0.2f, 0.6f, 0.95f, 0.125f},
+  };
+  World w;
+  ParticleSystem& ps = w.CreateGameObject("Puff").AddComponent<ParticleSystem>();
+  ps.enableEmission = false;
+  ps.startSpeed = 0;
+  ps.startLifetime = 1;
+  ps.startColor = Color(1, 1, 1, 0.8f);
+  const Vector3 camPos{0, 0, -100};  // far: the near fade plays no part
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "in " << c.fadeIn << " out from " << c.fadeOutFrom << " at " << c.t);
+    ps.Clear();
+    ps.fadeIn = c.fadeIn;
+    ps.fadeOutFrom = c.fadeOutFrom;
+    ps.Emit(1);
+    ps.Simulate(c.t);
+    ASSERT_EQ(ps.particleCount(), 1);
+    const ParticleQuad q = ps.Quad(ps.particles()[0], Vector3::right(), Vector3::up(), camPos);
+    EXPECT_NEAR(q.color.a, 0.8f * c.alpha, 1e-4f);
+  }
+}
+
+// As drawn: a spark is a streak along its motion across the view, a puff round the camera is
+// not drawn (it would cover the screen), a chunk keeps its size as it tumbles.
+TEST(Particles, QuadsStreakSparksAndHidePuffsAtTheCamera) {
+  World w;
+  ParticleSystem& ps = w.CreateGameObject("Fx").AddComponent<ParticleSystem>();
+  ps.enableEmission = false;
+  ps.startLifetime = 10;
+  ps.startSize = 0.1f;
+  ps.endSizeFactor = 1;
+  ps.shapeAngle = 0;
+  ps.startSpeed = 20;
+  ps.stretch = 0.05f;
+  const Vector3 right = Vector3::right(), up = Vector3::up(), camPos{0, 0, -10};
+  ps.EmitAt({0, 0, 0}, Vector3::right(), 1);
+  ParticleQuad q = ps.Quad(ps.particles()[0], right, up, camPos);
+  const float length = Vector3::Distance(q.corners[0], q.corners[1]);
+  const float width = Vector3::Distance(q.corners[1], q.corners[2]);
+  EXPECT_NEAR(length, 0.1f + 20 * 0.05f, 1e-3f) << "as long as its travel over the stretch time";
+  EXPECT_NEAR(width, 0.1f, 1e-3f);
+  EXPECT_NEAR(std::abs(Vector3::Dot((q.corners[1] - q.corners[0]).normalized(), Vector3::right())), 1, 1e-3f);
+
+  ps.Clear();
+  ps.stretch = 0;
+  ps.startSpeed = 0;
+  ps.startSize = 2;
+  ps.EmitAt({0, 0, 0}, Vector3::up(), 1);
+  EXPECT_EQ(ps.Quad(ps.particles()[0], right, up, {0, 0, 0.5f}).color.a, 0.0f) << "camera inside the puff";
+  EXPECT_GT(ps.Quad(ps.particles()[0], right, up, camPos).color.a, 0.5f);
+
+  ps.Clear();
+  ps.solid = true;
+  ps.spinSpeed = 500;
+  ps.EmitAt({0, 0, 0}, Vector3::up(), 1);
+  ps.Simulate(0.3f);
+  q = ps.Quad(ps.particles()[0], right, up, camPos);
+  EXPECT_EQ(q.solid, 1.0f);
+  EXPECT_NEAR(Vector3::Distance(q.corners[0], q.corners[1]), 2, 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(q.corners[0], q.corners[2]), 2 * std::sqrt(2.0f), 1e-3f);
 }
 
 // Overlays run after the 3D view in the order added; one whose owner is gone is dropped,
