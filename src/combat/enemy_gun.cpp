@@ -1,6 +1,7 @@
 #include "combat/enemy_gun.h"
 
 #include "combat/combat_link.h"
+#include "combat/impact_effects.h"
 #include "combat/shootable_box.h"
 #include "platform/ui/image.h"
 #include "vehicles/bike_control.h"
@@ -65,6 +66,10 @@ void EnemyGun::Update() {
   if (!Physics::Raycast(muzzle->transform().position(), muzzle->transform().forward(), hit, shootRange, igray)) return;
   GameObject* victim = hit.gameObject();
   if (!victim || !victim->CompareTag("Player")) return;
+  if (ImpactEffects* fx = ImpactEffects::instance.get(); fx && Time::time() >= nextSpark_) {
+    nextSpark_ = Time::time() + kSparkSeconds;
+    fx->Hit(hit.point, hit.normal, victim);
+  }
   if (GameObject* blood = playerBloodEff.get()) blood->SetActive(true);
   Image* bar = playerHealthBar.get();
   if (bar) bar->fillAmount = Mathf::Clamp01(bar->fillAmount - playerDamageAmount);

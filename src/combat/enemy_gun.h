@@ -28,6 +28,8 @@ class EnemyGun : public Component {
 
   static constexpr double kFirstBurstSeconds = 10;
   static constexpr double kBurstSeconds = 1;
+  // The ray hits every frame of a burst; sparks fly off the bike at most this often.
+  static constexpr double kSparkSeconds = 0.12;
 
   void Awake() override;
   void Start() override;
@@ -38,6 +40,9 @@ class EnemyGun : public Component {
   void AutoShootFalse();
 
   static void Reflect(Reflector<EnemyGun>& r);
+
+ private:
+  double nextSpark_ = 0;
 };
 
 }  // namespace kestrel

@@ -221,6 +221,9 @@ ImpactEffects::WreckFire& ImpactEffects::FreeWreck() {
 void ImpactEffects::Wreck(GameObject& target) {
   for (const WreckFire& w : wrecks_)
     if (w.age >= 0 && w.follow.get() == &target) return;  // already burning: a re-hit changes nothing
+  // Pieces of its paint fly off before it burns.
+  if (ParticleSystem* c = chunks.get())
+    c->EmitAt(target.transform().position() + Vector3::up(), Vector3::up(), 12, SurfaceColor(&target), 2.2f);
   // Burnt: every opaque part darkened, its lamps out. Copies, so no other car that shares a
   // material turns dark with it.
   for (MeshRenderer* r : target.GetComponentsInChildren<MeshRenderer>(true)) {

@@ -217,13 +217,22 @@ void AddHealthBar(GameObject& target, float height) {
   img.fillAmount = 1;
 }
 
-void AddEnemyGun(GameObject& target, Vector3 pivotAt, float barrel) {
-  GameObject& turret = Look(target, "Turret", Mesh::Box({0.35f, 0.25f, 0.35f}), Color::Hex(0x2d3436), pivotAt);
-  GameObject& muzzle = Look(turret, "GunEndPoint", Mesh::Cylinder(0.05f, barrel, 8), Color::Hex(0x111111), {0, 0, barrel});
+// The enemy's weapon: a body that turns to aim, a barrel lying along its forward axis, and
+// the muzzle node at the barrel's end (the aim turns it too; its forward is the shot).
+void AddEnemyGun(GameObject& target, Vector3 pivotAt, float barrel, Vector3 bodySize) {
+  // On a car, the gun rides with the look that rests on the ground.
+  Transform* look = target.transform().Find("Look");
+  GameObject& turret = Look(look ? look->gameObject() : target, "Turret", Mesh::Box(bodySize), Color::Hex(0x2d3436), pivotAt);
+  const float front = bodySize.z / 2;
+  Look(turret, "Barrel", Mesh::Cylinder(0.035f, barrel, 8), Color::Hex(0x111111), {0, 0, front + barrel / 2})
+      .transform()
+      .setLocalEulerAngles({90, 0, 0});
+  GameObject& muzzle = target.world().CreateGameObject("GunEndPoint", &turret.transform());
+  muzzle.transform().setLocalPosition({0, 0, front + barrel});
   auto& gun = target.AddComponent<EnemyGun>();
   gun.topPivote = &turret;
   gun.gunEndPoint = &muzzle;
-  gun.muzzleFlash = &Flash(muzzle, {0, 0, barrel * 0.6f}, 0.16f);
+  gun.muzzleFlash = &Flash(muzzle, {0, 0, 0.1f}, 0.16f);
 }
 
 void WireTarget(GameObject& target, const TargetSpec& spec) {
@@ -233,12 +242,14 @@ void WireTarget(GameObject& target, const TargetSpec& spec) {
   if (spec.kind == "soldier") {
     target.AddComponent<Soldier>();
     AddHealthBar(target, 2.2f);
-    AddEnemyGun(target, {0.3f, 1.25f, 0.2f}, 0.5f);
+    // A rifle in the soldier's hands, its muzzle 0.5 m ahead of the grip.
+    AddEnemyGun(target, {0.3f, 1.25f, 0.2f}, 0.28f, {0.09f, 0.16f, 0.44f});
   } else if (spec.kind == "helicopter") {
     AddHealthBar(target, 2.6f);
   } else {
     AddHealthBar(target, 2.6f);
-    if (spec.kind == "police_car") AddEnemyGun(target, {0, 2.05f, -0.2f}, 0.9f);
+    // On its mount over the light bar, the muzzle 0.9 m ahead.
+    if (spec.kind == "police_car") AddEnemyGun(target, {0, 2.05f, -0.2f}, 0.7f, {0.3f, 0.22f, 0.4f});
   }
 }
 

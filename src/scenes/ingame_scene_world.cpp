@@ -16,6 +16,9 @@
 #include "models/target_models.h"
 #include "scenes/drivable_ground.h"
 #include "scenes/ingame_scene_parts.h"
+#include "scenes/vehicle_models.h"
+#include "vehicles/blob_shadow.h"
+#include "vehicles/spinner.h"
 
 namespace kestrel::ingame {
 
@@ -60,18 +63,24 @@ void AddTargetBody(GameObject& go, const TargetSpec& spec) {
     body.setMass(2500);
     body.setUseGravity(false);  // it hovers; its own flight comes with the scripted vehicles
     box.setSize({2.8f, 2.8f, 6.5f});
-    HelicopterLook(go);
+    const models::HelicopterParts look = HelicopterLook(go, Color::Hex(0x3d4a2a));
+    look.rotor->gameObject().AddComponent<Spinner>();
+    Shadow(go, models::kHelicopterFootprint);
   } else if (spec.kind == "soldier") {
     body.setMass(80);
     body.setConstraints(RigidbodyConstraints::FreezeRotation);
     box.setSize({0.6f, 1.8f, 0.6f});
     box.setCenter({0, 0.9f, 0});
     SoldierLook(go);
+    // A cop on a wagon's roof keeps his shadow at his feet: the roof has no collider to find.
+    Shadow(go, models::kSoldierFootprint).followGround = !spec.onTrain;
   } else {
+    static constexpr uint32_t kTraffic[] = {0xc0392b, 0xe6b422, 0x2e8b57, 0x6c5ce7};
     body.setMass(1200);
     box.setSize({2.0f, 1.6f, 4.4f});
     box.setCenter({0, 0.9f, 0});
-    CarLook(go, spec.kind == "police_car", static_cast<int>(spec.name.size()) + static_cast<int>(spec.pose.position.z));
+    CarLook(go, spec.kind == "police_car", Color::Hex(kTraffic[spec.name.size() % 4]));
+    Shadow(go, models::kCarFootprint);
   }
 }
 
@@ -116,6 +125,7 @@ void AddBikeBody(GameObject& bike, int index) {
   Part(bike, "WheelBack", Mesh::Cylinder(0.34f, 0.2f, 14), 0x151515, {0, 0.34f, -0.75f}, {0, 0, 90});
   Part(bike, "Rider", Mesh::Box({0.45f, 0.65f, 0.3f}), 0x2d3436, {0, 1.45f, -0.15f}, {-15, 0, 0});
   Part(bike, "Helmet", Mesh::Sphere(0.17f, 10, 6), paint, {0, 1.9f, -0.05f});
+  Shadow(bike, {0.9f, 2.4f});
 }
 
 void AddGunParts(GameObject& gun, int index) {

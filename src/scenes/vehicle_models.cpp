@@ -13,18 +13,23 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/point_light.h"
+#include "models/target_models.h"
 #include "vehicles/ai_control.h"
 #include "vehicles/bezier_controller.h"
 #include "vehicles/bezier_path.h"
 #include "vehicles/bike_animation.h"
 #include "vehicles/bike_control.h"
 #include "vehicles/bike_handling.h"
+#include "vehicles/blob_shadow.h"
 #include "vehicles/helicopter_controller.h"
 #include "vehicles/moving_ai_car.h"
 #include "vehicles/plane_controller.h"
 #include "vehicles/police_lights.h"
+#include "vehicles/ride_height.h"
 #include "vehicles/rider_animator.h"
+#include "vehicles/spinner.h"
 #include "vehicles/train_controller.h"
+#include "vehicles/wheel_spin.h"
 
 namespace kestrel {
 
@@ -116,6 +121,12 @@ AudioSource& Voice(GameObject& go, const char* clip, bool loop, bool playOnAwake
 }
 
 }  // namespace
+
+BlobShadow& Shadow(GameObject& go, Vector2 footprint) {
+  auto& s = go.AddComponent<BlobShadow>();
+  s.size = footprint;
+  return s;
+}
 
 GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, float yawDeg) {
   BuildScope scope(w);
@@ -252,6 +263,7 @@ GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, 
   BuildRider(w, bt, root, anim, look, ik);
   model->bikeSetting.bikerMan = anim.player;
   ApplyHandling(bike.handling, model->bikeSetting);
+  Shadow(root, {0.9f, look.wheelbase + 1.0f});
   return root;
 }
 
@@ -280,21 +292,17 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
   auto& box = root.AddComponent<BoxCollider>();
   box.setSize({1.8f, 0.9f, 4.2f});
   box.setCenter({0, 0.85f, 0});
-  const Color paint = police ? Color::Hex(0xf4f4f4) : body;
-  GameObject& shell = Part(w, root.transform(), "CarBody", Mesh::Box({1.8f, 0.7f, 4.2f}), paint, {0, 0.8f, 0});
-  Part(w, root.transform(), "Cabin", Mesh::Box({1.6f, 0.55f, 2.1f}), police ? Color::Hex(0x1d2a4a) : paint, {0, 1.42f, -0.2f});
-  Part(w, root.transform(), "Windows", Mesh::Box({1.62f, 0.35f, 1.9f}), kGlass, {0, 1.45f, -0.2f});
-  Part(w, root.transform(), "Bumper", Mesh::Box({1.84f, 0.2f, 0.15f}), kTyre, {0, 0.55f, 2.12f});
-  for (float x : {-0.6f, 0.6f})
-    Part(w, root.transform(), "Lamp", Mesh::Box({0.3f, 0.12f, 0.05f}), Color::Hex(0xfff6d0), {x, 0.9f, 2.11f}, {},
-         Color::Hex(0xfff0b0));
+  GameObject& lookNode = Node(w, root.transform(), "Look", {});
+  const models::CarParts look = models::CarLook(lookNode, police, body);
+  auto& rideHeight = root.AddComponent<RideHeight>();
+  rideHeight.look = Ref<Transform>(&lookNode.transform());
   // The car sets its engine loop up and starts it; a police car's siren is its lights'.
   auto& car = root.AddComponent<MovingAICar>();
   car.Vehiclesound = AudioClip::Synth("engineLow");
   car.Thisaudio = Ref<AudioSource>(&Voice(root, nullptr, true, false));
-  car.CarBody = Ref<GameObject>(&shell);
+  car.CarBody = Ref<GameObject>(look.body);
   car.waypointContainer = Ref<GameObject>(waypoints);
-  // Wheels: visible tyres at the ground, physics wheels hanging from a node above them.
+  // Physics wheels hang from nodes above the look's tyres (their radius is not the tyres').
   const float wheelR = MovingAICar::kWheelRadius;
   struct Corner { const char* name; float x, z; Ref<WheelCollider> MovingAICar::*slot; };
   const Corner corners[] = {{"FL", -0.85f, 1.35f, &MovingAICar::FrontLeftWheel},
@@ -302,39 +310,39 @@ GameObject& BuildCar(World& w, bool police, Color body, Vector3 pos, float yawDe
                             {"RL", -0.85f, -1.35f, &MovingAICar::RearLeftWheel},
                             {"RR", 0.85f, -1.35f, &MovingAICar::RearRightWheel}};
   for (const Corner& c : corners) {
-    Part(w, root.transform(), "Tyre", Mesh::Cylinder(0.38f, 0.3f, 14), kTyre, {c.x, 0.38f, c.z}, {0, 0, 90});
     GameObject& node = Node(w, root.transform(), c.name, {c.x, wheelR + 0.25f, c.z});
     auto& wc = node.AddComponent<WheelCollider>();
     wc.radius = wheelR;
     wc.suspensionDistance = 0.3f;
     wc.mass = 30;
     car.*(c.slot) = Ref<WheelCollider>(&wc);
+    rideHeight.wheels.emplace_back(&wc);
   }
   car.Raycastobj = Ref<Transform>(&Node(w, root.transform(), "Ray", {0, 0.9f, 2.3f}).transform());
   car.RaycastobjLeft = Ref<Transform>(&Node(w, root.transform(), "RayLeft", {-0.8f, 0.9f, 2.3f}, {0, -12, 0}).transform());
   car.RaycastobjRight = Ref<Transform>(&Node(w, root.transform(), "RayRight", {0.8f, 0.9f, 2.3f}, {0, 12, 0}).transform());
+  auto& spin = root.AddComponent<WheelSpin>();
+  spin.radius = models::kCarTyreRadius;
+  for (Transform* t : look.wheels) spin.wheels.emplace_back(t);
+  for (Transform* t : look.steered) spin.steered.emplace_back(t);
+  spin.steerFrom = car.FrontLeftWheel;
+  Shadow(root, models::kCarFootprint);
   if (police) {
-    Part(w, root.transform(), "Stripe", Mesh::Box({1.82f, 0.18f, 3.0f}), Color::Hex(0x1d3f8a), {0, 0.85f, 0});
-    GameObject& bar = Part(w, root.transform(), "LightBar", Mesh::Box({1.2f, 0.1f, 0.3f}), kTyre, {0, 1.75f, -0.2f});
     auto& lights = root.AddComponent<PoliceLights>();
-    auto& siren = Voice(bar, nullptr, true, false);
+    auto& siren = Voice(*look.lightBar, nullptr, true, false);
     siren.volume = 0.15f;
     siren.minDistance = 15;
     siren.maxDistance = 20;
     siren.dopplerLevel = 0;
     lights.policeAudioSource = Ref<AudioSource>(&siren);
     lights.policeAudioClips = {AudioClip::Synth("siren1"), AudioClip::Synth("siren2")};
-    for (int side = 0; side < 2; ++side) {
-      const bool red = side == 0;
-      GameObject& lamp = Part(w, bar.transform(), red ? "RedLight" : "BlueLight", Mesh::Box({0.5f, 0.14f, 0.28f}),
-                              red ? Color::Hex(0xff2020) : Color::Hex(0x2050ff), {red ? -0.33f : 0.33f, 0.1f, 0}, {},
-                              red ? Color::Hex(0xff1010) : Color::Hex(0x1030ff));
-      auto& pl = lamp.AddComponent<PointLight>();
+    for (GameObject* lamp : {look.redLamp, look.blueLamp}) {
+      const bool red = lamp == look.redLamp;
+      auto& pl = lamp->AddComponent<PointLight>();
       pl.color = red ? Color::red() : Color::blue();
       pl.range = 8;
       pl.intensity = 3;
-      lamp.SetActive(false);
-      (red ? lights.RedLights : lights.BlueLights).emplace_back(&lamp);
+      (red ? lights.RedLights : lights.BlueLights).emplace_back(lamp);
     }
   }
   return root;
@@ -349,11 +357,8 @@ GameObject& BuildTrain(World& w, Vector3 pos, float yawDeg, int wagons) {
   for (int i = 0; i <= wagons; ++i) {
     const bool engine = i == 0;
     GameObject& car = Node(w, root.transform(), engine ? "Engine" : "Wagon", {0, 0, static_cast<float>(i) * 13.0f});
-    Part(w, car.transform(), "Body", Mesh::Box({3.0f, engine ? 3.4f : 2.6f, 12.0f}),
-         engine ? Color::Hex(0xc0392b) : Color::Hex(0x5d6d7e), {0, engine ? 2.3f : 1.9f, 0});
-    Part(w, car.transform(), "Roof", Mesh::Box({3.1f, 0.2f, 12.2f}), Color::Hex(0x2c3e50), {0, engine ? 4.1f : 3.3f, 0});
-    for (float z : {-4.0f, 4.0f})
-      Part(w, car.transform(), "Bogie", Mesh::Box({2.6f, 0.6f, 2.4f}), kTyre, {0, 0.3f, z});
+    models::TrainCarLook(car, engine, i);
+    Shadow(car, {3.6f, 12.8f});
   }
   auto& box = root.AddComponent<BoxCollider>();
   box.setIsTrigger(true);
@@ -369,15 +374,13 @@ GameObject& BuildHelicopter(World& w, Vector3 pos) {
   BuildScope scope(w);
   GameObject& root = w.CreateGameObject("Helicopter");
   root.transform().setPosition(pos);
-  const Color olive = Color::Hex(0x3d4a2a);
-  Part(w, root.transform(), "Cabin", Mesh::Sphere(1.3f, 14, 10), olive, {0, 0, 0.4f});
-  Part(w, root.transform(), "Canopy", Mesh::Sphere(0.9f, 12, 8), kGlass, {0, 0.2f, 1.2f});
-  Part(w, root.transform(), "TailBoom", Mesh::Box({0.35f, 0.35f, 4.2f}), olive, {0, 0.3f, -2.6f});
-  Part(w, root.transform(), "Fin", Mesh::Box({0.1f, 1.0f, 0.6f}), olive, {0, 0.8f, -4.5f});
-  Part(w, root.transform(), "Mast", Mesh::Cylinder(0.12f, 0.5f), kChrome, {0, 1.4f, 0.3f});
-  Part(w, root.transform(), "Rotor", Mesh::Box({8.0f, 0.05f, 0.3f}), kTyre, {0, 1.65f, 0.3f});
-  Part(w, root.transform(), "Rotor2", Mesh::Box({0.3f, 0.05f, 8.0f}), kTyre, {0, 1.65f, 0.3f});
-  for (float x : {-0.8f, 0.8f}) Part(w, root.transform(), "Skid", Mesh::Box({0.1f, 0.1f, 2.6f}), kTyre, {x, -1.35f, 0.3f});
+  const models::HelicopterParts look = models::HelicopterLook(root, Color::Hex(0x3d4a2a));
+  auto& rotor = look.rotor->gameObject().AddComponent<Spinner>();
+  rotor.degreesPerSecond = 1100;
+  auto& tail = look.tailRotor->gameObject().AddComponent<Spinner>();
+  tail.axis = Vector3::right();
+  tail.degreesPerSecond = 2400;
+  Shadow(root, models::kHelicopterFootprint);
   root.AddComponent<HelicopterController>();
   return root;
 }
@@ -399,6 +402,7 @@ GameObject& BuildPlane(World& w, Vector3 triggerPos, Vector3 triggerSize, Bezier
   Part(w, plane.transform(), "Stripe", Mesh::Box({1.85f, 0.25f, 10.0f}), stripe, {0, 0.1f, 0});
   Part(w, plane.transform(), "Tail", Mesh::Box({4.5f, 0.15f, 1.4f}), white, {0, 0.3f, -5.0f});
   Part(w, plane.transform(), "Fin", Mesh::Box({0.15f, 2.0f, 1.6f}), stripe, {0, 1.3f, -5.0f});
+  Shadow(plane, {14.0f, 12.0f}).fadeHeight = 80;
   // Switched on by the trigger when the flight starts.
   auto& drone = Voice(plane, "engineHigh", true, true);
   drone.pitch = 0.6f;

@@ -14,6 +14,10 @@
 namespace kestrel {
 
 class BezierPath;
+class BlobShadow;
+
+// A soft ground shadow under `go`, `footprint` metres wide (x) and long (z).
+BlobShadow& Shadow(GameObject& go, Vector2 footprint);
 
 // A bike ready to ride: body, wheels, rider. `player` picks BikeControl (tag "Player") or
 // AIControl. The root sits on the ground at `pos`, heading `yawDeg`.

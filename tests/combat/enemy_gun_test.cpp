@@ -1,5 +1,7 @@
 // Enemy fire: the burst timer, per-frame damage, the clamp and the single crash, blocked rays.
 #include "combat/enemy_gun.h"
+#include "combat/impact_effects.h"
+#include "platform/render/particle_system.h"
 #include "combat_fixture.h"
 
 namespace kestrel::test {
@@ -62,6 +64,27 @@ TEST_F(EnemyGunTest, EachFrameOfHitCostsTheDamageAndZeroHealthCrashesOnce) {
   EXPECT_FLOAT_EQ(Health(), 0) << "clamped at 0";
   EXPECT_FALSE(gm->startGame);
   EXPECT_EQ(LogCount("You Totally Crashed"), 1);
+}
+
+TEST_F(EnemyGunTest, HitsThrowSparksOffTheBikeAFewTimesASecondNotEveryFrame) {
+  ImpactEffects* fx = nullptr;
+  {
+    BuildScope scope(world);
+    fx = &world.CreateGameObject("ImpactEffects").AddComponent<ImpactEffects>();
+  }
+  EnemyGun& gun = Enemy({20, 1, 30});
+  Frame();
+  gm->startGame = true;
+  Run(0.5);
+  gun.AutoShootTrue();
+  Run(0.9);
+  const int sparks = fx->sparks->particleCount();
+  EXPECT_GT(sparks, 0);
+  // A spark lives under half a second: four or five bursts of ten at most, where a burst every
+  // frame would fill the pool.
+  EXPECT_LE(sparks, 50);
+  for (const Particle& p : fx->sparks->particles()) EXPECT_LT(Vector3::Distance(p.position, bike->transform().position()), 6.0f);
+  EXPECT_LT(Health(), 1) << "the sparks come with the damage";
 }
 
 TEST_F(EnemyGunTest, ATargetShotDownStopsHittingThePlayer) {

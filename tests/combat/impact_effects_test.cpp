@@ -131,7 +131,9 @@ TEST_F(ImpactTest, AKilledCarBlowsUpBurnsDarkAndKeepsSmokingWhereItWasAfterItIsG
   EXPECT_GT(Count(effects->flash), 0);
   EXPECT_GT(Count(effects->fire), 0);
   EXPECT_GT(Count(effects->smoke), 0);
-  EXPECT_GT(Count(effects->chunks), 0);
+  EXPECT_TRUE(std::any_of(effects->chunks->particles().begin(), effects->chunks->particles().end(),
+                          [](const Particle& p) { return p.color.r > 0.5f; }))
+      << "pieces of the car's paint fly off with the dark debris";
   EXPECT_EQ(effects->wreckCount(), 1);
   const Color burnt = car.GetComponent<MeshRenderer>()->material->color;
   EXPECT_LT(burnt.r, 0.3f) << "the wreck is burnt dark";
