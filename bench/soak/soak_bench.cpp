@@ -4,9 +4,12 @@
 //
 // Each round goes through the driver as an outside tool would: the menu, level selection, the
 // game scene with the door open, a crash, the fail page and back home; it reads the log like
-// a tool that follows it. Memory is the heap in use (exact) and the resident size.
+// a tool that follows it. Every frame is drawn, as in a window (at 640x360 in an offscreen
+// context, so meshes, batches, textures and the driver's buffers come and go with each level);
+// --no-draw leaves the renderer out. Memory is the heap in use (exact; the software GL
+// driver's allocations included) and the resident size.
 //
-//   bench_soak [--seconds S] [--levels N] [--max-growth PERCENT]
+//   bench_soak [--seconds S] [--levels N] [--max-growth PERCENT] [--no-draw]
 //
 // Default 600 s ($KESTREL_BENCH_SECONDS overrides). Prints one JSON line per checkpoint and a
 // summary; with --max-growth the exit status is 1 when the heap grew more than that from the
@@ -19,12 +22,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "game_main.h"
+#include "platform/app/offscreen_context.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/driver/driver.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/render_system.h"
 #include "platform/store/saved_state.h"
 #include "scenes/save_warning_overlay.h"
 
@@ -78,6 +85,7 @@ class Session {
     }
     Ask({{"cmd", "log"}, {"since", logNext_}});
     logNext_ = LogSink::Count();
+    GlContext::Finish();  // the frames drawn are done with before memory is read
   }
 
  private:
@@ -92,18 +100,35 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("KESTREL_BENCH_SECONDS"); env && *env) seconds = std::atof(env);
   long levels = -1;
   double maxGrowth = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--seconds") seconds = std::atof(argv[i + 1]);
-    else if (a == "--levels") levels = std::atol(argv[i + 1]);
-    else if (a == "--max-growth") maxGrowth = std::atof(argv[i + 1]);
+  bool draw = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool valued = a == "--seconds" || a == "--levels" || a == "--max-growth";
+    if (valued && i + 1 >= argc) {
+      std::fprintf(stderr, "bench_soak: %s needs a value\n", a.c_str());
+      return 2;
+    }
+    if (a == "--seconds") seconds = std::atof(argv[++i]);
+    else if (a == "--levels") levels = std::atol(argv[++i]);
+    else if (a == "--max-growth") maxGrowth = std::atof(argv[++i]);
+    else if (a == "--no-draw") draw = false;
+    else if (a.rfind("--benchmark_", 0) != 0) {  // the benchmark runner's own options are let through
+      std::fprintf(stderr, "bench_soak: unknown option %s\n", a.c_str());
+      return 2;
+    }
   }
   LogSink::SetEcho(false);
+  OffscreenContext context;
+  if (draw && !context.Create(640, 360)) {
+    std::fprintf(stderr, "bench_soak: no offscreen GL context here (%s); run with --no-draw\n", context.error().c_str());
+    return 2;
+  }
   const std::string dir = std::filesystem::temp_directory_path().string() + "/kestrel-soak-" + std::to_string(getpid());
   SavedState::Open(dir + "/saved_state.db");
   SavedState::SetInt("levelUnlocked", 15);
   {
     World world;
+    if (draw) world.AddSystem(std::make_unique<RenderSystem>());
     RegisterScenes(world);
     BuildSaveWarning(world);
     Session session(world);
@@ -111,7 +136,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     // The first rounds fill caches (fonts, meshes, the allocator's pools); growth counts after.
-    const int warmUp = 30;
+    // Drawn, the software GL driver's caches (compiled shader variants and the like) take a
+    // couple of hundred levels to fill.
+    const int warmUp = draw ? 200 : 30;
     size_t heapAtWarm = 0, rssAtWarm = 0;
     double warmAt = 0;
     long played = 0;

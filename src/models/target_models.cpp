@@ -158,7 +158,7 @@ void TrainCarLook(GameObject& car, bool engine, int variant) {
     Part(car, "Bogie", Mesh::Box({2.4f, 0.5f, 2.6f}), kTyre, {0, 0.55f, bogie});
     for (float dz : {-0.75f, 0.75f})
       for (float x : {-1.3f, 1.3f})
-        Part(car, "Wheel", Mesh::Cylinder(0.45f, 0.14f, 8), 0x3a3a3a, {x, 0.45f, bogie + dz}, {0, 0, 90});
+        Part(car, "Wheel", Mesh::Cylinder(0.45f, 0.14f, 6), 0x3a3a3a, {x, 0.45f, bogie + dz}, {0, 0, 90});
   }
 }
 

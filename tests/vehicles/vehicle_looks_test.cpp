@@ -13,6 +13,7 @@
 #include "vehicles/blob_shadow_batch.h"
 #include "vehicles/moving_ai_car.h"
 #include "vehicles/police_lights.h"
+#include "vehicles/ride_height.h"
 #include "vehicles/wheel_spin.h"
 
 using namespace kestrel;
@@ -212,4 +213,35 @@ TEST(VehiclePrefabs, HelicopterRotorsTurnOnGameTime) {
   EXPECT_GT(Quaternion::Angle(t0, tail->localRotation()), 1);
   // The main rotor stays level: it turns about its own up axis only.
   EXPECT_NEAR(rotor->up().y, 1, 1e-4);
+}
+
+TEST(RideHeight, ACarsLookStandsOnTheGroundWhateverHeightItsBodyRidesAt) {
+  struct Case {
+    const char* what;
+    float startY;
+    bool hold;       // kinematic at startY, as before the level starts
+    bool wheelsOff;  // resting on its body box
+    float expectLookY;
+  };
+  const Case cases[] = {
+      {"held at its spawn height", 0.8f, true, false, 0},
+      {"riding its physics wheels", 0.3f, false, false, 0},
+      {"sunk onto its body box, wheels off", 0.3f, false, true, 0},
+      {"high in the air: the look stays on the body", 5.0f, true, false, 5.0f},
+  };
+  for (const Case& c : cases) {
+    World w;
+    {
+      BuildScope b(w);
+      GroundBox(w, {0, -1, 0}, {60, 2, 60});
+    }
+    GameObject& car = BuildCar(w, false, Color::Hex(0x2471a3), {0, c.startY, 0}, 0, nullptr);
+    if (c.hold) car.GetComponent<Rigidbody>()->setIsKinematic(true);
+    Advance(w, 0.5);
+    if (c.wheelsOff) car.GetComponent<MovingAICar>()->Setwheelstatus(false);
+    Advance(w, 2);
+    Transform* look = car.transform().Find("Look");
+    ASSERT_NE(look, nullptr);
+    EXPECT_NEAR(look->position().y, c.expectLookY, 0.06f) << c.what << " (body at " << car.transform().position().y << ")";
+  }
 }

@@ -44,7 +44,10 @@ uint32_t Bind(Mesh& mesh) {
       return 0;
     }
     size_t n = mesh.vertices.size();
-    std::vector<float> data(n * kFloatsPerVertex);
+    // One staging buffer for every upload: meshes rebuilt each frame (the merged moving
+    // parts, particles) then allocate nothing.
+    static std::vector<float> data;
+    data.resize(n * kFloatsPerVertex);
     for (size_t i = 0; i < n; ++i) {
       float* d = &data[i * kFloatsPerVertex];
       const Vector3& p = mesh.vertices[i];
@@ -218,39 +221,33 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec4 uColor;
-out vec3 vWorld;
+uniform vec4 uLampPos;
+uniform vec3 uLampColor;
+out vec3 vToLamp;
 out vec3 vNormal;
-out vec3 vBase;
+out vec3 vLight;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vBase = uColor.rgb * aColor.rgb;
+  // Straight lines stay straight, so the way to the lamp interpolates exactly.
+  vToLamp = uLampPos.xyz - w.xyz;
+  vNormal = normalize(uNormalMat * aNormal);
+  vLight = uColor.rgb * aColor.rgb * uLampColor;
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLampFragment = R"(
-in vec3 vWorld;
+in vec3 vToLamp;
 in vec3 vNormal;
-in vec3 vBase;
+in vec3 vLight;
 uniform vec4 uLampPos;
-uniform vec3 uLampColor;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
 out vec4 outColor;
 void main() {
-  vec3 d = uLampPos.xyz - vWorld;
-  float d2 = dot(d, d);
-  float inv = inversesqrt(max(d2, 1e-8));
-  float att = clamp(1.0 - d2 * inv / uLampPos.w, 0.0, 1.0);
-  float facing = max(dot(normalize(vNormal), d * inv), 0.0);
-  vec3 rgb = vBase * uLampColor * (att * att) * (0.35 + 0.65 * facing);
-  if (uFog.z > 0.5) {
-    float dist = length(vWorld - uCamPos);
-    rgb *= clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-  }
-  outColor = vec4(rgb, 0.0);
+  float d2 = max(dot(vToLamp, vToLamp), 1e-8);
+  float inv = inversesqrt(d2);
+  float att = clamp(1.0 - d2 * inv * uLampPos.w, 0.0, 1.0);
+  float facing = max(dot(vNormal, vToLamp) * inv, 0.0);
+  outColor = vec4(vLight * ((att * att) * (0.35 + 0.65 * facing)), 0.0);
 }
 )";
 
@@ -303,8 +300,6 @@ void LampUniforms::Find(const Shader& s) {
   color = s.Uniform("uColor");
   lampPos = s.Uniform("uLampPos");
   lampColor = s.Uniform("uLampColor");
-  camPos = s.Uniform("uCamPos");
-  fog = s.Uniform("uFog");
 }
 
 void LitUniforms::Find(const Shader& s) {

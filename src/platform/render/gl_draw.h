@@ -21,8 +21,10 @@ extern const char* kPlainVertex;
 extern const char* kPlainFragment;
 
 // One point light added onto surfaces the plain pass has drawn (additive, depth equal, in
-// the lamp's screen rectangle): a lamp then costs only the pixels it can reach, where in the
-// full shader every point light cost a loop step on every pixel of every draw it touched.
+// the screen rectangle of each draw's part within its reach): a lamp then costs only the
+// pixels it can reach, where in the full shader every point light cost a loop step on every
+// pixel of every draw it touched (and on those drawn over later). The colour comes fogged as
+// at the lamp.
 extern const char* kLampVertex;
 extern const char* kLampFragment;
 
@@ -38,7 +40,7 @@ struct LitUniforms {
 };
 
 struct LampUniforms {
-  int model, normalMat, viewProj, color, lampPos, lampColor, camPos, fog;
+  int model, normalMat, viewProj, color, lampPos, lampColor;  // lampPos.w: 1 / range
   void Find(const Shader& s);
 };
 

@@ -66,12 +66,59 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
 
 }  // namespace
 
+namespace {
+
+// The screen rectangle (pixels of the view) that box `b` covers, clipped to the view; false
+// when none. Corners behind the camera are replaced by where the box's edges cross the near
+// side, so a box around the camera still gives a tight rectangle.
+template <class View>
+bool ScreenRect(const View& view, const Bounds& b, int& x, int& y, int& w, int& h) {
+  if (b.max.x < b.min.x || b.max.y < b.min.y || b.max.z < b.min.z) return false;
+  constexpr float kNear = 1e-3f;
+  const float* m = view.vp.m;
+  struct Clip {
+    float x, y, w;
+  } c[8];
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 p{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+    c[i] = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+  }
+  float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+  bool any = false;
+  auto add = [&](const Clip& q) {
+    x0 = std::min(x0, q.x / q.w), x1 = std::max(x1, q.x / q.w), y0 = std::min(y0, q.y / q.w), y1 = std::max(y1, q.y / q.w);
+    any = true;
+  };
+  for (int i = 0; i < 8; ++i) {
+    if (c[i].w > kNear) add(c[i]);
+    for (int bit = 1; bit < 8; bit <<= 1) {  // the three edges from corner i to a higher corner
+      const int j = i | bit;
+      if (j == i || (c[i].w > kNear) == (c[j].w > kNear)) continue;
+      const float t = (kNear - c[i].w) / (c[j].w - c[i].w);
+      add({c[i].x + (c[j].x - c[i].x) * t, c[i].y + (c[j].y - c[i].y) * t, kNear});
+    }
+  }
+  if (!any) return false;
+  x0 = std::max(x0, -1.0f), y0 = std::max(y0, -1.0f), x1 = std::min(x1, 1.0f), y1 = std::min(y1, 1.0f);
+  if (x1 <= x0 || y1 <= y0) return false;
+  const float vw = static_cast<float>(view.width), vh = static_cast<float>(view.height);
+  x = static_cast<int>(std::floor((x0 * 0.5f + 0.5f) * vw));
+  y = static_cast<int>(std::floor((y0 * 0.5f + 0.5f) * vh));
+  w = static_cast<int>(std::ceil((x1 * 0.5f + 0.5f) * vw)) - x;
+  h = static_cast<int>(std::ceil((y1 * 0.5f + 0.5f) * vh)) - y;
+  return w > 0 && h > 0;
+}
+
+}  // namespace
+
 struct RenderSystem::Impl {
   struct Overlay {
     int id;
     bool owned;
     Ref<Object> owner;
-    OverlayFn draw;
+    // Shared, so a frame's snapshot of the overlays copies no closures.
+    std::shared_ptr<OverlayFn> draw;
   };
   // The full lit program and its plain variant; `u` is the uniforms of the one in use.
   struct LitProgram {
@@ -119,6 +166,10 @@ struct RenderSystem::Impl {
   int pViewProj = -1, pCamPos = -1, pFog = -1, pFogColor = -1;
   std::vector<Overlay> overlays;
   int nextOverlay = 1;
+  // Kept from frame to frame so that a frame allocates nothing once the scene has settled.
+  std::vector<Overlay> overlayRun;
+  std::vector<Camera*> cams;
+  std::vector<PointLight*> points;
   Stats stats;
 
   bool Ready() {
@@ -177,11 +228,12 @@ struct RenderSystem::Impl {
   struct DrawQueue {
     std::vector<Item> opaque, transparent;
   };
+  DrawQueue queue;
   // Viewport, clear, the frame's uniforms and the opaque state.
   View BeginCamera(World& world, Camera& cam, int width, int height);
   void PickLamps(World& world, const View& view);
   // What this camera sees, culled; small moving parts go into the dynamic batch.
-  DrawQueue CollectRenderers(World& world, const View& view, bool batching);
+  void CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q);
   void DrawOpaque(DrawQueue& q);
   // Each lamp added onto the plain opaque draws it reaches, inside its screen rectangle.
   void DrawLampPasses(const View& view);
@@ -264,7 +316,7 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
   const View view = BeginCamera(world, cam, width, height);
   PickLamps(world, view);
-  DrawQueue queue = CollectRenderers(world, view, batching);
+  CollectRenderers(world, view, batching, queue);
   DrawOpaque(queue);
   DrawLampPasses(view);
   DrawTransparent(queue);
@@ -335,7 +387,7 @@ RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& c
 
 void RenderSystem::Impl::PickLamps(World& world, const View& view) {
   // The nearest point lights to the camera.
-  std::vector<PointLight*> points;
+  points.clear();
   for (PointLight* p : ActiveList<PointLight>::items())
     if (&p->world() == &world && p->intensity > 0 && p->range > 0) {
       // A lamp whose reach lies outside the view lights nothing that shows.
@@ -354,8 +406,9 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
     lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
 }
 
-RenderSystem::Impl::DrawQueue RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching) {
-  DrawQueue q;
+void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q) {
+  q.opaque.clear();
+  q.transparent.clear();
   for (const StaticBatch& b : statics.batches()) {
     if (!batching) break;
     if (!view.Shown(b.layer) || view.CulledByDistance(b.layer, DistanceToBox(view.camPos, b.bounds))) continue;
@@ -379,7 +432,6 @@ RenderSystem::Impl::DrawQueue RenderSystem::Impl::CollectRenderers(World& world,
       q.opaque.push_back({r->mesh.get(), r, false, dist, wb});
     }
   }
-  return q;
 }
 
 void RenderSystem::Impl::DrawOpaque(DrawQueue& q) {
@@ -408,45 +460,31 @@ void RenderSystem::Impl::DrawLampPasses(const View& view) {
   glUseProgram(lampShader.program());
   current = nullptr;
   glUniformMatrix4fv(lu.viewProj, 1, GL_FALSE, view.vp.m);
-  glUniform3f(lu.camPos, view.camPos.x, view.camPos.y, view.camPos.z);
-  glUniform3f(lu.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
+  const bool fog = RenderSettings::fog;
+  const float fogStart = RenderSettings::fogStartDistance, fogEnd = RenderSettings::fogEndDistance;
   for (const Lamp& l : lamps) {
-    // The lamp's reach on screen: the box around its sphere, projected; the whole view when
-    // the box reaches behind the camera.
-    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
-    bool whole = false;
-    for (int i = 0; i < 8 && !whole; ++i) {
-      Vector3 c{l.pos.x + (i & 1 ? l.range : -l.range), l.pos.y + (i & 2 ? l.range : -l.range),
-                l.pos.z + (i & 4 ? l.range : -l.range)};
-      const float* m = view.vp.m;
-      float cx = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
-      float cy = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
-      float cw = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
-      if (cw <= 1e-3f) {
-        whole = true;
-        break;
-      }
-      x0 = std::min(x0, cx / cw), x1 = std::max(x1, cx / cw), y0 = std::min(y0, cy / cw), y1 = std::max(y1, cy / cw);
-    }
-    if (whole) x0 = y0 = -1, x1 = y1 = 1;
-    x0 = std::max(x0, -1.0f), y0 = std::max(y0, -1.0f), x1 = std::min(x1, 1.0f), y1 = std::min(y1, 1.0f);
-    if (x1 <= x0 || y1 <= y0) continue;
-    const int px0 = static_cast<int>(std::floor((x0 * 0.5f + 0.5f) * static_cast<float>(view.width)));
-    const int py0 = static_cast<int>(std::floor((y0 * 0.5f + 0.5f) * static_cast<float>(view.height)));
-    const int px1 = static_cast<int>(std::ceil((x1 * 0.5f + 0.5f) * static_cast<float>(view.width)));
-    const int py1 = static_cast<int>(std::ceil((y1 * 0.5f + 0.5f) * static_cast<float>(view.height)));
-    if (px1 <= px0 || py1 <= py0) continue;
-    glScissor(px0, py0, px1 - px0, py1 - py0);
-    glUniform4f(lu.lampPos, l.pos.x, l.pos.y, l.pos.z, l.range);
-    glUniform3f(lu.lampColor, l.color.r, l.color.g, l.color.b);
+    const Vector3 r{l.range, l.range, l.range};
+    const Bounds reach{l.pos - r, l.pos + r};
+    // Fog taken at the lamp: what it lights lies within its range, small beside the fog's.
+    float f = 1;
+    if (fog) f = std::clamp((fogEnd - Vector3::Distance(l.pos, view.camPos)) / std::max(fogEnd - fogStart, 1e-4f), 0.0f, 1.0f);
+    if (f <= 0) continue;
+    glUniform4f(lu.lampPos, l.pos.x, l.pos.y, l.pos.z, 1.0f / l.range);
+    glUniform3f(lu.lampColor, l.color.r * f, l.color.g * f, l.color.b * f);
     for (const LampTarget& t : lampTargets) {
       if (DistanceToBox(l.pos, t.bounds) >= l.range) continue;
+      // Only the part of the draw within the lamp's reach, on screen (the ground under a lamp
+      // is a small part of all the ground in view).
+      const Bounds part{Vector3::Max(reach.min, t.bounds.min), Vector3::Min(reach.max, t.bounds.max)};
+      int x, y, w, h;
+      if (!ScreenRect(view, part, x, y, w, h)) continue;
       const uint32_t count = gldraw::Bind(*t.mesh);
       if (count == 0) continue;
+      glScissor(x, y, w, h);
       glUniformMatrix4fv(lu.model, 1, GL_FALSE, t.model.m);
       float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
       if (!t.identityModel) NormalMatrix(t.model, nm);
@@ -591,10 +629,14 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   impl_->statics.Update(world, ActiveList<MeshRenderer>::items());
   impl_->stats.staticBatches = static_cast<int>(impl_->statics.batches().size());
 
-  std::vector<Camera*> cams;
+  // In depth order, those of equal depth as they came (an insertion sort: a handful of
+  // cameras, and no buffer to allocate as a stable sort would).
+  std::vector<Camera*>& cams = impl_->cams;
+  cams.clear();
   for (Camera* c : Camera::allCameras())
     if (&c->world() == &world) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   if (cams.empty()) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -627,18 +669,19 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // A copy: an overlay may add or remove overlays while drawing.
-  auto run = ov;
+  // A snapshot: an overlay may add or remove overlays while drawing.
+  impl_->overlayRun.assign(ov.begin(), ov.end());
   // Overlays build their own shaders and textures on first draw: the same driver caches.
   GlContext::DriverAllocations driverCache;
-  for (auto& o : run)
-    if (!o.owned || o.owner) o.draw(width, height);
+  for (const Impl::Overlay& o : impl_->overlayRun)
+    if (!o.owned || o.owner) (*o.draw)(width, height);
+  impl_->overlayRun.clear();
 }
 
 int RenderSystem::AddOverlay(Ref<Object> owner, OverlayFn draw) {
   int id = impl_->nextOverlay++;
   bool owned = owner.get() != nullptr;
-  impl_->overlays.push_back({id, owned, std::move(owner), std::move(draw)});
+  impl_->overlays.push_back({id, owned, std::move(owner), std::make_shared<OverlayFn>(std::move(draw))});
   return id;
 }
 

@@ -63,7 +63,8 @@ void AppendTransformed(Mesh& dst, const Mesh& src, const Matrix4x4& m, Color mc,
 }
 
 void StaticBatches::Update(const World& world, const std::vector<MeshRenderer*>& renderers) {
-  std::vector<MeshRenderer*> mine;
+  std::vector<MeshRenderer*>& mine = mine_;
+  mine.clear();
   uint64_t sig = 0xcbf29ce484222325ull;
   for (MeshRenderer* r : renderers) {
     if (&r->world() != &world || !Batchable(*r)) continue;

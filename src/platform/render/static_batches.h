@@ -42,6 +42,7 @@ class StaticBatches {
  private:
   uint64_t signature_ = 0;
   std::vector<StaticBatch> batches_;
+  std::vector<MeshRenderer*> mine_;  // kept between frames: the check allocates nothing
 };
 
 }  // namespace kestrel
