@@ -9,14 +9,19 @@
 // alternates rounds with a reference measured in the same run, 500 lit cubes as 500 draw
 // calls; each side keeps its best round, so load from other processes does not decide the
 // ratio. `Adaptive` plays the firefight with the window's adaptive view scale fed by the
-// measured frame times: run it with LP_NUM_THREADS=2 to see what a small machine gets.
+// measured frame times, on two software-GL threads (a small machine): in a child process of
+// this program unless LP_NUM_THREADS already says 2.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,24 +257,82 @@ void LevelBench(benchmark::State& state, LevelCase c, const std::string& name) {
   }
 }
 
+constexpr const char* kAdaptiveThreads = "2";
+
+// The adaptive case on two software-GL threads: the driver takes its thread count when the
+// process starts, so a run on more threads measures it in a child process of this program.
+// Returns the child's counters, or an empty object with `error` set.
+nlohmann::json AdaptiveInChild(std::string& error) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env.emplace_back(*e);
+  env.push_back(std::string("LP_NUM_THREADS=") + kAdaptiveThreads);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char filter[] = "--benchmark_filter=^Adaptive/", format[] = "--benchmark_format=json", self[] = "bench_render";
+  char* argv[] = {self, filter, format, nullptr};
+  int out[2];
+  if (pipe(out) != 0) {
+    error = "adaptive: no pipe";
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execve("/proc/self/exe", argv, envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "adaptive: the run on " + std::string(kAdaptiveThreads) + " GL threads failed";
+    return {};
+  }
+  const nlohmann::json report = nlohmann::json::parse(text, nullptr, false);
+  if (!report.is_object() || !report.contains("benchmarks") || report["benchmarks"].empty()) {
+    error = "adaptive: the run on " + std::string(kAdaptiveThreads) + " GL threads reported nothing";
+    return {};
+  }
+  const nlohmann::json& b = report["benchmarks"][0];
+  if (b.contains("error_message")) error = b["error_message"].get<std::string>();
+  return b;
+}
+
 // The adaptive case keeps its last round (its scale settles over the run; a best round would
 // pick the one that shrank most).
 void AdaptiveBench(benchmark::State& state) {
   for (auto _ : state) {
     std::string error;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (!threads || std::strcmp(threads, kAdaptiveThreads) != 0) {
+      const nlohmann::json child = AdaptiveInChild(error);
+      if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      for (const char* k : {"median_ms", "p95_ms", "cpu_ms", "fps", "missed_60_pct", "view_scale", "gl_threads"})
+        if (child.contains(k) && child[k].is_number()) state.counters[k] = child[k].get<double>();
+      continue;
+    }
     Figures f = MeasureLevel({1, Moment::Firefight, true}, ScreenshotFor("adaptive"), error);
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
     }
-    const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["median_ms"] = f.median;
     state.counters["p95_ms"] = f.p95;
     state.counters["cpu_ms"] = f.cpu;
     state.counters["fps"] = f.median > 0 ? 1e3 / f.median : 0;
     state.counters["missed_60_pct"] = f.missedShare * 100;
     state.counters["view_scale"] = f.scale;
-    state.counters["gl_threads"] = threads ? std::atoi(threads) : 0;
+    state.counters["gl_threads"] = std::atoi(threads);
   }
 }
 
