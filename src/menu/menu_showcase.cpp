@@ -1,6 +1,5 @@
 #include "menu/menu_showcase.h"
 
-#include "platform/core/time.h"
 #include "progress/hand_over.h"
 
 namespace kestrel {
@@ -16,14 +15,6 @@ void MenuShowcase::OnDisable() {
   if (GameObject* r = root.get()) r->SetActive(false);
 }
 
-void MenuShowcase::Update() {
-  if (GameObject* r = root.get()) {
-    Vector3 e = r->transform().localEulerAngles();
-    e.y += turnDegreesPerSecond * static_cast<float>(Time::deltaTime());
-    r->transform().setLocalEulerAngles(e);
-  }
-}
-
 int MenuShowcase::shown() const {
   const GameObject* r = root.get();
   if (!r || !r->activeInHierarchy()) return -1;
@@ -35,7 +26,6 @@ int MenuShowcase::shown() const {
 void MenuShowcase::Reflect(Reflector<MenuShowcase>& r) {
   r.Field("root", &MenuShowcase::root)
       .Field("models", &MenuShowcase::models)
-      .Field("turnDegreesPerSecond", &MenuShowcase::turnDegreesPerSecond)
       .Property("shown", [](MenuShowcase& s) { return s.shown(); });
 }
 

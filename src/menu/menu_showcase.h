@@ -1,6 +1,7 @@
 #pragma once
 // The main menu page's turntable: while the page shows, the bike the next level uses stands
-// on it (the bike shop's own display set belongs to the shop and stays hidden).
+// on it (the bike shop's own display set belongs to the shop and stays hidden). The set's
+// Turntable turns it.
 #include <vector>
 
 #include "platform/core/field_registry.h"
@@ -12,11 +13,9 @@ class MenuShowcase : public Component {
  public:
   Ref<GameObject> root;                 // on the turntable, shown with the page
   std::vector<Ref<GameObject>> models;  // one per bike, in shop order
-  float turnDegreesPerSecond = 12;
 
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
 
   // The bike shown now, -1 for none.
   int shown() const;

@@ -1,11 +1,14 @@
 #include "scenes/menu_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
 
 #include "audio/audio_clip_manager.h"
 #include "models/display_models.h"
+#include "models/model_parts.h"
+#include "models/stage_models.h"
 #include "menu/exit_pop_up.h"
 #include "menu/level_selection.h"
 #include "menu/loading_animation.h"
@@ -13,12 +16,15 @@
 #include "menu/menu_camera.h"
 #include "menu/level_strip.h"
 #include "menu/menu_icons.h"
+#include "menu/key_light.h"
 #include "menu/menu_showcase.h"
 #include "menu/page_handler.h"
 #include "menu/ping_pong.h"
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
 #include "menu/settings_hct.h"
+#include "menu/stage_framing.h"
+#include "menu/turntable.h"
 #include "social/fb_like_handler.h"
 #include "social/fb_share_handler.h"
 #include "social/instagram_follow_handler.h"
@@ -35,7 +41,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/point_light.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -74,38 +79,12 @@ float LevelButtonX(int index) {
 }
 
 // ---- 3D display ----
-void AddRenderer(GameObject& go, std::shared_ptr<Mesh> mesh, Color c, bool isStatic = true) {
-  auto& r = go.AddComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = Material::Create(c);
-  r.isStatic = isStatic;
-}
-
-GameObject& Prop(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, Color c, Vector3 pos,
-                 Vector3 euler = {}) {
-  GameObject& go = CreateGameObject(name, parent);
-  go.transform().setLocalPosition(pos);
-  go.transform().setLocalEulerAngles(euler);
-  AddRenderer(go, std::move(mesh), c);
-  return go;
-}
-
-// A floor, a turntable and a ring of low buildings around a stage.
-void BuildStage(const std::string& name, Vector3 at, Color floorColor) {
-  GameObject& stage = CreateGameObject(name);
-  stage.transform().setPosition(at);
-  Transform* t = &stage.transform();
-  Prop("Floor", t, Mesh::Plane(80), floorColor, {0, 0, 0});
-  Prop("Turntable", t, Mesh::Cylinder(2.6f, 0.12f, 32), Color::Hex(0x39414d), {0, 0.06f, 0});
-  Prop("TurntableRim", t, Mesh::Cylinder(2.75f, 0.08f, 32), kAccent, {0, 0.04f, 0});
-  const Color blocks[] = {Color::Hex(0x4b5a6b), Color::Hex(0x5d6b7a), Color::Hex(0x3e4a58), Color::Hex(0x6a5a4a)};
-  for (int i = 0; i < 14; ++i) {
-    float a = static_cast<float>(i) * 360.0f / 14.0f;
-    float h = 3.0f + static_cast<float>((i * 7) % 5) * 1.6f;
-    Vector3 dir = Quaternion::Euler({0, a, 0}) * Vector3{0, 0, 1};
-    Prop("Block", t, Mesh::Box({4.5f, h, 4.5f}), blocks[i % 4], dir * 22.0f + Vector3{0, h * 0.5f, 0}, {0, a, 0});
-  }
-}
+// The turntable's top stands this high over the workshop floor, this wide.
+constexpr float kTurntableHeight = 0.2f, kTurntableRadius = 1.7f;
+// The gun plinth's top, and the gun's centre above the floor.
+constexpr float kPlinthHeight = 0.95f, kGunHeight = 1.28f;
+// Every gun shows as large as fits this long (x) and tall (y), side on.
+constexpr Vector2 kGunBox{0.9f, 0.36f};
 
 Camera& MakeCamera(GameObject& go, Color sky) {
   auto& cam = go.AddComponent<Camera>();
@@ -114,6 +93,18 @@ Camera& MakeCamera(GameObject& go, Color sky) {
   return cam;
 }
 
+// Where the shown model may sit on each page, as margins from the screen's edges in canvas
+// units: clear of the page's title, buttons and panels (menu_widgets / shop_page lay them out).
+std::vector<StageSpot> PageSpots() {
+  std::vector<StageSpot> spots(5);
+  // Main page: left of the button column, under the title, over the service buttons.
+  spots[static_cast<size_t>(PageHandler::pageTypeEnum::menu)] = {40, 390, 135, 205};
+  // The shops: between the browse arrows, under the item's name, over the price and buy button.
+  const StageSpot shop{460, 150, 245, 135};
+  spots[static_cast<size_t>(PageHandler::pageTypeEnum::upgrade)] = shop;
+  spots[static_cast<size_t>(PageHandler::pageTypeEnum::upgradeGuns)] = shop;
+  return spots;
+}
 
 // The two display sets with their models and the cameras that look at them.
 struct MenuDisplay {
@@ -123,6 +114,8 @@ struct MenuDisplay {
   std::vector<Ref<GameObject>> bikeModels, gunModels;
   GameObject* showcase = nullptr;
   std::vector<Ref<GameObject>> showcaseModels;
+  // What the framing keeps in view: the model inside each slot above.
+  std::vector<Ref<GameObject>> bikeSubjects, gunSubjects;
   Camera* mainCam = nullptr;
   Camera* gunCam = nullptr;
   GameObject* gunCamGo = nullptr;
@@ -131,103 +124,143 @@ struct MenuDisplay {
 
 void BuildLightAndSound() {
   RenderSettings::Reset();
+  // Indoors: a cool fill, and the far walls of the workshop sinking into its shadows.
+  RenderSettings::ambientLight = Color(0.36f, 0.38f, 0.45f);
   RenderSettings::fog = true;
-  RenderSettings::fogColor = Color::Hex(0x9cb8d6);
-  RenderSettings::fogStartDistance = 18;
-  RenderSettings::fogEndDistance = 60;
+  RenderSettings::fogColor = Color::Hex(0x1c2027);
+  RenderSettings::fogStartDistance = 9;
+  RenderSettings::fogEndDistance = 40;
   GameObject& sun = CreateGameObject("Directional Light");
-  sun.transform().setEulerAngles({50, -30, 0});
-  sun.AddComponent<Light>();
+  auto& key = sun.AddComponent<Light>();
+  key.color = Color::Hex(0xfff0d8);
+  key.intensity = 0.95f;
+  sun.AddComponent<KeyLight>();
 
   GameObject& sound = CreateGameObject("AudioClipManager");
   auto& clips = sound.AddComponent<AudioClipManager>();
   clips.Sounds = {AudioClip::Synth("music"), AudioClip::Synth("click")};
 }
 
+// Moves a model so the middle of its outline sits on its slot's origin (the set's turning
+// axis; `height` centres it up and down too), and returns it as the framing's subject.
+Ref<GameObject> Centre(GameObject& model, bool height) {
+  const Vector3 c = models::BoundsInParent(model).center();
+  model.transform().setLocalPosition(model.transform().localPosition() - Vector3{c.x, height ? c.y : 0, c.z});
+  return Ref<GameObject>(&model);
+}
+
 MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) {
   MenuDisplay d;
-  BuildStage("BikeStage", kBikeStage, Color::Hex(0x7d8a96));
-  BuildStage("GunStage", kGunStage, Color::Hex(0x6f7c70));
-  // Two parked bikes and a few crates make the stage a garage on every page; they stand well
-  // back from the turntable so the bike on it is the one in front.
-  for (auto [index, pos, yaw] : {std::tuple{3, Vector3{-8.5f, 0, 9.0f}, 35.0f}, std::tuple{8, Vector3{9.0f, 0, 8.5f}, -40.0f}}) {
-    GameObject& parked = BuildBikeModel(bikes.items[static_cast<size_t>(index)], nullptr);
+  GameObject& garage = CreateGameObject("BikeStage");
+  garage.transform().setPosition(kBikeStage);
+  models::GarageLook(garage);
+  d.lights = &models::TurntableBaseLook(garage, kTurntableRadius, kTurntableHeight);
+  // Two parked bikes by the walls make it somebody's workshop; they stand well outside the
+  // orbit so the bike on the turntable is the one in front, and dark ones, so the page titles
+  // that pass over them stay readable.
+  for (auto [index, pos, yaw] : {std::tuple{6, Vector3{-5.6f, 0, 7.3f}, 75.0f}, std::tuple{9, Vector3{7.2f, 0, -6.2f}, -35.0f}}) {
+    GameObject& parked = BuildBikeModel(bikes.items[static_cast<size_t>(index)], &garage.transform());
     parked.setName("ParkedBike");
-    parked.transform().setPosition(kBikeStage + pos);
-    parked.transform().setEulerAngles({0, yaw, 0});
+    parked.transform().setLocalPosition(pos);
+    parked.transform().setLocalEulerAngles({0, yaw, 0});
+    models::MakeStatic(parked);
   }
-  for (auto [pos, size, c] : {std::tuple{Vector3{-6.5f, 0, 5.5f}, Vector3{2.4f, 2.4f, 5.8f}, Color::Hex(0xb0463c)},
-                              std::tuple{Vector3{6.8f, 0, 5.0f}, Vector3{2.4f, 2.4f, 5.8f}, Color::Hex(0x3c7ab0)},
-                              std::tuple{Vector3{6.8f, 2.4f, 5.0f}, Vector3{2.4f, 2.4f, 5.8f}, Color::Hex(0xd6a23a)},
-                              std::tuple{Vector3{-3.0f, 0, 7.5f}, Vector3{1.2f, 1.2f, 1.2f}, Color::Hex(0x8a6a44)}})
-    Prop("Crate", nullptr, Mesh::Box(size), c, kBikeStage + pos + Vector3{0, size.y * 0.5f, 0});
 
-  GameObject& bikeSet = CreateGameObject("BikesUpgrade_Set");
+  // The bike shop's set and the main page's showcase share the turntable; one shows at a time.
+  auto turningSet = [](const char* name) -> GameObject& {
+    GameObject& set = CreateGameObject(name);
+    set.transform().setPosition(kBikeStage + Vector3{0, kTurntableHeight, 0});
+    set.AddComponent<Turntable>().degreesPerSecond = 14;
+    models::TurntableTopLook(set, kTurntableRadius);
+    return set;
+  };
+  GameObject& bikeSet = turningSet("BikesUpgrade_Set");
   d.bikeSet = &bikeSet;
-  bikeSet.transform().setPosition(kBikeStage + Vector3{0, 0.12f, 0});
   for (const ShopItem& b : bikes.items) {
-    GameObject& m = BuildBikeModel(b, &bikeSet.transform());
-    m.transform().setLocalEulerAngles({0, 60, 0});
-    m.SetActive(d.bikeModels.empty());
-    d.bikeModels.emplace_back(&m);
-  }
-  GameObject& lights = CreateGameObject("DisplayLights", &bikeSet.transform());
-  d.lights = &lights;
-  for (float x : {-1.8f, 1.8f}) {
-    GameObject& lamp = CreateGameObject("Lamp", &lights.transform());
-    lamp.transform().setLocalPosition({x, 2.2f, -1.4f});
-    auto& l = lamp.AddComponent<PointLight>();
-    l.color = Color::Hex(0xfff1c9);
-    l.range = 5;
-    l.intensity = 0.8f;
+    GameObject& slot = CreateGameObject(b.name, &bikeSet.transform());
+    slot.transform().setLocalEulerAngles({0, 60, 0});
+    d.bikeSubjects.push_back(Centre(BuildBikeModel(b, &slot.transform()), false));
+    slot.SetActive(d.bikeModels.empty());
+    d.bikeModels.emplace_back(&slot);
   }
 
   // The main page's turntable shows the bike the next level uses.
-  GameObject& showcase = CreateGameObject("MenuShowcase_Set");
+  GameObject& showcase = turningSet("MenuShowcase_Set");
   d.showcase = &showcase;
-  showcase.transform().setPosition(kBikeStage + Vector3{0, 0.12f, 0});
   for (const ShopItem& b : bikes.items) {
-    GameObject& m = BuildBikeModel(b, &showcase.transform());
-    m.transform().setLocalEulerAngles({0, 60, 0});
-    d.showcaseModels.emplace_back(&m);
+    GameObject& slot = CreateGameObject(b.name, &showcase.transform());
+    slot.transform().setLocalEulerAngles({0, 60, 0});
+    d.bikeSubjects.push_back(Centre(BuildBikeModel(b, &slot.transform()), false));
+    d.showcaseModels.emplace_back(&slot);
   }
   showcase.SetActive(false);
 
+  // The gun shop: an armoury corner, the gun over a plinth swinging to show both sides.
+  GameObject& armoury = CreateGameObject("GunStage");
+  armoury.transform().setPosition(kGunStage);
+  models::ArmouryLook(armoury);
+  models::GunPlinthLook(armoury, kPlinthHeight, 0);
   GameObject& gunSet = CreateGameObject("GunsUpgrade_Set");
   d.gunSet = &gunSet;
-  gunSet.transform().setPosition(kGunStage + Vector3{0, 1.2f, 0});
+  gunSet.transform().setPosition(kGunStage + Vector3{0, kGunHeight, 0});
+  auto& swing = gunSet.AddComponent<Turntable>();
+  swing.degreesPerSecond = 24;
+  swing.swingDegrees = 32;
   for (const ShopItem& g : guns.items) {
-    GameObject& m = BuildGunModel(g, &gunSet.transform());
-    m.transform().setLocalEulerAngles({0, 90, 0});
-    m.SetActive(d.gunModels.empty());
-    d.gunModels.emplace_back(&m);
+    GameObject& slot = CreateGameObject(g.name, &gunSet.transform());
+    GameObject& model = BuildGunModel(g, &slot.transform());
+    // Side on, muzzle to the right as the gun camera looks.
+    model.transform().setLocalEulerAngles({0, 90, 0});
+    // Every gun scaled to fill one box, so a pistol and a minigun fill the display alike and
+    // the armoury behind stays put as the player browses.
+    const Vector3 size = models::BoundsInParent(model).extents() * 2.0f;
+    const float fit = std::min(kGunBox.x / std::max(size.x, 1e-3f), kGunBox.y / std::max(size.y, 1e-3f));
+    model.transform().setLocalScale(Vector3::one() * fit);
+    d.gunSubjects.push_back(Centre(model, true));
+    // A post from the plinth up to the gun's underside, turning with it.
+    const float under = models::BoundsInParent(model).min.y;
+    const float post = std::max(0.05f, under + kGunHeight - kPlinthHeight);
+    models::Part(slot, "Post", Mesh::Cylinder(0.028f, post, 8), 0x9aa0a8, {0, under - post * 0.5f, 0});
+    models::Part(slot, "Cradle", Mesh::Box({0.16f, 0.03f, 0.07f}), 0x30343a, {0, under - 0.015f, 0});
+    slot.SetActive(d.gunModels.empty());
+    d.gunModels.emplace_back(&slot);
   }
-  Prop("GunStand", &gunSet.transform(), Mesh::Cylinder(0.05f, 1.1f, 8), Color::Hex(0x30343a), {0, -0.62f, 0});
   return d;
 }
 
-void BuildCameras(MenuDisplay& d) {
+void BuildCameras(MenuDisplay& d, Ref<Canvas> canvas) {
   GameObject& target = CreateGameObject("CameraTarget");
-  target.transform().setPosition(kBikeStage + Vector3{0, 0.7f, 0});
+  target.transform().setPosition(kBikeStage + Vector3{0, kTurntableHeight + 0.6f, 0});
   GameObject& rig = CreateGameObject("CameraRig");
   rig.transform().setPosition(target.transform().position());
   GameObject& mainCamGo = CreateGameObject("Main Camera", &rig.transform());
   mainCamGo.setTag("MainCamera");
-  mainCamGo.transform().setLocalPosition({0, 1.6f, -5.2f});
+  mainCamGo.transform().setLocalPosition({0, 1.5f, -5.4f});
   mainCamGo.transform().LookAt(target.transform().position());
-  d.mainCam = &MakeCamera(mainCamGo, Color::Hex(0x9cb8d6));
+  d.mainCam = &MakeCamera(mainCamGo, Color::Hex(0x1c2027));
   auto& orbit = mainCamGo.AddComponent<MenuCamera>();
   d.orbit = &orbit;
   orbit.target = &target;
   orbit._tempRig = &rig;
   orbit._rotateAround = true;
-  orbit.startCameraDis = 5.2f;
+  orbit.startCameraDis = 5.4f;
+  auto& framing = mainCamGo.AddComponent<StageFraming>();
+  framing.subjects = d.bikeSubjects;
+  framing.spots = PageSpots();
+  framing.canvas = canvas;
 
+  // No point lights on either display: each would be shaded on every pixel of the merged
+  // room behind the model, which quadruples the menu's frame on software GL. The key light
+  // and the glowing trims do the work.
   GameObject& gunCamGo = CreateGameObject("GunUpgradeCam");
-  gunCamGo.transform().setPosition(kGunStage + Vector3{0, 1.4f, -1.5f});
-  gunCamGo.transform().LookAt(kGunStage + Vector3{0, 1.2f, 0});
-  d.gunCam = &MakeCamera(gunCamGo, Color::Hex(0x8fa6a0));
+  gunCamGo.transform().setPosition(kGunStage + Vector3{0, kGunHeight + 0.35f, -2.6f});
+  gunCamGo.transform().LookAt(kGunStage + Vector3{0, kGunHeight, 0});
+  d.gunCam = &MakeCamera(gunCamGo, Color::Hex(0x15191b));
   d.gunCamGo = &gunCamGo;
+  auto& gunFraming = gunCamGo.AddComponent<StageFraming>();
+  gunFraming.subjects = d.gunSubjects;
+  gunFraming.spots = PageSpots();
+  gunFraming.canvas = canvas;
 }
 
 // One channel button at a time, bottom right, under the page buttons; rewards from services.json.
@@ -455,12 +488,12 @@ void BuildMenuScene(World& world) {
 
   BuildLightAndSound();
   MenuDisplay display = BuildDisplaySets(bikes, guns);
-  BuildCameras(display);
 
   GameObject& canvasGo = CreateGameObject("Canvas");
   canvasGo.AddComponent<RectTransform>();
-  canvasGo.AddComponent<Canvas>();
+  Ref<Canvas> screenCanvas(&canvasGo.AddComponent<Canvas>());
   Transform* canvas = &canvasGo.transform();
+  BuildCameras(display, screenCanvas);
 
   GameObject& handlerGo = CreateGameObject("PageHandler");
   auto& handler = handlerGo.AddComponent<PageHandler>();

@@ -1,7 +1,9 @@
 // What the menu shows as a player meets it: the bike the next level uses on the main page's
-// turntable, every page but the gun shop in front of the main stage, level selection dragged
-// or paged through all fifteen levels, and the shops telling owned, picked and unaffordable
-// items apart.
+// turntable, every page but the gun shop in front of the main stage, the model on show lit
+// from the viewer's side and framed clear of the page's controls at any window size, level
+// selection dragged or paged through all fifteen levels, and the shops telling owned, picked
+// and unaffordable items apart.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,11 @@
 #include "menu/upgrade.h"
 #include "menu/upgrade_guns.h"
 #include "menu_fixture.h"
+#include "models/stage_models.h"
+#include "platform/core/screen.h"
 #include "platform/input/input_feed.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
@@ -39,6 +45,24 @@ class MenuStage : public MenuFixture {
     }
     InputFeed::Touch(5, TouchPhase::Ended, from.x + dx, from.y);
     Step();
+  }
+  // Where every mesh under `model` lands on screen through `cam`.
+  static ScreenBox OnScreen(const GameObject& model, const Camera& cam) {
+    ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f, true};
+    models::ForEachMeshCorner(model, [&](Vector3 corner) {
+      const Vector3 s = cam.WorldToScreenPoint(corner);
+      if (s.z <= 0) box.valid = false;
+      box = {std::min(box.left, s.x), std::min(box.bottom, s.y), std::max(box.right, s.x), std::max(box.top, s.y), box.valid};
+    });
+    return box;
+  }
+  // The model shown now on a display set: its active slot's model (not the gun's post).
+  GameObject* Shown(const char* set) {
+    const Transform& t = Obj(set).transform();
+    for (int i = 0; i < t.childCount(); ++i)
+      if (GameObject& slot = t.GetChild(i)->gameObject(); slot.activeSelf() && slot.transform().childCount() > 0)
+        return &slot.transform().GetChild(0)->gameObject();
+    return nullptr;
   }
 };
 
@@ -72,6 +96,67 @@ TEST_F(MenuStage, OnlyTheGunShopLooksAtTheGunStage) {
     EXPECT_TRUE(pages().mainCam->enabled());
     EXPECT_FALSE(pages().gunUpgradeCam->enabled());
   }
+}
+
+TEST_F(MenuStage, TheModelOnShowIsLitFromTheViewersSideAndClearOfThePageAtAnyWindowSize) {
+  struct Page {
+    const char* name;
+    void (PageHandler::*open)();
+    const char* set;
+    bool gunCamera;
+  };
+  const Page pagesShown[] = {{"MenuPage", &PageHandler::Open_Menu, "/MenuShowcase_Set", false},
+                             {"UpgradePage", &PageHandler::Open_Upgrade, "/BikesUpgrade_Set", false},
+                             {"UpgradeGunsPage", &PageHandler::Open_UpgradeGuns, "/GunsUpgrade_Set", true}};
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{1280, 720}, Size{1600, 900}, Size{1024, 768}, Size{2200, 900}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    Screen::SetSize(size.w, size.h);
+    SetUp();
+    OpenMenu();
+    for (const Page& page : pagesShown) {
+      SCOPED_TRACE(page.name);
+      (pages().*page.open)();
+      // Every bike or gun, each seen at a few points of its turn.
+      for (int item = 0; item < 10; item += 3) {
+        SCOPED_TRACE(item);
+        if (item > 0 && page.open == &PageHandler::Open_Upgrade) {
+          for (int i = 0; i < 3; ++i) Upgrade::instance->NextClick();
+        } else if (item > 0 && page.open == &PageHandler::Open_UpgradeGuns) {
+          for (int i = 0; i < 3; ++i) UpgradeGuns::instance->NextClick();
+        } else if (item > 0) {
+          break;
+        }
+        for (int moment = 0; moment < 4; ++moment) {
+          Seconds(1.7);
+          const Camera& cam = page.gunCamera ? *pages().gunUpgradeCam.get() : *pages().mainCam.get();
+          ASSERT_TRUE(cam.enabled());
+          GameObject* model = Shown(page.set);
+          ASSERT_NE(model, nullptr);
+          const ScreenBox shown = OnScreen(*model, cam);
+          const ScreenBox screen{0, 0, static_cast<float>(size.w), static_cast<float>(size.h), true};
+          ASSERT_TRUE(shown.Inside(screen)) << shown.str();
+          // Large enough to look at: a third of the screen across or a fifth of it high.
+          EXPECT_TRUE(shown.right - shown.left > size.w / 3.0f || shown.top - shown.bottom > size.h / 5.0f) << shown.str();
+          for (const Button* b : Obj(std::string("/Canvas/") + page.name).GetComponentsInChildren<Button>())
+            EXPECT_FALSE(shown.Overlaps(BoxOf(b->gameObject()))) << b->gameObject().name() << " " << BoxOf(b->gameObject()).str()
+                                                                 << " under " << shown.str();
+          for (const Text* t : Obj(std::string("/Canvas/") + page.name).GetComponentsInChildren<Text>())
+            EXPECT_FALSE(shown.Overlaps(BoxOf(t->gameObject()))) << t->gameObject().name() << " " << BoxOf(t->gameObject()).str()
+                                                                 << " under " << shown.str();
+          // The key light falls from behind and above the viewer onto the side in view.
+          const Light* key = world->FindObjectOfType<Light>();
+          ASSERT_NE(key, nullptr);
+          const Vector3 toLight = -key->transform().forward();
+          EXPECT_GT(Vector3::Dot(toLight, -cam.transform().forward()), 0.3f);
+          EXPECT_GT(toLight.y, 0.3f);
+        }
+      }
+    }
+  }
+  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
 }
 
 TEST_F(MenuStage, LevelSelectionDragsAndPagesThroughAllFifteen) {

@@ -1,8 +1,11 @@
 // Timings of the UI motion helpers.
+#include <algorithm>
+
 #include "menu/loading_animation.h"
 #include "menu/ping_pong.h"
 #include "menu/random_buttons_tween.h"
 #include "menu/scale_me.h"
+#include "menu/turntable.h"
 #include "menu_fixture.h"
 #include "platform/core/time.h"
 #include "platform/ui/image.h"
@@ -92,6 +95,31 @@ TEST_F(Motion, LoadingTextCyclesOnceASecondWhileThePictureSpins) {
   Seconds(0.1);
   float turned = Mathf::DeltaAngle(z0, anim.rotator->transform().eulerAngles().z);
   EXPECT_NEAR(turned, -50, 1);
+}
+
+TEST_F(Motion, TurntableTurnsRoundOrSwingsToAndFroAboutItsStartingHeading) {
+  struct Case {
+    float rate, swing;
+    float lowest, highest;  // headings reached over one period, from the start of 30 degrees
+  };
+  for (Case c : {Case{14, 0, 30, 390}, Case{24, 32, -2, 62}}) {
+    SCOPED_TRACE(c.swing);
+    GameObject& go = Make("Set");
+    go.transform().setLocalEulerAngles({0, 30, 0});
+    auto& t = go.AddComponent<Turntable>();
+    t.degreesPerSecond = c.rate;
+    t.swingDegrees = c.swing;
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < static_cast<int>(360 / c.rate * 60); ++i) {
+      Step();
+      const float heading = 30 + t.angle();
+      EXPECT_NEAR(Mathf::DeltaAngle(go.transform().eulerAngles().y, heading), 0, 0.01f);
+      low = std::min(low, heading);
+      high = std::max(high, heading);
+    }
+    EXPECT_NEAR(low, c.lowest, 1.0f);
+    EXPECT_NEAR(high, c.highest, 1.0f);
+  }
 }
 
 }  // namespace

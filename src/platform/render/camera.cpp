@@ -28,7 +28,11 @@ int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Matrix4x4 Camera::projectionMatrix() const {
-  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  Matrix4x4 p = Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  // Clip w is view z, so this adds 2 * shift to normalised device x and y.
+  p.at(0, 2) += 2.0f * lensShift.x;
+  p.at(1, 2) += 2.0f * lensShift.y;
+  return p;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
@@ -49,7 +53,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
   float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-  Vector3 dirView{(viewport.x * 2.0f - 1.0f) * t * aspect(), (viewport.y * 2.0f - 1.0f) * t, 1.0f};
+  Vector3 dirView{((viewport.x - lensShift.x) * 2.0f - 1.0f) * t * aspect(), ((viewport.y - lensShift.y) * 2.0f - 1.0f) * t,
+                  1.0f};
   Quaternion rot = transform().rotation();
   Vector3 dir = (rot * dirView).normalized();
   // From the near plane, as picking rays usually start.
@@ -64,8 +69,8 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-  float vx = screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f;
-  float vy = screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f;
+  float vx = (screen.x / static_cast<float>(pixelWidth()) - lensShift.x) * 2.0f - 1.0f;
+  float vy = (screen.y / static_cast<float>(pixelHeight()) - lensShift.y) * 2.0f - 1.0f;
   Vector3 view{vx * t * aspect() * screen.z, vy * t * screen.z, screen.z};
   return transform().position() + transform().rotation() * view;
 }
@@ -75,7 +80,8 @@ void Camera::Reflect(Reflector<Camera>& r) {
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor)
-      .Field("depth", &Camera::depth);
+      .Field("depth", &Camera::depth)
+      .Field("lensShift", &Camera::lensShift);
 }
 
 }  // namespace kestrel

@@ -26,6 +26,10 @@ class Camera : public Component {
   Color backgroundColor = Color::Hex(0x8fb8de);
   // Cameras draw in increasing depth; later ones draw over earlier ones.
   float depth = 0;
+  // Moves the picture across the screen without turning the camera, in viewport fractions
+  // (x 0.1: what the camera looks at shows a tenth of the screen right of the centre). Frames
+  // a subject beside a menu's panels with no skew.
+  Vector2 lensShift;
 
   void OnEnable() override;
   void OnDisable() override;

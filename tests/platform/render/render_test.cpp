@@ -246,17 +246,27 @@ TEST(CameraMaths, RaysAndScreenPoints) {
   Ray vp = cam.ViewportPointToRay(Vector2{0.5f, 0.5f});
   EXPECT_NEAR(Vector3::Distance(vp.direction, centre.direction), 0.0f, 1e-5f);
 
-  // Points in front project to the screen and their ray passes back through them.
-  for (Vector3 p : {Vector3{3, 2, 10}, Vector3{8, 0, 4}, Vector3{0, 5, 12}}) {
-    Vector3 world = go.transform().TransformPoint(p - Vector3{3, 2, -5});
-    Vector3 s = cam.WorldToScreenPoint(world);
-    ASSERT_GT(s.z, 0);
-    Ray r = cam.ScreenPointToRay(s);
-    Vector3 toPoint = world - r.origin;
-    Vector3 offRay = toPoint - r.direction * Vector3::Dot(toPoint, r.direction);
-    EXPECT_LT(offRay.magnitude(), 1e-3f * toPoint.magnitude());
-    EXPECT_LT(Vector3::Distance(cam.ScreenToWorldPoint(s), world), 1e-3f * toPoint.magnitude());
+  // Points in front project to the screen and their ray passes back through them, also with
+  // the picture shifted off centre.
+  for (Vector2 shift : {Vector2{0, 0}, Vector2{0.2f, -0.15f}}) {
+    SCOPED_TRACE(shift.x);
+    cam.lensShift = shift;
+    for (Vector3 p : {Vector3{3, 2, 10}, Vector3{8, 0, 4}, Vector3{0, 5, 12}}) {
+      Vector3 world = go.transform().TransformPoint(p - Vector3{3, 2, -5});
+      Vector3 s = cam.WorldToScreenPoint(world);
+      ASSERT_GT(s.z, 0);
+      Ray r = cam.ScreenPointToRay(s);
+      Vector3 toPoint = world - r.origin;
+      Vector3 offRay = toPoint - r.direction * Vector3::Dot(toPoint, r.direction);
+      EXPECT_LT(offRay.magnitude(), 1e-3f * toPoint.magnitude());
+      EXPECT_LT(Vector3::Distance(cam.ScreenToWorldPoint(s), world), 1e-3f * toPoint.magnitude());
+    }
+    // What the camera looks at lands at the centre moved by the shift.
+    Vector3 ahead = cam.WorldToViewportPoint(go.transform().position() + fwd * 10);
+    EXPECT_NEAR(ahead.x, 0.5f + shift.x, 1e-4f);
+    EXPECT_NEAR(ahead.y, 0.5f + shift.y, 1e-4f);
   }
+  cam.lensShift = {};
   // A point up and to the right of centre lands up and right on screen.
   Vector3 ur = cam.WorldToScreenPoint(go.transform().TransformPoint({1, 1, 10}));
   EXPECT_GT(ur.x, Screen::width() / 2.0f);
