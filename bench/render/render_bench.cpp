@@ -8,7 +8,8 @@
 // shooting, timed from its first kill, with the explosion and its smoke in view). Each case
 // alternates rounds with a reference measured in the same run, 500 lit cubes as 500 draw
 // calls; each side keeps its best round, so load from other processes does not decide the
-// ratio. `Adaptive` plays the firefight with the window's adaptive view scale fed by the
+// ratio. `Menu` is the main menu page over its 3D display (the workshop, the bike on its
+// turntable), measured the same way. `Adaptive` plays the firefight with the window's adaptive view scale fed by the
 // measured frame times, on two software-GL threads (a small machine): in a child process of
 // this program unless LP_NUM_THREADS already says 2.
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@
 #include "level/level_data.h"
 #include "platform/app/offscreen_context.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/render/adaptive_resolution.h"
@@ -132,7 +134,7 @@ Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames
   return f;
 }
 
-enum class Moment { Start, Firefight };
+enum class Moment { Start, Firefight, Menu };
 
 struct LevelCase {
   int level;
@@ -141,7 +143,8 @@ struct LevelCase {
 };
 
 // The level as the bot meets it through the game's own scenes; `Start` keeps the bike in its
-// container (the bot never shoots the door), `Firefight` waits for the bot's first kill.
+// container (the bot never shoots the door), `Firefight` waits for the bot's first kill;
+// `Menu` opens the main menu instead and waits for its page to settle.
 Figures MeasureLevel(const LevelCase& c, const std::string& screenshot, std::string& error) {
   OffscreenContext* ctx = Context(error);
   if (!ctx) return {};
@@ -159,13 +162,20 @@ Figures MeasureLevel(const LevelCase& c, const std::string& screenshot, std::str
     plan.shoot = c.moment == Moment::Firefight;
     plan.seed = 7;
     plan.report = &report;
-    w.CreateGameObject("AutoplayDirector").AddComponent<AutoplayDirector>().plan = plan;
+    if (c.moment == Moment::Menu)
+      w.scenes().LoadSceneNow("MainMenu");
+    else
+      w.CreateGameObject("AutoplayDirector").AddComponent<AutoplayDirector>().plan = plan;
     // Drawn small until the moment comes: only the timed frames need the full size.
     rs.renderScale = 0.25f;
     double until = -1;
     int startTargets = -1;
     for (int frame = 0; frame < 60 * 90 && (until < 0 || w.time().time < until); ++frame) {
       w.Step(kFrame);
+      if (c.moment == Moment::Menu) {
+        if (until < 0) until = w.time().time + 3;
+        continue;
+      }
       GameManager* gm = GameManager::_instance.get();
       LevelData* level = LevelData::_instance.get();
       if (until >= 0 || !gm || !level) continue;
@@ -176,7 +186,7 @@ Figures MeasureLevel(const LevelCase& c, const std::string& screenshot, std::str
         if (level->noOfTargets < startTargets) until = w.time().time + 0.3;  // the wreck burning
       }
     }
-    if (until < 0 || !GameManager::_instance) {
+    if (until < 0 || (c.moment != Moment::Menu && !GameManager::_instance)) {
       error = "level " + std::to_string(c.level) + (c.moment == Moment::Start ? " did not load" : ": no kill within 90 s");
     } else {
       rs.renderScale = 1;
@@ -345,6 +355,9 @@ struct Registered {
           ->Iterations(1);
     }
     benchmark::RegisterBenchmark("Firefight", [](benchmark::State& s) { LevelBench(s, {1, Moment::Firefight}, "firefight"); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Menu", [](benchmark::State& s) { LevelBench(s, {0, Moment::Menu}, "menu"); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RegisterBenchmark("Adaptive", AdaptiveBench)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -201,7 +201,7 @@ GameObject& TurntableBaseLook(GameObject& root, float radius, float height) {
                           {0, height * 0.75f, 0});
   rim.GetComponent<MeshRenderer>()->material->unlit = true;
   // The bed the turning disc sits in: what shows on the pages with nothing on the turntable.
-  Fixed(root, "TurntableBed", Mesh::Cylinder(radius - 0.02f, 0.04f, 24), 0x30363e, {0, height - 0.06f, 0});
+  Fixed(root, "TurntableBed", Mesh::Cylinder(radius - 0.02f, height * 0.2f, 24), 0x30363e, {0, height * 0.825f, 0});
   return lights;
 }
 
