@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/active_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
@@ -34,7 +35,12 @@ Matrix4x4 Canvas::canvasToWorldMatrix() const {
   return Matrix4x4::TRS({Screen::width() * 0.5f, Screen::height() * 0.5f, 0}, Quaternion::identity(), {s, s, 1});
 }
 
-void Canvas::OnEnable() { EventSystem::Ensure(world()).AttachRenderer(); }
+void Canvas::OnEnable() {
+  ActiveList<Canvas>::Add(this);
+  EventSystem::Ensure(world()).AttachRenderer();
+}
+void Canvas::OnDisable() { ActiveList<Canvas>::Remove(this); }
+Canvas::~Canvas() { ActiveList<Canvas>::Remove(this); }
 
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform().parent(); t; t = t->parent())
@@ -43,12 +49,32 @@ bool Canvas::isRootCanvas() const {
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& w) {
-  std::vector<Canvas*> out;
-  for (GameObject* go : w.AllObjects()) {
-    if (!go->activeInHierarchy()) continue;
-    for (Canvas* c : go->GetComponents<Canvas>())
-      if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  // From the enabled canvases, not the whole scene: a level holds thousands of objects and a
+  // few dozen canvases, and this runs twice a frame (drawing, pointer events).
+  struct Found {
+    Canvas* canvas;
+    std::vector<size_t> place;  // sibling index at each level, from the roots down
+  };
+  std::vector<Found> found;
+  for (Canvas* c : ActiveList<Canvas>::items()) {
+    if (&c->world() != &w || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    Found f{c, {}};
+    for (const Transform* t = &c->transform(); t; t = t->parent()) {
+      if (const Transform* p = t->parent()) {
+        const auto& kids = p->children();
+        f.place.push_back(static_cast<size_t>(std::find(kids.begin(), kids.end(), t) - kids.begin()));
+      } else {
+        const auto& roots = w.roots();
+        f.place.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->gameObject()) - roots.begin()));
+      }
+    }
+    std::reverse(f.place.begin(), f.place.end());
+    found.push_back(std::move(f));
   }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.place < b.place; });
+  std::vector<Canvas*> out;
+  out.reserve(found.size());
+  for (const Found& f : found) out.push_back(f.canvas);
   // Stable: equal keys stay in scene order.
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     bool aw = a->renderMode == RenderMode::WorldSpace, bw = b->renderMode == RenderMode::WorldSpace;

@@ -41,8 +41,10 @@ class Canvas : public Component {
   Matrix4x4 canvasToWorldMatrix() const;
   bool isRootCanvas() const;
 
+  ~Canvas() override;
   // Makes sure the world routes pointers to canvases and draws them.
   void OnEnable() override;
+  void OnDisable() override;
 
   // Active root canvases, in drawing order (world canvases first, then screen canvases by
   // sortingOrder, ties in scene order).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
@@ -224,6 +227,31 @@ TEST_F(EventsTest, FieldsAreRegisteredForTheDriver) {
   shoot->typeInfo().FindField("interactable")->set(shoot, false);
   EXPECT_FALSE(shoot->interactable);
   EXPECT_THROW(shoot->typeInfo().FindField("interactable")->set(shoot, "yes"), FieldError);
+}
+
+// The order canvases are drawn and hit in: world canvases first, then screen canvases by
+// sorting order, ties in scene order, whichever was enabled first; only active, enabled root
+// canvases.
+TEST_F(EventsTest, RootCanvasesComeWorldFirstThenBySortingOrderWithTiesInSceneOrder) {
+  GameObject& second = world.CreateGameObject("Second");
+  second.AddComponent<Canvas>();
+  GameObject& high = world.CreateGameObject("High");
+  high.AddComponent<Canvas>().sortingOrder = 3;
+  GameObject& car = world.CreateGameObject("Car");
+  GameObject& bar = world.CreateGameObject("HealthBar", &car.transform());
+  bar.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+  world.CreateGameObject("Nested", &canvasObject->transform()).AddComponent<Canvas>();
+  GameObject& hidden = world.CreateGameObject("Hidden");
+  world.CreateGameObject("Under", &hidden.transform()).AddComponent<Canvas>();
+  hidden.SetActive(false);
+  world.CreateGameObject("Off").AddComponent<Canvas>().setEnabled(false);
+  // Enabled again after the others: still first of the ties, as the scene has it.
+  canvas->setEnabled(false);
+  canvas->setEnabled(true);
+
+  std::vector<std::string> names;
+  for (Canvas* c : Canvas::RootCanvasesInDrawOrder(world)) names.push_back(c->gameObject().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"HealthBar", "Canvas", "Second", "High"}));
 }
 
 }  // namespace
