@@ -8,6 +8,7 @@
 
 #include "level/city.h"
 #include "models/building_models.h"
+#include "models/model_parts.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "models/model_parts.h"
+
 namespace kestrel::models {
 
 uint32_t Dice::Next() {

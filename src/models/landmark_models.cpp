@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "models/building_models.h"
+#include "models/model_parts.h"
 
 namespace kestrel::models {
 

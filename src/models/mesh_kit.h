@@ -12,9 +12,6 @@
 
 namespace kestrel::models {
 
-// `c` darkened (f < 1) or lightened (f > 1), keeping its alpha.
-inline Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
 // The four sides of a box a facade can face.
 enum class Side { PosX, NegX, PosZ, NegZ };
 constexpr Side kSides[] = {Side::PosX, Side::NegX, Side::PosZ, Side::NegZ};
