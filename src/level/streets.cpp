@@ -34,6 +34,8 @@ constexpr float kChunk = 60;
 // trees go; beyond, in the fog, the road runs on bare to the wall.
 constexpr float kFurnishedReach = 130;
 
+constexpr int kIgnoreRaycastLayer = 2;
+
 constexpr uint32_t kWhite = 0xe9e8e0, kYellow = 0xe3b526, kKerb = 0xc2bfb6, kPavement = 0x9e9b94;
 
 // One stretch of road between two junctions (or a junction and the world's edge), in the
@@ -337,8 +339,9 @@ void BuildLevelStreets(GameObject& level, const LevelSpec& spec) {
   StreetProps props(CameraTouchMovementControl::kSceneryLayer);
   int n = 0;
   for (const ParkedSpot& spot : ParkedCarSpots(spec)) {
-    // The solid body stays on the default layer, where rays and the other cars meet it; only
-    // its looks go far-culled.
+    // Solid, but on the "Ignore Raycast" layer: a bike that rides into one bumps off instead of
+    // the crash ray calling it a wreck, and shots fly past to the targets. Only its looks go
+    // far-culled.
     GameObject& car = world.CreateGameObject(models::StreetPropName(StreetProp::ParkedCar), &dressing.transform());
     car.transform().setLocalPosition(spot.position);
     car.transform().setLocalEulerAngles({0, spot.yawDeg, 0});
@@ -348,6 +351,7 @@ void BuildLevelStreets(GameObject& level, const LevelSpec& spec) {
     box.setSize(size);
     box.setCenter({0, size.y / 2, 0});
     car.setTag("Obstacle");
+    car.setLayer(kIgnoreRaycastLayer);
   }
   // Road works behind the start container: a barrier across its back and cones either side,
   // clear of the door the bike rides out of.

@@ -11,6 +11,7 @@
 #include "models/street_props.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 
 using namespace kestrel;
@@ -175,14 +176,17 @@ TEST(Streets, EveryLevelParksItsCarsOutOfTheAiLoopsTargetsAndStart) {
       EXPECT_GE(across, kRoadHalfWidth - kLaneWidth);
     }
 
-    // Built into the level: solid obstacles the AI's look-ahead sees.
+    // Built into the level: solid, but never a target for rays (the bike's crash ray, shots).
     World w;
     BuildScope scope(w);
     GameObject& go = w.CreateGameObject("Level");
     BuildLevelStreets(go, level);
     const std::vector<GameObject*> parked = w.FindGameObjectsWithTag("Obstacle");
     EXPECT_EQ(parked.size(), spots.size());
-    for (GameObject* car : parked) EXPECT_NE(car->GetComponent<BoxCollider>(), nullptr);
+    for (GameObject* car : parked) {
+      EXPECT_NE(car->GetComponent<BoxCollider>(), nullptr);
+      EXPECT_EQ((Physics::DefaultRaycastLayers >> car->layer()) & 1, 0) << "layer " << car->layer();
+    }
   }
 }
 
