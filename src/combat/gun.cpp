@@ -1,5 +1,8 @@
 #include "combat/gun.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "combat/container_doors.h"
 #include "combat/hit_marker.h"
 #include "combat/impact_effects.h"
@@ -23,7 +26,10 @@ void Gun::Start() {
     bulletShellInitPos = shell->transform().localPosition();
     bulletShellInitRotation = shell->transform().localRotation();
   }
-  if (GameObject* model = gunAnim.get()) gunAnimRest_ = model->transform().localPosition();
+  if (GameObject* model = gunAnim.get()) {
+    gunAnimRest_ = model->transform().localPosition();
+    gunAnimRestRotation_ = model->transform().localRotation();
+  }
 }
 
 void Gun::Update() {
@@ -32,11 +38,55 @@ void Gun::Update() {
     Fire();
     if (CombatLink* after = Combat()) after->ShotFired(doorsOpen);
   }
+  AnimateModel(static_cast<float>(Time::deltaTime()));
+}
+
+Gun::Recoil Gun::RecoilFor(int damage, float fireRate) {
+  // A slow, heavy gun puts more into each shot than a fast one of the same damage.
+  const float weight = static_cast<float>(damage) * std::clamp(std::sqrt(fireRate / 0.2f), 0.6f, 1.5f);
+  return {std::clamp(0.012f + 0.0011f * weight, 0.015f, 0.11f), std::clamp(1.5f + 0.13f * weight, 2.0f, 14.0f)};
+}
+
+void Gun::AnimateModel(float dt) {
+  // A stiff, slightly underdamped spring; small steps keep it steady through a long frame.
+  constexpr float kOmega = 32, kDamping = 0.7f, kMaxStep = 1.0f / 240;
+  dt = std::min(dt, 0.1f);
+  while (dt > 0) {
+    const float h = std::min(dt, kMaxStep);
+    recoilSpeed_ += (-kOmega * kOmega * recoil_ - 2 * kDamping * kOmega * recoilSpeed_) * h;
+    recoil_ += recoilSpeed_ * h;
+    dt -= h;
+  }
+  if (std::fabs(recoil_) < 1e-5f && std::fabs(recoilSpeed_) < 1e-4f) recoil_ = recoilSpeed_ = 0;
+  if (GameObject* model = gunAnim.get()) {
+    const float lift = recoilDistance > 0 ? recoil_ / recoilDistance * recoilLift : 0;
+    model->transform().setLocalPosition(gunAnimRest_ + Vector3{0, recoil_ * 0.3f, -recoil_});
+    model->transform().setLocalRotation(gunAnimRestRotation_ * Quaternion::Euler(-lift, 0, 0));
+  }
+  spinSpeed_ = Mathf::MoveTowards(spinSpeed_, 0, 1500 * static_cast<float>(Time::deltaTime()));
+  if (GameObject* spinner = barrelSpin.get())
+    if (spinSpeed_ > 0) {
+      spinAngle_ = Mathf::Repeat(spinAngle_ + spinSpeed_ * static_cast<float>(Time::deltaTime()), 360);
+      spinner->transform().setLocalEulerAngles({0, 0, spinAngle_});
+    }
+}
+
+void Gun::ShowFlash() {
+  GameObject* flash = muzzleFlash.get();
+  if (!flash) return;
+  // Turned by the golden angle and sized a little differently each shot.
+  ++shots_;
+  const float roll = Mathf::Repeat(137.5f * static_cast<float>(shots_), 360);
+  const float size = 0.8f + 0.4f * Mathf::Repeat(0.618f * static_cast<float>(shots_), 1);
+  flash->transform().setLocalEulerAngles({0, 0, roll});
+  flash->transform().setLocalScale({size, size, size});
+  flash->SetActive(true);
 }
 
 void Gun::Fire() {
   nextFire = static_cast<float>(Time::time()) + fireRate;
   StartCoroutine(ShotEffect());
+  spinSpeed_ = std::max(spinSpeed_, 1800.0f);
   Camera* cam = mainCam.get();
   if (!cam) return;
   const Ray ray = cam->ViewportPointToRay(Vector3{0.5f, 0.5f, 0});
@@ -73,9 +123,14 @@ void Gun::OpenDoors() {
 }
 
 void Gun::SetRecoil(bool on) {
+  if (on && !gunanim) {
+    // An impulse that peaks near `recoilDistance`; shots faster than the spring pile up, each
+    // a little softer the further back the model already is, so it never goes past twice that.
+    const float kick = recoilDistance * 32 * 2.2f;
+    const float room = recoilDistance > 0 ? std::clamp(1 - recoil_ / (2 * recoilDistance), 0.0f, 1.0f) : 0;
+    recoilSpeed_ = std::min(recoilSpeed_ + kick * room, kick * 1.5f);
+  }
   gunanim = on;
-  if (GameObject* model = gunAnim.get())
-    model->transform().setLocalPosition(on ? gunAnimRest_ - Vector3{0, 0, recoilDistance} : gunAnimRest_);
 }
 
 Routine Gun::ShotEffect() {
@@ -83,7 +138,7 @@ Routine Gun::ShotEffect() {
   if (AudioSource* audio = gunAudio.get()) audio->Play();
   co_await WaitForSeconds{shotDuration};
   SetRecoil(true);
-  if (GameObject* flash = muzzleFlash.get()) flash->SetActive(true);
+  ShowFlash();
   co_await WaitForSeconds{0.01};
   SetRecoil(false);
   co_await WaitForSeconds{0.001};
@@ -120,6 +175,9 @@ void Gun::Reflect(Reflector<Gun>& r) {
       .Field("gunAnim", &Gun::gunAnim)
       .ReadOnly("gunanim", &Gun::gunanim)
       .Field("recoilDistance", &Gun::recoilDistance)
+      .Field("recoilLift", &Gun::recoilLift)
+      .Field("barrelSpin", &Gun::barrelSpin)
+      .Property("recoilOffset", [](Gun& g) { return g.recoilOffset(); })
       .Field("muzzleFlash", &Gun::muzzleFlash)
       .Field("hitParticle", &Gun::hitParticle)
       .Field("bulletShell", &Gun::bulletShell)

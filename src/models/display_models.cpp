@@ -1,5 +1,7 @@
 #include "models/display_models.h"
 
+#include "models/gun_models.h"
+#include "models/model_parts.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -16,8 +18,6 @@ GameObject& Part(const char* name, Transform* parent, std::shared_ptr<Mesh> mesh
   r.material = Material::Create(c);
   return go;
 }
-
-Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, 1}; }
 }  // namespace
 
 GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent) {
@@ -33,7 +33,7 @@ GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent) {
   }
   const float frameY = r * 1.9f;
   Part("Frame", t, Mesh::Box({0.18f, 0.22f, len * 0.62f}), bike.look.accent, {0, frameY, 0});
-  Part("Engine", t, Mesh::Box({0.3f, 0.34f, 0.5f}), Darker(bike.look.accent, 0.8f), {0, r * 1.35f, -0.05f});
+  Part("Engine", t, Mesh::Box({0.3f, 0.34f, 0.5f}), models::Shade(bike.look.accent, 0.8f), {0, r * 1.35f, -0.05f});
   Part("Tank", t, Mesh::Box({0.42f, 0.26f, 0.55f}), bike.look.body, {0, frameY + 0.2f, half * 0.35f});
   Part("Seat", t, Mesh::Box({0.32f, 0.1f, 0.55f}), Color::Hex(0x2a2a2e), {0, frameY + 0.17f, -half * 0.45f});
   Part("Tail", t, Mesh::Box({0.28f, 0.16f, 0.35f}), bike.look.body, {0, frameY + 0.16f, -half * 1.05f}, {-12, 0, 0});
@@ -45,20 +45,6 @@ GameObject& BuildBikeModel(const ShopItem& bike, Transform* parent) {
   return root;
 }
 
-GameObject& BuildGunModel(const ShopItem& gun, Transform* parent) {
-  GameObject& root = CreateGameObject(gun.name, parent);
-  Transform* t = &root.transform();
-  const float barrel = gun.look.sizeA, body = gun.look.sizeB;
-  Part("Body", t, Mesh::Box({0.1f, 0.14f, body}), gun.look.body, {0, 0.1f, body * 0.2f});
-  Part("Barrel", t, Mesh::Cylinder(0.025f, barrel, 10), gun.look.accent, {0, 0.12f, body * 0.7f + barrel * 0.5f},
-       {90, 0, 0});
-  Part("Grip", t, Mesh::Box({0.08f, 0.18f, 0.08f}), Darker(gun.look.body, 0.7f), {0, -0.03f, 0}, {-15, 0, 0});
-  Part("Magazine", t, Mesh::Box({0.07f, 0.16f, 0.09f}), gun.look.accent, {0, -0.02f, body * 0.32f});
-  if (body > 0.5f) {
-    Part("Stock", t, Mesh::Box({0.08f, 0.12f, body * 0.4f}), Darker(gun.look.body, 0.8f), {0, 0.07f, -body * 0.35f});
-    Part("Sight", t, Mesh::Cylinder(0.03f, 0.18f, 10), Color::Hex(0x202024), {0, 0.21f, body * 0.25f}, {90, 0, 0});
-  }
-  return root;
-}
+GameObject& BuildGunModel(const ShopItem& gun, Transform* parent) { return models::BuildGun(gun, parent); }
 
 }  // namespace kestrel

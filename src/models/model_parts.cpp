@@ -1,10 +1,16 @@
 #include "models/model_parts.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace kestrel::models {
+
+Color Shade(Color c, float f) {
+  return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), 1};
+}
 
 std::shared_ptr<Material> Paint(uint32_t rgb) { return Material::Create(Color::Hex(rgb)); }
 

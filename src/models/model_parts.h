@@ -11,6 +11,9 @@
 
 namespace kestrel::models {
 
+// `c` with its channels times `f` (kept in 0..1), opaque: the darker or lighter tone of a paint.
+Color Shade(Color c, float f);
+
 // A flat-coloured material from 0xRRGGBB.
 std::shared_ptr<Material> Paint(uint32_t rgb);
 

@@ -94,6 +94,15 @@ BikeHandling HandlingFrom(const Json& it, const std::string& where) {
   return h;
 }
 
+GunModel GunModelFrom(const Json& look, const std::string& where) {
+  const std::string name = look.contains("model") && look["model"].is_string() ? look["model"].get<std::string>() : "";
+  for (size_t i = 0; i < std::size(kGunModelNames); ++i)
+    if (name == kGunModelNames[i]) return static_cast<GunModel>(i);
+  std::string known;
+  for (const char* k : kGunModelNames) known += std::string(known.empty() ? "" : ", ") + k;
+  throw ContentError(where + ": unknown \"model\" \"" + name + "\" (one of " + known + ")");
+}
+
 std::string TextFrom(const Json& item, const char* key, const std::string& where) {
   if (!item.contains(key) || !item[key].is_string() || item[key].get_ref<const std::string&>().size() > 64)
     throw ContentError(where + ": \"" + key + "\" must be a text of at most 64 characters");
@@ -164,6 +173,7 @@ ShopCatalog ReadCatalog(const Json& root, const std::string& fileLabel, bool isG
     item.look.accent = ColorFrom(look.value("accent", Json()), where + " look.accent");
     item.look.sizeA = PositiveFrom(look, isGun ? "barrelLength" : "wheelRadius", where + " look");
     item.look.sizeB = PositiveFrom(look, isGun ? "bodyLength" : "length", where + " look");
+    if (isGun) item.look.gunModel = GunModelFrom(look, where + " look");
     if (!isGun) {
       item.look.style = look.contains("style") && look["style"].is_string() ? look["style"].get<std::string>() : "";
       if (item.look.style != "sport" && item.look.style != "naked" && item.look.style != "cruiser" &&

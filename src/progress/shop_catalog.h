@@ -14,6 +14,12 @@
 
 namespace kestrel {
 
+// Which gun model a gun record is drawn as, in the shop and in the player's hands.
+enum class GunModel { Pistol, Smg, Shotgun, AssaultRifle, Carbine, BattleRifle, LightMg, Marksman, Minigun, Cannon };
+// The names the guns file uses, in the order of GunModel.
+inline constexpr const char* kGunModelNames[] = {"pistol",      "smg",     "shotgun",  "assault_rifle", "carbine",
+                                                 "battle_rifle", "light_mg", "marksman", "minigun",       "cannon"};
+
 struct ShopItemLook {
   Color body;
   Color accent;
@@ -25,6 +31,8 @@ struct ShopItemLook {
   Color seat;
   float tankLength = 0.6f;  // metres
   float wheelbase = 1.4f;   // metres
+  // Guns: the model drawn.
+  GunModel gunModel = GunModel::Pistol;
 };
 
 // A bike's riding tuning; what a bike leaves out keeps the riding model's own default.

@@ -16,6 +16,7 @@
 #include "combat/touch_region.h"
 #include "combat/ui_input_handler.h"
 #include "level/fpshud.h"
+#include "models/gun_models.h"
 #include "level/game_manager.h"
 #include "level/help_manager.h"
 #include "platform/audio/audio_clip.h"
@@ -185,10 +186,17 @@ void WireGun(GameObject& gun, int index, const std::vector<GunStats>& stats, Gam
   g.hitForce = s.hitForce;
   g.gunAnim = &gun;
   g.hitParticle = &hitParticle;
-  const float barrelEnd = 0.2f + (0.5f + 0.05f * static_cast<float>(index));
-  g.muzzleFlash = &Flash(gun, {0, 0.03f, barrelEnd + 0.04f}, 0.07f);
+  const Gun::Recoil kick = Gun::RecoilFor(s.gunDamage, s.fireRate);
+  g.recoilDistance = kick.distance;
+  g.recoilLift = kick.lift;
+  // The model's own flash, shell port and spinning barrels, where it has them.
+  GameObject* flash = FindDescendant(gun, models::kFlashName);
+  g.muzzleFlash = flash ? flash : &Flash(gun, {0, 0.03f, 0.8f}, 0.07f);
+  g.barrelSpin = FindDescendant(gun, models::kSpinnerName);
+  GameObject* port = FindDescendant(gun, models::kEjectName);
+  const Vector3 shellAt = port ? gun.transform().InverseTransformPoint(port->transform().position()) : Vector3{0.06f, 0.06f, 0.05f};
   // The shell never takes a shot of its own gun.
-  GameObject& shell = Look(gun, "BulletShell", Mesh::Cylinder(0.012f, 0.045f, 6), Color::Hex(0xd4a017), {0.06f, 0.06f, 0.05f});
+  GameObject& shell = Look(gun, "BulletShell", Mesh::Cylinder(0.012f, 0.045f, 6), Color::Hex(0xd4a017), shellAt);
   shell.setLayer(kIgnoreRaycastLayer);
   auto& body = shell.AddComponent<Rigidbody>();
   body.setMass(1);

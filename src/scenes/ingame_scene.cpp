@@ -1,7 +1,10 @@
 #include "scenes/ingame_scene.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "combat/gun_holder.h"
 #include "level/game_manager.h"
 #include "level/level_complete.h"
 #include "level/level_data.h"
@@ -13,7 +16,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "progress/gun_stats.h"
+#include "platform/render/camera.h"
+#include "progress/shop_catalog.h"
 #include "scenes/ingame_combat.h"
 #include "scenes/ingame_desktop.h"
 #include "scenes/ingame_scene_parts.h"
@@ -61,6 +65,18 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   return go;
 }
 
+// A gun drawn from no record (the guns file was refused): the models in turn, in grey.
+ShopItem PlainGun(int index) {
+  ShopItem g;
+  g.name = "Gun";
+  g.look.body = Color::Hex(0x3a3d42);
+  g.look.accent = Color::Hex(0x6b7078);
+  g.look.sizeA = 0.5f;
+  g.look.sizeB = 0.7f;
+  g.look.gunModel = static_cast<GunModel>(index % static_cast<int>(std::size(kGunModelNames)));
+  return g;
+}
+
 }  // namespace
 
 void BuildInGameScene(World& world) {
@@ -103,19 +119,33 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
 
   BuildPlayerBikes(world, gm);
   BuildRidingParts(world);
-  // The guns sit in front of the camera, so they stay in view wherever the aim turns.
+  // The guns sit low at the right edge of the view, drawn after the world by a camera of their
+  // own: wherever the aim turns they stay in view, and they never sink into a wall.
   GameObject& guns = world.CreateGameObject("PlayerGuns", &camera.transform());
-  guns.transform().setLocalPosition({0.35f, -0.3f, 0.8f});
-  int gunCount = kPlayerGunCount;
+  guns.transform().setLocalScale({0.4f, 0.4f, 0.4f});
+  GameObject& gunCamera = world.CreateGameObject("GunCamera", &camera.transform());
+  auto& gunView = gunCamera.AddComponent<Camera>();
+  gunView.clearFlags = CameraClearFlags::Depth;
+  gunView.depth = 1;
+  gunView.cullingMask = 1u << GunHolder::kHeldGunLayer;
+  gunView.fieldOfView = 50;
+  gunView.nearClipPlane = 0.05f;
+  gunView.farClipPlane = 5;
+  if (auto* view = camera.GetComponent<Camera>()) view->cullingMask &= ~(1u << GunHolder::kHeldGunLayer);
+  auto& holder = guns.AddComponent<GunHolder>();
+  holder.viewCamera = &gunView;
+  std::vector<ShopItem> gunItems;
   try {
-    gunCount = static_cast<int>(GameGunStats().size());
+    gunItems = ShopCatalog::Guns().items;
   } catch (const ContentError&) {
-    // Reported when the guns are wired; the plain guns keep their defaults.
+    // Reported when the guns are wired; the guns keep plain looks and default numbers.
   }
-  for (int i = 0; i < gunCount; ++i) {
+  if (gunItems.empty())
+    for (int i = 0; i < kPlayerGunCount; ++i) gunItems.push_back(PlainGun(i));
+  for (size_t i = 0; i < gunItems.size(); ++i) {
     GameObject& gun = world.CreateGameObject("Gun_" + std::to_string(i), &guns.transform());
     gun.SetActive(false);
-    AddGunParts(gun, i);
+    AddGunParts(gun, gunItems[i]);
     gm.playerGuns.emplace_back(&gun);
   }
 
@@ -131,6 +161,8 @@ void BuildInGameScene(World& world, const std::vector<LevelSpec>& levels) {
   BuildHud(world, gm);
   BuildPages(world, gm);
   AddCombat(world, gm, levels);
+  for (const char* control : {"Canvas/HUD/ShootButton", "Canvas/HUD/ReverseButton", "Canvas/HUD/BrakeButton"})
+    if (GameObject* c = world.Find(control)) holder.keepAbove.emplace_back(c);
   AddDesktopControls(world, gm);
 }
 

@@ -2,6 +2,7 @@
 // Pieces of the game scene's builder: the world's bodies and looks, and the HUD with its pages.
 #include "level/city.h"
 #include "level/level_content.h"
+#include "progress/shop_catalog.h"
 
 namespace kestrel {
 
@@ -16,7 +17,8 @@ void AddTargetBody(GameObject& go, const TargetSpec& spec);
 void AddContainerBody(World& world, GameObject& container);
 void AddCameraParts(GameObject& camera);
 void AddBikeBody(GameObject& bike, int index);
-void AddGunParts(GameObject& gun, int index);
+// The model of a gun record under one of the player's guns, on the held-gun layer.
+void AddGunParts(GameObject& gun, const ShopItem& item);
 void AddExplosion(GameObject& effect);
 
 void BuildHud(World& world, GameManager& gm);

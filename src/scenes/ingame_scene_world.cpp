@@ -12,6 +12,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
+#include "combat/gun_holder.h"
+#include "models/gun_models.h"
 #include "models/model_parts.h"
 #include "models/target_models.h"
 #include "scenes/drivable_ground.h"
@@ -130,13 +132,17 @@ void AddBikeBody(GameObject& bike, int index) {
   Shadow(bike, {0.9f, 2.4f});
 }
 
-void AddGunParts(GameObject& gun, int index) {
-  static constexpr uint32_t kMetal[] = {0x2d3436, 0x636e72, 0x1e272e, 0x485460, 0x57606f,
-                                        0x3d3d3d, 0x4b4b4b, 0x2f3542, 0x535c68, 0x1c1c1c};
-  const float length = 0.5f + 0.05f * static_cast<float>(index);
-  Part(gun, "Body", Mesh::Box({0.09f, 0.14f, 0.45f}), kMetal[index % 10], {0, 0, 0});
-  Part(gun, "Barrel", Mesh::Cylinder(0.025f, length, 8), 0x111111, {0, 0.03f, 0.2f + length / 2}, {90, 0, 0});
-  Part(gun, "Grip", Mesh::Box({0.07f, 0.16f, 0.08f}), 0x3b2b1e, {0, -0.12f, -0.1f}, {-15, 0, 0});
+void AddGunParts(GameObject& gun, const ShopItem& item) {
+  models::BuildGun(item, &gun.transform());
+  // Only the gun camera draws a held gun (the spent shell, added with the gun's wiring, flies
+  // in the world and keeps its own layer).
+  std::vector<Transform*> open{&gun.transform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    t->gameObject().setLayer(GunHolder::kHeldGunLayer);
+    for (Transform* c : t->children()) open.push_back(c);
+  }
 }
 
 void AddExplosion(GameObject& effect) {

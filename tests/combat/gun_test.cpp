@@ -1,4 +1,9 @@
-// The player's gun: one shot per request, pending requests while hidden, the door opening once.
+// The player's gun: one shot per request, pending requests while hidden, the door opening once;
+// the model's kick, flash and spinning barrels.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "combat/container_doors.h"
 #include "combat/gun.h"
 #include "combat_fixture.h"
@@ -124,6 +129,90 @@ TEST_F(GunTest, TheFirstDoorHitOpensTheContainerOnceAndTheGunRemembersIt) {
   Frame();
   EXPECT_FALSE(doors[1]->opened());
   EXPECT_EQ(LogCount("doors open game start"), 1);
+}
+
+// Each shot kicks the model back and muzzle-up and it springs home; shots faster than the
+// spring stack up to a limit; the barrels spin up and wind down; no two flashes alike.
+TEST_F(GunTest, AShotKicksTheModelBackAndUpAndItSpringsHome) {
+  GameObject *model = nullptr, *flash = nullptr, *barrels = nullptr;
+  {
+    BuildScope scope(world);
+    model = &world.CreateGameObject("Model", &gun->transform());
+    model->transform().setLocalPosition({0.3f, -0.2f, 0.6f});
+    flash = &world.CreateGameObject("Flash", &model->transform());
+    barrels = &world.CreateGameObject("Barrels", &model->transform());
+    gun->gunAnim = model;
+    gun->muzzleFlash = flash;
+    gun->barrelSpin = barrels;
+    gun->recoilDistance = 0.05f;
+    gun->recoilLift = 6;
+  }
+  Frame();
+  const Vector3 rest = model->transform().localPosition();
+  auto back = [&] { return rest.z - model->transform().localPosition().z; };
+  // Muzzle up: the model's forward gains height.
+  auto rise = [&] { return (model->transform().localRotation() * Vector3::forward()).y; };
+
+  // The flash's turn each time it comes on.
+  std::vector<Vector3> flashTurns;
+  bool flashOn = false;
+  auto watchFlash = [&] {
+    if (flash->activeSelf() && !flashOn) flashTurns.push_back(flash->transform().localEulerAngles());
+    flashOn = flash->activeSelf();
+  };
+
+  gm->OnShootDown();
+  float most = 0, mostRise = 0;
+  for (int i = 0; i < 12; ++i) {
+    Frame();
+    most = std::max(most, back());
+    mostRise = std::max(mostRise, rise());
+    watchFlash();
+  }
+  EXPECT_GT(most, 0.5f * gun->recoilDistance);
+  EXPECT_LT(most, 1.5f * gun->recoilDistance);
+  EXPECT_NEAR(mostRise, std::sin(gun->recoilLift * Mathf::Deg2Rad), 0.06f);
+  EXPECT_GT(gun->barrelSpinSpeed(), 0);
+  const Vector3 spun = barrels->transform().localEulerAngles();
+  Run(0.6);
+  EXPECT_NEAR(back(), 0, 1e-3f) << "home again";
+  EXPECT_NEAR(rise(), 0, 1e-3f);
+  EXPECT_NE(barrels->transform().localEulerAngles(), spun) << "still turning";
+  Run(2);
+  EXPECT_EQ(gun->barrelSpinSpeed(), 0) << "wound down between bursts";
+
+  // Held down: a shot every third frame piles up, but never to more than twice one kick.
+  float held = 0;
+  for (int i = 0; i < 90; ++i) {
+    if (i % 3 == 0) gm->OnShootDown();
+    Frame();
+    held = std::max(held, back());
+    watchFlash();
+  }
+  EXPECT_GT(held, most);
+  EXPECT_LT(held, 2 * gun->recoilDistance);
+  ASSERT_GE(flashTurns.size(), 10u);
+  for (size_t i = 1; i < flashTurns.size(); ++i)
+    EXPECT_NE(flashTurns[i], flashTurns[i - 1]) << "each flash is turned its own way";
+}
+
+// Heavier hits kick harder, and a slow gun puts more into each shot than a fast one.
+TEST(GunRecoil, HeavierAndSlowerGunsKickHarder) {
+  struct Row {
+    int damage;
+    float fireRate;
+  };
+  // In rising order of kick: the shop's uzi, pistol, battle rifle, marksman, cannon.
+  const Row rows[] = {{8, 0.1f}, {10, 0.3333f}, {22, 0.1667f}, {45, 0.3333f}, {90, 0.5f}};
+  Gun::Recoil last{0, 0};
+  for (const Row& r : rows) {
+    const Gun::Recoil k = Gun::RecoilFor(r.damage, r.fireRate);
+    EXPECT_GT(k.distance, last.distance) << r.damage;
+    EXPECT_GE(k.lift, last.lift) << r.damage;
+    EXPECT_LE(k.distance, 0.12f) << "it stays a kick, not a throw";
+    EXPECT_LE(k.lift, 15);
+    last = k;
+  }
 }
 
 }  // namespace

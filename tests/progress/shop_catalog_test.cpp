@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace kestrel {
 namespace {
 
@@ -14,6 +16,10 @@ TEST(ShopCatalog, ShippedFilesHoldTenItemsWithTheFirstFree) {
   }
   EXPECT_EQ(ShopCatalog::Bikes().Column(&ShopItem::bikePower)[8], "680 HP");
   EXPECT_EQ(ShopCatalog::Guns().items[0].bikeGrip, "10");  // made from the pistol's combat numbers
+  // Each gun of the shop is a model of its own.
+  std::set<GunModel> models;
+  for (const ShopItem& g : ShopCatalog::Guns().items) models.insert(g.look.gunModel);
+  EXPECT_EQ(models.size(), 10u);
 }
 
 constexpr const char* LOOK = R"("look":{"style":"sport","body":[1,0,0],"accent":[0,0,0],"seat":"#202020","tankLength":0.6,"wheelbase":1.4,"wheelRadius":0.3,"length":2})";
@@ -101,9 +107,10 @@ TEST(ShopCatalog, BadFilesNameWhatIsWrong) {
   EXPECT_THROW(ShopCatalog::LoadFile("/nonexistent/guns.json", true), ContentError);
 }
 
-// A gun's stat texts are made from its combat numbers; a file may not state them twice.
+// A gun's stat texts are made from its combat numbers; a file may not state them twice. Its
+// look names one of the ten models.
 TEST(ShopCatalog, GunTextsComeFromCombatNumbers) {
-  const std::string look = R"("look":{"body":[1,0,0],"accent":[0,0,0],"barrelLength":0.3,"bodyLength":0.5})";
+  const std::string look = R"("look":{"model":"shotgun","body":[1,0,0],"accent":[0,0,0],"barrelLength":0.3,"bodyLength":0.5})";
   const std::string combat = R"("combat":{"gunDamage":20,"fireRate":0.25,"weaponRange":80,"hitForce":100})";
   auto guns = [&](const std::string& first) {
     std::string s = R"({"items":[)" + first;
@@ -115,7 +122,15 @@ TEST(ShopCatalog, GunTextsComeFromCombatNumbers) {
   EXPECT_EQ(c.items[0].bikeGrip, "20");
   EXPECT_EQ(c.items[0].bikePower, "80 / S");
   EXPECT_EQ(c.items[0].gunRange, "80 M");
+  EXPECT_EQ(c.items[0].look.gunModel, GunModel::Shotgun);
+  const std::string lookOf = R"("look":{"body":[1,0,0],"accent":[0,0,0],"barrelLength":0.3,"bodyLength":0.5)";
   const Case cases[] = {
+      {guns(R"({"name":"A","price":0,)" + combat + "," + lookOf + "}}"),
+       "guns.json item 0 look: unknown \"model\" \"\" (one of pistol, smg, shotgun,"},
+      {guns(R"({"name":"A","price":0,)" + combat + "," + lookOf + R"(,"model":"blunderbuss"}})"),
+       "guns.json item 0 look: unknown \"model\" \"blunderbuss\""},
+      {guns(R"({"name":"A","price":0,)" + combat + "," + lookOf + R"(,"model":7}})"),
+       "guns.json item 0 look: unknown \"model\""},
       {guns(R"({"name":"A","price":0,)" + look + "}"), "guns.json item 0: \"combat\" is missing"},
       {guns(R"({"name":"A","price":0,"bikeGrip":"DAMAGE 99",)" + combat + "," + look + "}"),
        "guns.json item 0: \"bikeGrip\" is made from \"combat\""},

@@ -1,22 +1,27 @@
 // The game scene's HUD and pages as laid out on the 1280 x 720 screen: the first level's hints
 // come one at a time in a free place, Space obeys the FIRE button's lock, the result and
 // continue pages hold everything inside their panels with the values in one column, and the
-// continue offer can be turned down; the HUD and pages keep their places in any window shape.
+// continue offer can be turned down; the HUD and pages keep their places in any window shape,
+// and the gun in the hands stays clear of the controls in each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "combat/gun_holder.h"
 #include "level/desktop_controls.h"
 #include "level/game_manager.h"
 #include "level/help_manager.h"
 #include "level/level_data.h"
+#include "models/gun_models.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
-#include "platform/render/camera.h"
 #include "platform/core/world.h"
 #include "platform/input/input_feed.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/store/saved_state.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -215,6 +220,76 @@ TEST_F(InGameLayout, NoThanksEndsTheContinueOfferAtOnceAndPaysOnce) {
   Run(6);
   EXPECT_EQ(SavedState::GetInt("totalCoins"), paid);
   EXPECT_TRUE(gm->levelFail->activeSelf());
+}
+
+// Where a held gun lands on the screen: the box around the corners of its visible parts as the
+// gun camera sees them.
+ScreenBox HeldGunBox(GameObject& gun, const Camera& view) {
+  ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f, true};
+  std::vector<Transform*> open{&gun.transform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    if (!t->gameObject().activeInHierarchy()) continue;
+    for (Transform* c : t->children()) open.push_back(c);
+    const MeshRenderer* r = t->gameObject().GetComponent<MeshRenderer>();
+    if (!r || !r->mesh || t->gameObject().layer() != GunHolder::kHeldGunLayer) continue;
+    const Bounds& m = r->mesh->bounds();
+    for (int k = 0; k < 8; ++k) {
+      const Vector3 corner{k & 1 ? m.max.x : m.min.x, k & 2 ? m.max.y : m.min.y, k & 4 ? m.max.z : m.min.z};
+      const Vector3 s = view.WorldToScreenPoint(t->TransformPoint(corner));
+      b.left = std::min(b.left, s.x);
+      b.right = std::max(b.right, s.x);
+      b.bottom = std::min(b.bottom, s.y);
+      b.top = std::max(b.top, s.y);
+    }
+  }
+  return b;
+}
+
+// Each of the ten guns at several window shapes: drawn in the right half of the view, off every
+// control and panel, over no more than a small part of the screen, and pointing at the
+// crosshair (its muzzle to the left of its grip).
+TEST_F(InGameLayout, EveryHeldGunSitsAtTheSideClearOfTheControlsAtAnyWindowShape) {
+  GameObject* gunCameraObject = world.Find("Cameras/Pivot/Main Camera/GunCamera");
+  ASSERT_NE(gunCameraObject, nullptr);
+  const Camera& view = *gunCameraObject->GetComponent<Camera>();
+  ASSERT_EQ(gm->playerGuns.size(), 10u);
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{1920, 1080}, Shape{960, 720}, Shape{1720, 720}, Shape{800, 600}}) {
+    Screen::SetSize(shape.width, shape.height);
+    for (size_t i = 0; i < gm->playerGuns.size(); ++i) {
+      for (size_t j = 0; j < gm->playerGuns.size(); ++j) gm->playerGuns[j]->SetActive(i == j);
+      Run(0.1);
+      const std::string where = "gun " + std::to_string(i) + " at " + std::to_string(shape.width) + "x" +
+                                std::to_string(shape.height);
+      const ScreenBox gun = HeldGunBox(*gm->playerGuns[i], view);
+      const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+      const ScreenBox onScreen{std::max(gun.left, 0.0f), std::max(gun.bottom, 0.0f), std::min(gun.right, w),
+                               std::min(gun.top, h), true};
+      EXPECT_GT(onScreen.right - onScreen.left, w * 0.06f) << where << " shows " << gun.str();
+      EXPECT_GT(gun.left, w * 0.5f) << where << " " << gun.str() << " reaches into the left half";
+      const float share = (onScreen.right - onScreen.left) * (onScreen.top - onScreen.bottom) / (w * h);
+      EXPECT_LT(share, 0.09f) << where << " " << gun.str() << " covers too much of the view";
+      for (const char* control : {"HUD/ShootButton", "HUD/BrakeButton", "HUD/ReverseButton", "HUD/PauseButton",
+                                  "HUD/TargetPanel", "HUD/TimerPanel", "HUD/HealthBar", "HUD/Crosshair",
+                                  "HUD/RidingControls/BoostButton", "HUD/RidingControls/SteerRight"})
+        EXPECT_FALSE(gun.Overlaps(BoxOf(At(control)))) << where << " " << gun.str() << " covers " << control << " "
+                                                      << BoxOf(At(control)).str();
+      const Transform* muzzle = gm->playerGuns[i]->transform().Find(models::kMuzzleName);
+      if (!muzzle)  // under a part of the model
+        for (Transform* c : gm->playerGuns[i]->transform().children())
+          if (!muzzle) muzzle = c->Find(models::kMuzzleName);
+      ASSERT_NE(muzzle, nullptr) << where;
+      const Vector3 tip = view.WorldToScreenPoint(muzzle->position());
+      const Vector3 grip = view.WorldToScreenPoint(gm->playerGuns[i]->transform().position());
+      EXPECT_LT(tip.x, grip.x) << where << ": the barrel points in towards the crosshair";
+      EXPECT_GT(tip.z, grip.z) << where << ": and away from the eye";
+    }
+  }
+  Screen::SetSize(1280, 720);
 }
 
 TEST_F(InGameLayout, EveryWindowShapeKeepsTheHudOnScreenApartAndThePagesWhole) {
