@@ -1,5 +1,7 @@
 #pragma once
-// The streets and buildings the levels are played in, and the wall round the world's edge.
+// The streets and buildings the levels are played in, and the edge round the world.
+#include <string>
+
 #include "level/level_content.h"
 
 namespace kestrel {
@@ -8,16 +10,16 @@ class World;
 class Transform;
 class GameObject;
 
-// Metres from the origin to the ground's edge; the edge walls stand just inside it.
+// Metres from the origin to the ground's edge; the level's edge stands just inside it.
 constexpr float kGroundHalf = 400;
 
-// The road grid with buildings in the blocks, as "City" under `env` (LevelLook recolours its
-// "Road" and "Building" pieces per level).
+// The road grid every level shares, as "City" under `env` (LevelLook recolours its "Road"
+// pieces per level). The blocks and the edge are the level's own: LevelCity builds them.
 void BuildCity(World& world, Transform& env, const LookSpec& look);
-// Its two halves: the streets (road surfaces and what stands on them) and the blocks between.
 void BuildRoads(GameObject& city, const LookSpec& look);
-void BuildBlocks(World& world, GameObject& city, const LookSpec& look);
-// A concrete wall round the ground with a red and white band on top, under `parent`.
-void BuildEdgeWalls(World& world, Transform& parent);
+// The level's buildings and landmarks in the blocks between the roads, under `parent`.
+void BuildBlocks(World& world, GameObject& parent, const LevelSpec& spec);
+// The world's edge in one of EdgeKinds(), as "EdgeWalls" under `parent`.
+void BuildEdge(World& world, Transform& parent, const std::string& kind, const LookSpec& look);
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "models/building_models.h"
 #include "platform/core/content_file.h"
 
 namespace kestrel {
@@ -34,6 +36,7 @@ constexpr size_t kMaxLoopPoints = 256;
 constexpr size_t kMaxPlanes = 8;
 constexpr size_t kMaxPathPoints = 64;
 constexpr size_t kMaxBuildingColours = 32;
+constexpr size_t kMaxLandmarks = 16;
 constexpr size_t kMaxName = 64;
 constexpr size_t kMaxTask = 500;
 constexpr int kMaxLevels = 200;
@@ -247,9 +250,75 @@ LookSpec ReadLook(const Reader& r) {
   return l;
 }
 
+// One of `names`, or a message listing them.
+std::string OneOf(const Reader& r, const std::vector<std::string>& names, const char* what) {
+  const std::string v = r.String();
+  if (std::find(names.begin(), names.end(), v) != names.end()) return v;
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  r.Fail("unknown " + std::string(what) + " \"" + v + "\" (" + list + ")");
+}
+
+// A block centre on the city grid: 30 + 60k metres, within the ground.
+float BlockCentre(const Reader& r, double v) {
+  const double k = (v - 30.0) / 60.0;
+  if (std::fabs(v) > kBlockReach || std::fabs(k - std::round(k)) > 1e-6) {
+    std::ostringstream s;
+    s << v << " is not a block centre (30 + 60k, within +-" << kBlockReach << ")";
+    r.Fail(s.str());
+  }
+  return static_cast<float>(v);
+}
+
+CitySpec ReadCity(const Reader& r) {
+  r.OnlyKeys({"district", "seed", "edge", "litWindows", "landmarks"});
+  CitySpec c;
+  if (r.Has("district")) c.district = OneOf(r.At("district"), Districts(), "district");
+  if (r.Has("seed")) c.seed = r.At("seed").Int(0, 1000000);
+  if (r.Has("edge")) c.edge = OneOf(r.At("edge"), EdgeKinds(), "edge");
+  if (r.Has("litWindows")) c.litWindows = static_cast<float>(r.At("litWindows").Number(0, 1));
+  if (r.Has("landmarks")) {
+    Reader list = r.At("landmarks");
+    std::set<std::pair<float, float>> used;
+    for (size_t i = 0; i < list.Size(kMaxLandmarks); ++i) {
+      Reader m = list.At(i);
+      m.OnlyKeys({"kind", "block"});
+      LandmarkSpec l;
+      l.kind = OneOf(m.At("kind"), models::LandmarkKinds(), "landmark");
+      Reader block = m.At("block");
+      if (block.Size() != 2) block.Fail("expected [x, z], a block centre in metres");
+      l.x = BlockCentre(block.At(size_t{0}), block.At(size_t{0}).Number(-1e5, 1e5));
+      l.z = BlockCentre(block.At(size_t{1}), block.At(size_t{1}).Number(-1e5, 1e5));
+      if (!used.insert({l.x, l.z}).second) block.Fail("a second landmark in the same block");
+      c.landmarks.push_back(std::move(l));
+    }
+  }
+  return c;
+}
+
 LevelSpec ReadLevel(const Json& doc, const std::string& source);
 
 }  // namespace
+
+std::vector<Vector3> LevelSpec::KeyPoints() const {
+  std::vector<Vector3> out{startPoint.position, container.position};
+  for (const TargetSpec& t : targets)
+    if (!t.onTrain) out.push_back(t.pose.position);
+  for (const LoopSpec& l : loops) {
+    out.insert(out.end(), l.points.begin(), l.points.end());
+    for (int i = 0; l.points.empty() && i < l.count; ++i) {
+      const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(l.count);
+      out.push_back(l.centre + Vector3{std::cos(a) * l.radius, 0, std::sin(a) * l.radius});
+    }
+  }
+  if (train) {
+    // The train runs from its start to its trigger: every few metres of the run.
+    const Vector3 a = train->pose.position, b = train->trigger.position;
+    const int steps = std::min(2000, static_cast<int>(Vector3::Distance(a, b) / 4.0f) + 1);
+    for (int i = 0; i <= steps; ++i) out.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+  }
+  return out;
+}
 
 int LevelSpec::countedTargets() const {
   return static_cast<int>(std::count_if(targets.begin(), targets.end(), [](const TargetSpec& t) { return t.counted; }));
@@ -274,7 +343,7 @@ namespace {
 LevelSpec ReadLevel(const Json& doc, const std::string& source) {
   Reader r(doc, source);
   r.OnlyKeys({"level", "reward", "time", "playerDamageAmount", "aiShootDelay", "task", "startPoint", "container",
-              "lateCarsEnabled", "firstCarEnableTime", "targets", "loops", "train", "planes", "bike", "gun", "look"});
+              "lateCarsEnabled", "firstCarEnableTime", "targets", "loops", "train", "planes", "bike", "gun", "look", "city"});
   LevelSpec l;
   l.number = r.At("level").Int(1, 999);
   l.reward = r.At("reward").Int(0, 100000000);
@@ -311,6 +380,19 @@ LevelSpec ReadLevel(const Json& doc, const std::string& source) {
       targets.At(i).At("loop").Fail("no loop named \"" + t.loop + "\" in \"loops\"");
     if (t.onTrain && !l.train) targets.At(i).At("onTrain").Fail("the level has no \"train\"");
     l.targets.push_back(std::move(t));
+  }
+  if (r.Has("city")) {
+    l.city = ReadCity(r.At("city"));
+    // A landmark fills its block: the level must not need anything there.
+    const std::vector<Vector3> keys = l.KeyPoints();
+    for (size_t i = 0; i < l.city.landmarks.size(); ++i) {
+      const LandmarkSpec& m = l.city.landmarks[i];
+      for (const Vector3& p : keys)
+        if (std::fabs(p.x - m.x) < 16 && std::fabs(p.z - m.z) < 16)
+          r.At("city").At("landmarks").At(i).Fail("the block holds a place the level uses, at (" +
+                                                  std::to_string(static_cast<int>(p.x)) + ", " +
+                                                  std::to_string(static_cast<int>(p.z)) + ")");
+    }
   }
   const bool anyLate = std::any_of(l.targets.begin(), l.targets.end(), [](const TargetSpec& t) { return t.late; });
   l.lateCarsEnabled = r.Has("lateCarsEnabled") ? r.At("lateCarsEnabled").Bool() : anyLate;

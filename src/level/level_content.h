@@ -73,6 +73,35 @@ struct LookSpec {
                                Color::Hex(0x9aa59a), Color::Hex(0xbfa6a0)};
 };
 
+// A landmark filling one block of the city: `kind` from LandmarkKinds(), the block by its
+// centre (x, z metres; block centres sit at 30 + 60k).
+struct LandmarkSpec {
+  std::string kind;
+  float x = 30, z = 30;
+};
+
+// The level's own city: what kind of district fills the blocks, the seed that varies heights
+// and lots, the landmarks, the world's edge and how many windows are lit.
+struct CitySpec {
+  std::string district = "downtown";  // one of Districts()
+  int seed = 1;
+  std::string edge = "wall";          // one of EdgeKinds()
+  float litWindows = 0;               // share of windows lit, 0..1 (night levels)
+  std::vector<LandmarkSpec> landmarks;
+};
+
+inline const std::vector<std::string>& Districts() {
+  static const std::vector<std::string> names{"downtown", "oldtown", "suburb", "industrial", "docks", "airfield"};
+  return names;
+}
+inline const std::vector<std::string>& EdgeKinds() {
+  static const std::vector<std::string> names{"wall", "fence", "water", "hills"};
+  return names;
+}
+
+// Block centres lie on this grid, from -kBlockReach to kBlockReach metres.
+constexpr float kBlockReach = 330;
+
 struct LevelSpec {
   int number = 0;                   // 1-based
   int reward = 0;                   // coins for completing it
@@ -91,7 +120,11 @@ struct LevelSpec {
   std::optional<TrainSpec> train;
   std::vector<PlaneSpec> planes;
   LookSpec look;
+  CitySpec city;
   int countedTargets() const;
+  // Every place the level puts something at ground level (start, container, targets, loops,
+  // the train's run): the city keeps its buildings clear of them.
+  std::vector<Vector3> KeyPoints() const;
 };
 
 inline const std::vector<std::string>& TargetKinds() {

@@ -6,6 +6,7 @@
 
 #include "combat/gun_holder.h"
 #include "level/game_manager.h"
+#include "level/level_city.h"
 #include "level/level_complete.h"
 #include "level/level_data.h"
 #include "level/level_fail.h"
@@ -49,6 +50,10 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   look.sun = world.Find("Sun");
   look.groundObject = world.Find("Environment/Ground");
   look.city = world.Find("Environment/City");
+  // The level's own blocks, landmarks and edge exist only while it is the one being played.
+  auto& city = go.AddComponent<LevelCity>();
+  city.spec = spec;
+  city.city = world.Find("Environment/City");
   auto& data = go.AddComponent<LevelData>();
   data.startPoint = &start;
   data.noOfTargets = spec.countedTargets();

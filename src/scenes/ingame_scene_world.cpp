@@ -55,8 +55,6 @@ void BuildEnvironment(World& world) {
   gr.isStatic = true;
   AddDrivableGround(ground, kGroundHalf);
 
-  BuildEdgeWalls(world, env.transform());
-
   BuildCity(world, env.transform(), look);
 }
 

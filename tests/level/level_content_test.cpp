@@ -51,9 +51,28 @@ TEST(LevelContent, ParsesAGoodLevel) {
   EXPECT_FLOAT_EQ(dusk.look.fogEnd, 200);
   EXPECT_FLOAT_EQ(dusk.look.sunIntensity, 0.5f);
   EXPECT_EQ(dusk.look.buildings, std::vector<Color>{Color::Hex(0x102030)});
+
+  EXPECT_EQ(l.city.district, "downtown");  // no city: downtown inside the wall
+  EXPECT_EQ(l.city.edge, "wall");
+  const LevelSpec docks = ParseLevel(
+      Replace(kGood, R"("task": "Do it")",
+              R"("task": "Do it", "city": {"district": "docks", "seed": 9, "edge": "water", "litWindows": 0.4,
+                 "landmarks": [{"kind": "crane", "block": [90, -30]}, {"kind": "park", "block": [-330, 330]}]})"),
+      "docks.json");
+  EXPECT_EQ(docks.city.district, "docks");
+  EXPECT_EQ(docks.city.seed, 9);
+  EXPECT_EQ(docks.city.edge, "water");
+  EXPECT_FLOAT_EQ(docks.city.litWindows, 0.4f);
+  ASSERT_EQ(docks.city.landmarks.size(), 2u);
+  EXPECT_EQ(docks.city.landmarks[0].kind, "crane");
+  EXPECT_FLOAT_EQ(docks.city.landmarks[0].x, 90);
+  EXPECT_FLOAT_EQ(docks.city.landmarks[0].z, -30);
+  EXPECT_FLOAT_EQ(docks.city.landmarks[1].x, -330);
 }
 
 TEST(LevelContent, BadFilesNameTheProblem) {
+  // The late car waits inside a block, so no landmark may take that block.
+  const std::string good = Replace(kGood, R"("position": [0, 0, 30])", R"("position": [-25, 0, 28])");
   const struct {
     std::string text;
     const char* message;
@@ -73,6 +92,26 @@ TEST(LevelContent, BadFilesNameTheProblem) {
        "f.json.look.fog: \"end\" must lie beyond \"start\""},
       {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "look": {"buildings": []})"),
        "f.json.look.buildings: give at least one colour"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"district": "mall"})"),
+       "f.json.city.district: unknown district \"mall\" (downtown, oldtown"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"edge": "moat"})"),
+       "f.json.city.edge: unknown edge \"moat\""},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"sead": 4})"),
+       "f.json.city: unknown key \"sead\""},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"litWindows": 2})"),
+       "f.json.city.litWindows: 2 is outside"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"landmarks": [{"kind": "castle", "block": [30, 30]}]})"),
+       "f.json.city.landmarks[0].kind: unknown landmark \"castle\""},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"landmarks": [{"kind": "park", "block": [45, 30]}]})"),
+       "f.json.city.landmarks[0].block[0]: 45 is not a block centre"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"landmarks": [{"kind": "park", "block": [30, 390]}]})"),
+       "f.json.city.landmarks[0].block[1]: 390 is not a block centre"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"landmarks": [{"kind": "park", "block": [30]}]})"),
+       "f.json.city.landmarks[0].block: expected [x, z]"},
+      {Replace(kGood, R"("task": "Do it")", R"("task": "Do it", "city": {"landmarks": [{"kind": "park", "block": [30, 30]}, {"kind": "church", "block": [30, 30]}]})"),
+       "f.json.city.landmarks[1].block: a second landmark in the same block"},
+      {Replace(good, R"("task": "Do it")", R"("task": "Do it", "city": {"landmarks": [{"kind": "park", "block": [-30, 30]}, {"kind": "church", "block": [-30, -30]}]})"),
+       "f.json.city.landmarks[0]: the block holds a place the level uses, at (-25, 28)"},
   };
   std::string manyTargets = R"({"level": 1, "reward": 1, "time": 60, "playerDamageAmount": 1, "task": "t",
       "startPoint": {"position": [0, 0, 0]}, "container": {"position": [0, 0, 0]}, "targets": [)";

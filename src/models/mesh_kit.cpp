@@ -1,0 +1,185 @@
+#include "models/mesh_kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/render/static_batches.h"
+
+namespace kestrel::models {
+
+Vector3 SideNormal(Side s) {
+  switch (s) {
+    case Side::PosX: return {1, 0, 0};
+    case Side::NegX: return {-1, 0, 0};
+    case Side::PosZ: return {0, 0, 1};
+    case Side::NegZ: break;
+  }
+  return {0, 0, -1};
+}
+
+Vector3 SideAcross(Side s) {
+  // Cross(up, across) = normal, so quads built from it face outwards.
+  switch (s) {
+    case Side::PosX: return {0, 0, 1};
+    case Side::NegX: return {0, 0, -1};
+    case Side::PosZ: return {-1, 0, 0};
+    case Side::NegZ: break;
+  }
+  return {1, 0, 0};
+}
+
+float HalfDepth(Side s, Vector3 size) { return (s == Side::PosX || s == Side::NegX ? size.x : size.z) * 0.5f; }
+float HalfWidth(Side s, Vector3 size) { return (s == Side::PosX || s == Side::NegX ? size.z : size.x) * 0.5f; }
+
+MeshKit::MeshKit() : mesh_(std::make_shared<Mesh>()) {}
+
+void MeshKit::Add(const Mesh& part, Vector3 at, Vector3 euler, Vector3 scale, Color tint, Color glow) {
+  AppendTransformed(*mesh_, part, Matrix4x4::TRS(at, Quaternion::Euler(euler), scale), tint, glow);
+}
+
+// Every array grows with the vertices, so shapes from both halves of the kit mix in one mesh.
+void MeshKit::Push(Vector3 p, Vector3 n, Color c, Color glow) {
+  mesh_->vertices.push_back(p);
+  mesh_->normals.push_back(n);
+  mesh_->uv.push_back({});
+  mesh_->colors.push_back(c);
+  mesh_->emissions.push_back(glow);
+}
+
+MeshKit& MeshKit::Box(Vector3 at, Vector3 size, uint32_t rgb, Vector3 euler, Color glow) {
+  Add(*Mesh::Box(size), at, euler, {1, 1, 1}, Color::Hex(rgb), glow);
+  return *this;
+}
+
+MeshKit& MeshKit::Cylinder(Vector3 at, float radius, float height, int segments, uint32_t rgb, Vector3 euler) {
+  Add(*Mesh::Cylinder(radius, height, segments), at, euler, {1, 1, 1}, Color::Hex(rgb), Color::black());
+  return *this;
+}
+
+MeshKit& MeshKit::Ball(Vector3 at, float radius, uint32_t rgb, Vector3 scale, int segments, int rings) {
+  Add(*Mesh::Sphere(radius, segments, rings), at, {}, scale, Color::Hex(rgb), Color::black());
+  return *this;
+}
+
+MeshKit& MeshKit::Merge(const Mesh& part, Vector3 at) {
+  Add(part, at, {}, {1, 1, 1}, Color::white(), Color::black());
+  return *this;
+}
+
+MeshKit& MeshKit::Flat(float x0, float z0, float x1, float z1, float y, uint32_t rgb) {
+  return Quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, Vector3::up(), Color::Hex(rgb));
+}
+
+MeshKit& MeshKit::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward, Color col, Color glow) {
+  Vector3 n = Vector3::Cross(b - a, c - a);
+  if (Vector3::Dot(n, outward) < 0) {
+    std::swap(b, d);
+    n = -n;
+  }
+  n = n.normalized();
+  const auto base = static_cast<uint32_t>(mesh_->vertices.size());
+  for (Vector3 p : {a, b, c, d}) Push(p, n, col, glow);
+  mesh_->triangles.insert(mesh_->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  return *this;
+}
+
+MeshKit& MeshKit::Triangle(Vector3 a, Vector3 b, Vector3 c, Vector3 outward, Color col) {
+  Vector3 n = Vector3::Cross(b - a, c - a);
+  if (Vector3::Dot(n, outward) < 0) {
+    std::swap(b, c);
+    n = -n;
+  }
+  n = n.normalized();
+  const auto base = static_cast<uint32_t>(mesh_->vertices.size());
+  for (Vector3 p : {a, b, c}) Push(p, n, col, Color::black());
+  mesh_->triangles.insert(mesh_->triangles.end(), {base, base + 1, base + 2});
+  return *this;
+}
+
+MeshKit& MeshKit::Panel(Vector3 centre, float width, float height, Side side, Color c, Color glow) {
+  const Vector3 u = SideAcross(side) * (width * 0.5f);
+  const Vector3 v{0, height * 0.5f, 0};
+  return Quad(centre - u - v, centre - u + v, centre + u + v, centre + u - v, SideNormal(side), c, glow);
+}
+
+MeshKit& MeshKit::BoxOn(Vector3 base, Vector3 size, Color c, Color glow) {
+  const Vector3 mid = base + Vector3{0, size.y * 0.5f, 0};
+  for (Side s : kSides) Panel(mid + SideNormal(s) * HalfDepth(s, size), HalfWidth(s, size) * 2, size.y, s, c, glow);
+  const Vector3 top = base + Vector3{0, size.y, 0};
+  const Vector3 u{size.x * 0.5f, 0, 0}, v{0, 0, size.z * 0.5f};
+  return Quad(top - u - v, top - u + v, top + u + v, top + u - v, Vector3::up(), c, glow);
+}
+
+MeshKit& MeshKit::Gable(Vector3 base, Vector3 size, bool ridgeAlongX, Color roof, Color ends) {
+  const float hx = size.x * 0.5f, hz = size.z * 0.5f, h = size.y;
+  if (ridgeAlongX) {
+    const Vector3 r0 = base + Vector3{-hx, h, 0}, r1 = base + Vector3{hx, h, 0};
+    for (float s : {-1.0f, 1.0f}) {
+      const Vector3 e0 = base + Vector3{-hx, 0, s * hz}, e1 = base + Vector3{hx, 0, s * hz};
+      Quad(e0, r0, r1, e1, {0, hz, s * h}, roof);
+      Triangle(base + Vector3{s * hx, 0, -hz}, base + Vector3{s * hx, 0, hz}, s < 0 ? r0 : r1, {s, 0, 0}, ends);
+    }
+  } else {
+    const Vector3 r0 = base + Vector3{0, h, -hz}, r1 = base + Vector3{0, h, hz};
+    for (float s : {-1.0f, 1.0f}) {
+      const Vector3 e0 = base + Vector3{s * hx, 0, -hz}, e1 = base + Vector3{s * hx, 0, hz};
+      Quad(e0, r0, r1, e1, {s * h, hx, 0}, roof);
+      Triangle(base + Vector3{-hx, 0, s * hz}, base + Vector3{hx, 0, s * hz}, s < 0 ? r0 : r1, {0, 0, s}, ends);
+    }
+  }
+  return *this;
+}
+
+MeshKit& MeshKit::CylinderOn(Vector3 base, float radius, float height, int segments, Color c) {
+  segments = std::max(segments, 3);
+  auto ring = [&](int i, float y) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+    return base + Vector3{std::cos(a) * radius, y, std::sin(a) * radius};
+  };
+  const Vector3 top = base + Vector3{0, height, 0};
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 p0 = ring(i, 0), p1 = ring(i + 1, 0), q0 = ring(i, height), q1 = ring(i + 1, height);
+    Quad(p0, q0, q1, p1, (p0 + p1) * 0.5f - base, c);
+    Triangle(top, q0, q1, Vector3::up(), c);
+  }
+  return *this;
+}
+
+MeshKit& MeshKit::Cone(Vector3 base, float radius, float height, int segments, Color c) {
+  segments = std::max(segments, 3);
+  const Vector3 tip = base + Vector3{0, height, 0};
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = 2.0f * Mathf::PI * static_cast<float>(i + 1) / static_cast<float>(segments);
+    const Vector3 p0 = base + Vector3{std::cos(a0) * radius, 0, std::sin(a0) * radius};
+    const Vector3 p1 = base + Vector3{std::cos(a1) * radius, 0, std::sin(a1) * radius};
+    // Outward and a little up: the slant of the side.
+    Triangle(p0, tip, p1, (p0 + p1) * 0.5f - base + Vector3{0, radius * radius / std::max(height, 0.01f), 0}, c);
+  }
+  return *this;
+}
+
+MeshKit& MeshKit::Vault(Vector3 base, float width, float length, float rise, int segments, Color c) {
+  segments = std::max(segments, 2);
+  const Vector3 dz{0, 0, length * 0.5f};
+  auto arc = [&](int i) {
+    const float a = Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+    return base + Vector3{std::cos(a) * width * 0.5f, std::sin(a) * rise, 0};
+  };
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 p0 = arc(i), p1 = arc(i + 1);
+    Quad(p0 - dz, p0 + dz, p1 + dz, p1 - dz, (p0 + p1) * 0.5f - base, c);
+    for (float s : {-1.0f, 1.0f}) Triangle(base + dz * s, p0 + dz * s, p1 + dz * s, {0, 0, s}, c);
+  }
+  return *this;
+}
+
+std::shared_ptr<Mesh> MeshKit::Take() {
+  std::shared_ptr<Mesh> done = std::move(mesh_);
+  done->MarkChanged();
+  mesh_ = std::make_shared<Mesh>();
+  return done;
+}
+
+}  // namespace kestrel::models

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "models/mesh_kit.h"
+
+using namespace kestrel;
+using models::MeshKit;
+
+namespace {
+
+// Every face of a convex shape looks away from a point inside it, or the shape renders inside out.
+void ExpectFacesOutward(const Mesh& m, Vector3 inside) {
+  ASSERT_TRUE(m.Valid());
+  ASSERT_FALSE(m.triangles.empty());
+  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    const Vector3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]], c = m.vertices[m.triangles[i + 2]];
+    const Vector3 n = Vector3::Cross(b - a, c - a);
+    if (n.magnitude() < 1e-6f) continue;
+    EXPECT_GT(Vector3::Dot(n, (a + b + c) / 3.0f - inside), 0) << "triangle " << i / 3;
+  }
+}
+
+}  // namespace
+
+TEST(MeshKit, EveryShapeFacesOutwards) {
+  const Vector3 at{3, 1, -2};
+  const struct {
+    const char* name;
+    std::function<void(MeshKit&)> build;
+    Vector3 inside;
+  } shapes[] = {
+      {"Box", [&](MeshKit& k) { k.Box(at, {2, 1, 3}, 0x808080); }, at},
+      {"turned Box", [&](MeshKit& k) { k.Box(at, {2, 1, 3}, 0x808080, {0, 35, 20}); }, at},
+      {"Cylinder", [&](MeshKit& k) { k.Cylinder(at, 0.5f, 2, 8, 0x808080, {90, 0, 0}); }, at},
+      {"Ball", [&](MeshKit& k) { k.Ball(at, 0.5f, 0x808080, {1, 2, 1}); }, at},
+      {"Flat", [&](MeshKit& k) { k.Flat(4, 2, -1, -3, 0.1f, 0x808080); }, {0, -1, 0}},
+      {"BoxOn", [&](MeshKit& k) { k.BoxOn(at, {2, 4, 3}, Color::white()); }, at + Vector3{0, 2, 0}},
+      {"CylinderOn", [&](MeshKit& k) { k.CylinderOn(at, 1, 3, 7, Color::white()); }, at + Vector3{0, 1.5f, 0}},
+      {"Cone", [&](MeshKit& k) { k.Cone(at, 2, 1, 6, Color::white()); }, at + Vector3{0, 0.3f, 0}},
+      {"pyramid", [&](MeshKit& k) { k.Cone(at, 2, 8, 4, Color::white()); }, at + Vector3{0, 2, 0}},
+      {"Gable along X", [&](MeshKit& k) { k.Gable(at, {6, 2, 4}, true, Color::white(), Color::white()); },
+       at + Vector3{0, 0.5f, 0}},
+      {"Gable along Z", [&](MeshKit& k) { k.Gable(at, {6, 2, 4}, false, Color::white(), Color::white()); },
+       at + Vector3{0, 0.5f, 0}},
+      {"Vault", [&](MeshKit& k) { k.Vault(at, 8, 10, 3, 6, Color::white()); }, at + Vector3{0, 1, 0}},
+  };
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(s.name);
+    MeshKit k;
+    s.build(k);
+    ExpectFacesOutward(*k.Take(), s.inside);
+  }
+}
+
+// Props built from the engine's primitives and fronts built face by face end up in one mesh:
+// its arrays must stay in step, glowing parts keep their light, and Take starts afresh.
+TEST(MeshKit, MixedShapesMakeOneConsistentMesh) {
+  MeshKit k;
+  k.BoxOn({}, {10, 20, 10}, Color::white());
+  k.Box({0, 21, 0}, {1, 1, 1}, 0xff0000, {}, Color::Hex(0x400000));
+  k.Panel({0, 5, 5.05f}, 2, 2, models::Side::PosZ, Color::Hex(0xf6d58e), Color::Hex(0xf6d58e));
+  k.Flat(-5, -5, 5, 5, 0.01f, 0x333333);
+  const size_t triangles = k.triangleCount();
+  const auto mesh = k.Take();
+  EXPECT_TRUE(mesh->Valid());
+  EXPECT_EQ(mesh->triangles.size(), triangles * 3);
+  for (size_t n : {mesh->normals.size(), mesh->uv.size(), mesh->colors.size(), mesh->emissions.size()})
+    EXPECT_EQ(n, mesh->vertices.size());
+  size_t glowing = 0;
+  for (const Color& e : mesh->emissions) glowing += e.r > 0;
+  EXPECT_EQ(glowing, 24u + 4u) << "the lamp box and the lit pane glow, nothing else";
+  EXPECT_TRUE(k.empty());
+
+  MeshKit merged;
+  merged.Merge(*mesh, {100, 0, 0});
+  const auto moved = merged.Take();
+  ASSERT_EQ(moved->vertices.size(), mesh->vertices.size());
+  EXPECT_EQ(moved->vertices[0], mesh->vertices[0] + Vector3(100, 0, 0));
+  EXPECT_EQ(moved->colors, mesh->colors) << "a merged part keeps its own colours";
+}
