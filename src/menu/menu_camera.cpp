@@ -71,6 +71,8 @@ void MenuCamera::Update() {
     if ((yOffset1 < 0 && p < 25) || (yOffset1 > 0 && p > 5))
       cam.RotateAround(centre, cam.right(), yOffset1 * kPitchDegPerUnit * dt);
 
+    // The drag area is the whole window, which a resize may have widened since Start.
+    touchRightLimit = static_cast<float>(Screen::width());
     Vector3 pos = PointerPosition();
     if (PointerHeld() && pos.x > touchLeftLimit && pos.x < touchRightLimit) {
       if (PointerDown()) {

@@ -9,6 +9,7 @@
 #include "progress/saved_game.h"
 #include "menu/menu.h"
 #include "menu/menu_camera.h"
+#include "platform/core/screen.h"
 #include "menu/page_handler.h"
 #include "menu_fixture.h"
 #include "platform/core/log.h"
@@ -185,6 +186,22 @@ TEST_F(Pages, MenuCameraDriftsSlowlyTheWayOfTheLastDrag) {
   Step(30);
   EXPECT_GT(cam.tempXDiff, 0);
   EXPECT_NEAR(yawAfter(1.0), 5, 0.2f);
+}
+
+TEST_F(Pages, AfterTheWindowWidensADragOnItsNewRightPartStillTurnsTheStage) {
+  OpenMenu();
+  MenuCamera& cam = *MenuCamera::mee.get();
+  Screen::SetSize(1920, 720);
+  Step();
+  // Leftwards, from beyond the old 1280-pixel edge.
+  InputFeed::Mouse(1700, 300, 0, true);
+  Step();
+  InputFeed::Mouse(1640, 300);
+  Step();
+  InputFeed::Mouse(1640, 300, 0, false);
+  Step();
+  Screen::SetSize(1280, 720);
+  EXPECT_LT(cam.tempXDiff, 0) << "the drag was heard";
 }
 
 }  // namespace
