@@ -10,7 +10,7 @@
 namespace kestrel {
 
 namespace {
-constexpr float kCellMetres = 100.0f;
+constexpr float kCellMetres = 60.0f;
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h << 6) + (h >> 2); }
 uint64_t Bits(float f) {

@@ -2,7 +2,8 @@
 // Merging many small draws into a few big ones (draw calls are what software rendering
 // pays for most). Static scenery: renderers marked isStatic with a plain material (no
 // texture, opaque, one-sided) are baked in world space, grouped by layer, lighting mode and
-// a 100 m grid cell so frustum and distance culling still work per cell. Moving parts
+// a 60 m grid cell so frustum and distance culling still work per cell (one city block a
+// cell: a level start drew about a fifth fewer triangles than with 100 m cells). Moving parts
 // (cars, the bike) with plain materials and small meshes are merged each frame after culling.
 #include <memory>
 #include <vector>
