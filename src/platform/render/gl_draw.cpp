@@ -80,6 +80,17 @@ uint32_t Bind(Mesh& mesh) {
   return g.indexCount;
 }
 
+// Fog as every fragment shader that fogs works it out: start, end and on/off in uFog.
+const char* const kFogGlsl = R"(
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+// The share of a point's own colour the fog leaves: 1 before its start, 0 past its end.
+float FogKeep(vec3 world) {
+  return clamp((uFog.y - length(world - uCamPos)) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+}
+)";
+
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -111,7 +122,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(
+const std::string kLitFragment = std::string(kFogGlsl) + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -129,9 +140,6 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];
 uniform vec4 uPointColor[8];
-uniform vec3 uCamPos;
-uniform vec3 uFog;
-uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
   vec4 base = uColor * vColor;
@@ -154,11 +162,7 @@ void main() {
     rgb *= light;
   }
   rgb += uEmission + vEmission;
-  if (uFog.z > 0.5) {
-    float dist = length(vWorld - uCamPos);
-    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-    rgb = mix(uFogColor, rgb, f);
-  }
+  if (uFog.z > 0.5) rgb = mix(uFogColor, rgb, FogKeep(vWorld));
   outColor = vec4(rgb, base.a);
 }
 )";
@@ -194,20 +198,13 @@ void main() {
 }
 )";
 
-const char* kPlainFragment = R"(
+const std::string kPlainFragment = std::string(kFogGlsl) + R"(
 in vec3 vWorld;
 in vec4 vLit;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
-uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
   vec3 rgb = vLit.rgb;
-  if (uFog.z > 0.5) {
-    float dist = length(vWorld - uCamPos);
-    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-    rgb = mix(uFogColor, rgb, f);
-  }
+  if (uFog.z > 0.5) rgb = mix(uFogColor, rgb, FogKeep(vWorld));
   outColor = vec4(rgb, vLit.a);
 }
 )";
@@ -270,22 +267,18 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(
+const std::string kParticleFragment = std::string(kFogGlsl) + R"(
 in vec3 vWorld;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vKind;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
-uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
   // x: glow (0 blended over, 1 added light); y: solid chunk (1) or soft round puff (0).
   float a = mix(clamp(1.0 - dot(vUV, vUV), 0.0, 1.0), 1.0, vKind.y) * vColor.a;
   vec3 rgb = vColor.rgb;
   if (uFog.z > 0.5) {
-    float dist = length(vWorld - uCamPos);
-    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    float f = FogKeep(vWorld);
     // Light fades into the fog; a blended particle takes the fog's colour.
     rgb = mix(mix(uFogColor, rgb, f), rgb * f, vKind.x);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Low-level drawing shared by the render system: mesh upload and the lit shader.
 #include <cstdint>
+#include <string>
 
 #include "platform/render/mesh.h"
 #include "platform/render/shader.h"
@@ -13,12 +14,12 @@ uint32_t Bind(Mesh& mesh);
 
 // The lit, fogged shader: textures, two-sided surfaces and point lights.
 extern const char* kLitVertex;
-extern const char* kLitFragment;
+extern const std::string kLitFragment;
 // The same light for the common plain case (no texture, one-sided, no point light reaching
 // the draw), worked out per vertex: faces are flat, so this gives the same colours while a
 // software rasterizer interpolates 6 values a pixel instead of 17 and shades only the fog.
 extern const char* kPlainVertex;
-extern const char* kPlainFragment;
+extern const std::string kPlainFragment;
 
 // One point light added onto surfaces the plain pass has drawn (additive, depth equal, in
 // the screen rectangle of each draw's part within its reach): a lamp then costs only the
@@ -31,7 +32,7 @@ extern const char* kLampFragment;
 // Particles: unlit soft discs worked out from the uv (cheaper than a texture fetch under
 // software rendering), fogged like everything else.
 extern const char* kParticleVertex;
-extern const char* kParticleFragment;
+extern const std::string kParticleFragment;
 
 struct LitUniforms {
   int model, normalMat, viewProj, color, emission, tex, useTex, unlit, twoSided;

@@ -176,8 +176,8 @@ struct RenderSystem::Impl {
     if (builtFor == GlContext::generation()) return !broken;
     builtFor = GlContext::generation();
     GlContext::DriverAllocations driverCache;
-    for (auto [program, vertex, fragment] : {std::tuple{&full, gldraw::kLitVertex, gldraw::kLitFragment},
-                                              std::tuple{&plain, gldraw::kPlainVertex, gldraw::kPlainFragment}}) {
+    for (auto [program, vertex, fragment] : {std::tuple{&full, gldraw::kLitVertex, gldraw::kLitFragment.c_str()},
+                                              std::tuple{&plain, gldraw::kPlainVertex, gldraw::kPlainFragment.c_str()}}) {
       if (!program->shader.Build(vertex, fragment)) {
         broken = true;
         error = program->shader.error();
@@ -193,7 +193,7 @@ struct RenderSystem::Impl {
       return false;
     }
     lu.Find(lampShader);
-    if (!particles.Build(gldraw::kParticleVertex, gldraw::kParticleFragment)) {
+    if (!particles.Build(gldraw::kParticleVertex, gldraw::kParticleFragment.c_str())) {
       broken = true;
       error = particles.error();
       LogError("renderer: ", error);
