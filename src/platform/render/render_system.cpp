@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <tuple>
 #include <array>
@@ -171,6 +172,14 @@ struct RenderSystem::Impl {
   std::vector<Camera*> cams;
   std::vector<PointLight*> points;
   Stats stats;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark;
+  // Adds the time since the last lap to `phase`.
+  void Lap(Stats::Phase phase) {
+    const Clock::time_point now = Clock::now();
+    stats.phaseMs[phase] += std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  }
 
   bool Ready() {
     if (builtFor == GlContext::generation()) return !broken;
@@ -314,15 +323,21 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
 // ------------------------------------------------------------------ one camera's passes
 
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
+  mark = Clock::now();
   const View view = BeginCamera(world, cam, width, height);
   PickLamps(world, view);
   CollectRenderers(world, view, batching, queue);
+  Lap(Stats::kCollect);
   DrawOpaque(queue);
+  Lap(Stats::kOpaque);
   DrawLampPasses(view);
+  Lap(Stats::kLamps);
   DrawTransparent(queue);
+  Lap(Stats::kTransparent);
   DrawParticles(world, cam, view);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  Lap(Stats::kParticles);
 }
 
 bool RenderSystem::Impl::View::Shown(int layer) const { return (cam->cullingMask >> (layer & 31)) & 1u; }
@@ -626,7 +641,14 @@ float RenderSystem::drawnScale() const { return impl_->drawnScale; }
 void RenderSystem::DrawFrame(World& world, int width, int height) {
   impl_->stats = {};
   if (!GlContext::available() || !impl_->Ready()) return;
+  const Impl::Clock::time_point start = impl_->mark = Impl::Clock::now();
+  struct TotalTime {
+    Impl& impl;
+    Impl::Clock::time_point start;
+    ~TotalTime() { impl.stats.renderMs = std::chrono::duration<double, std::milli>(Impl::Clock::now() - start).count(); }
+  } total{*impl_, start};
   impl_->statics.Update(world, ActiveList<MeshRenderer>::items());
+  impl_->Lap(Stats::kBatches);
   impl_->stats.staticBatches = static_cast<int>(impl_->statics.batches().size());
 
   // In depth order, those of equal depth as they came (an insertion sort: a handful of
@@ -660,6 +682,7 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  impl_->mark = Impl::Clock::now();
 
   auto& ov = impl_->overlays;
   std::erase_if(ov, [](const Impl::Overlay& o) { return o.owned && !o.owner; });
@@ -676,6 +699,7 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   for (const Impl::Overlay& o : impl_->overlayRun)
     if (!o.owned || o.owner) (*o.draw)(width, height);
   impl_->overlayRun.clear();
+  impl_->Lap(Stats::kOverlays);
 }
 
 int RenderSystem::AddOverlay(Ref<Object> owner, OverlayFn draw) {
