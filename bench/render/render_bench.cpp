@@ -120,6 +120,7 @@ struct FramePhases {
   static constexpr int kCount = RenderSystem::Stats::kPhaseCount + 3;
   std::array<double, kCount> ms{};  // game, the render phases, render other, finish
   int physicsSteps = 0;
+  int cellsBaked = 0;
   static std::string Name(int i) {
     if (i == 0) return "game";
     if (i <= RenderSystem::Stats::kPhaseCount) return RenderSystem::Stats::kPhaseNames[i - 1];
@@ -153,6 +154,7 @@ void PrintPhaseTable(const std::string& title, const std::vector<double>& total,
   };
   for (int p = 0; p < FramePhases::kCount; ++p) row(FramePhases::Name(p), [p](const FramePhases& f) { return f.ms[static_cast<size_t>(p)]; });
   row("physics steps", [](const FramePhases& f) { return static_cast<double>(f.physicsSteps); });
+  row("cells baked", [](const FramePhases& f) { return static_cast<double>(f.cellsBaked); });
 }
 
 // Times `frames` frames of `w`, each stepped by `dt(lastFrameMs)`.
@@ -187,6 +189,7 @@ Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames
     f.ms[FramePhases::kCount - 2] = st.renderMs - phaseSum;
     f.ms[FramePhases::kCount - 1] = last - (t1 - t0);
     f.physicsSteps = static_cast<int>(std::lround((w.time().fixedTime - fixed0) / w.time().fixedDeltaTime));
+    f.cellsBaked = st.staticCellsBaked;
     phases.push_back(f);
   }
   if (PrintPhases() && !title.empty()) PrintPhaseTable(title, ms, phases);
@@ -304,6 +307,7 @@ void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
   state.counters["draw_calls"] = ours.stats.drawCalls;
   state.counters["triangles"] = ours.stats.triangles;
   state.counters["static_batches"] = ours.stats.staticBatches;
+  state.counters["statics_moved_out"] = ours.stats.staticsMovedOut;
   state.counters["particles"] = ours.stats.particles;
 }
 

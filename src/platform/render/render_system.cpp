@@ -432,7 +432,7 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
   }
   for (Mesh* m : dynamicBatch) m->Clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
-    if (&r->world() != &world || !r->mesh || (batching && StaticBatches::Batchable(*r))) continue;
+    if (&r->world() != &world || !r->mesh || (batching && statics.Holds(*r))) continue;
     int layer = r->layer();
     if (!view.Shown(layer)) continue;
     Bounds wb = r->worldBounds();
@@ -650,6 +650,8 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   impl_->statics.Update(world, ActiveList<MeshRenderer>::items());
   impl_->Lap(Stats::kBatches);
   impl_->stats.staticBatches = static_cast<int>(impl_->statics.batches().size());
+  impl_->stats.staticCellsBaked = impl_->statics.cellsBakedLastUpdate();
+  impl_->stats.staticsMovedOut = impl_->statics.movedOut();
 
   // In depth order, those of equal depth as they came (an insertion sort: a handful of
   // cameras, and no buffer to allocate as a stable sort would).

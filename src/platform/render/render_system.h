@@ -21,6 +21,8 @@ class RenderSystem : public EngineSystem {
     int drawCalls = 0;
     int triangles = 0;
     int staticBatches = 0;
+    int staticCellsBaked = 0;  // batches (re)built this frame
+    int staticsMovedOut = 0;   // static renderers that moved and are drawn as moving parts
     int particles = 0;
     // Main-thread milliseconds of the frame's phases. Software GL transforms vertices as the
     // draws are issued and fills pixels on its own threads, so `opaque` is mostly vertex work
