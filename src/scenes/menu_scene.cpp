@@ -217,11 +217,19 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
     const float fit = std::min(kGunBox.x / std::max(size.x, 1e-3f), kGunBox.y / std::max(size.y, 1e-3f));
     model.transform().setLocalScale(Vector3::one() * fit);
     d.gunSubjects.push_back(Centre(model, true));
-    // A post from the plinth up to the gun's underside, turning with it.
-    const float under = models::BoundsInParent(model).min.y;
+    // A post from the plinth up to the gun's underside, turning with it: under the middle of
+    // the gun where it has a body to rest on, else the nearest place along it that has one.
+    float postX = 0, under = models::BoundsInParent(model).min.y;
+    for (float step : {0.0f, 0.04f, -0.04f, 0.08f, -0.08f, 0.12f, -0.12f, 0.16f, -0.16f}) {
+      if (const auto hit = models::LowestSurfaceOnLine(model, step, 0)) {
+        postX = step;
+        under = *hit;
+        break;
+      }
+    }
     const float post = std::max(0.05f, under + kGunHeight - kPlinthHeight);
-    models::Part(slot, "Post", Mesh::Cylinder(0.028f, post, 8), 0x9aa0a8, {0, under - post * 0.5f, 0});
-    models::Part(slot, "Cradle", Mesh::Box({0.16f, 0.03f, 0.07f}), 0x30343a, {0, under - 0.015f, 0});
+    models::Part(slot, "Post", Mesh::Cylinder(0.028f, post, 8), 0x9aa0a8, {postX, under - post * 0.5f, 0});
+    models::Part(slot, "Cradle", Mesh::Box({0.16f, 0.03f, 0.07f}), 0x30343a, {postX, under - 0.015f, 0});
     slot.SetActive(d.gunModels.empty());
     d.gunModels.emplace_back(&slot);
   }
