@@ -9,6 +9,7 @@
 #include "models/display_models.h"
 #include "models/model_parts.h"
 #include "models/stage_models.h"
+#include "platform/ui/ui_build.h"
 #include "menu/exit_pop_up.h"
 #include "menu/level_selection.h"
 #include "menu/loading_animation.h"
@@ -414,6 +415,7 @@ void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   auto& settings = settingsPage.AddComponent<SettingsHCT>();
   Transform* t = &settingsPage.transform();
   Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPopUp);
+  box.cornerRadius = UiBuild::kPanelRadius;
   Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
   settings.coinsText = CoinBar(t);
   Ref<SettingsHCT> sh(&settings);
@@ -476,6 +478,7 @@ void BuildExitPopUp(Transform* canvas) {
   GameObject& root = FullNode("ExitInNoNet", &exitGo.transform());
   AddImage(root, Color::Hex(0x000000, 0.55f));
   Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPopUp);
+  panel.cornerRadius = UiBuild::kPanelRadius;
   Label("Question", &panel.transform(), {0.5f, 0.5f}, {0, 60}, {460, 80}, "Do you want to leave the game?", 28,
         TextAnchor::MiddleCenter, kText, true);
   Ref<ExitPopUp> e(&exit);
