@@ -1,5 +1,6 @@
 #include "menu/menu_icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,21 @@ Sprite StarIcon() {
     const float den = px * ey - py * ex;
     const float edge = den == 0 ? outer : (x0 * ey - y0 * ex) / den;
     return r <= edge ? kWhite : kNone;
+  });
+}
+
+Sprite ChevronIcon(bool right) {
+  // Two strokes meeting at the tip; the distance to them gives round ends and a soft edge.
+  return Paint([right](float x, float y) {
+    if (!right) x = kSize - x;
+    auto segment = [x, y](float ax, float ay, float bx, float by) {
+      const float dx = bx - ax, dy = by - ay;
+      const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+      return Dist(x, y, ax + dx * t, ay + dy * t);
+    };
+    const float d = std::min(segment(22, 10, 44, 32), segment(44, 32, 22, 54));
+    const float cover = std::clamp(6.5f - d, 0.0f, 1.0f);
+    return Rgba{255, 255, 255, static_cast<uint8_t>(cover * 255)};
   });
 }
 

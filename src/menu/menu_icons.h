@@ -12,5 +12,7 @@ Sprite LockIcon();
 Sprite SpinnerIcon();
 // A five-pointed star (the rate page's stars).
 Sprite StarIcon();
+// A bold chevron pointing right or left with soft edges (previous / next, steering).
+Sprite ChevronIcon(bool right);
 
 }  // namespace kestrel

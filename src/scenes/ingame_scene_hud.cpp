@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "level/cross_fade.h"
 #include "platform/render/texture.h"
+#include "menu/menu_icons.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -93,6 +94,14 @@ Button& MakeButton(GameObject& parent, const std::string& name, Vector2 anchor, 
   go.GetComponent<Image>()->cornerRadius = UiBuild::kButtonRadius;
   Label(go, "Caption", kCenter, {0, 0}, size, caption, fontSize);
   return go.AddComponent<Button>();
+}
+
+// A picture in the middle of a button; touches pass through it to the button.
+Button& WithIcon(Button& button, Sprite icon, float size) {
+  Image& img = Fill(Node(button.gameObject(), "Icon", kCenter, {0, 0}, {size, size}), kInk);
+  img.sprite = std::move(icon);
+  img.raycastTarget = false;
+  return button;
 }
 
 // Red at the screen's edges fading to almost clear in the middle, where the player aims.
@@ -207,9 +216,11 @@ void BuildHud(World& world, GameManager& gm) {
       if (BikeCamera* c = BikeCamera::instance.get()) act(*c, false);
     });
   };
-  hold(MakeButton(riding, "SteerLeft", kCenter, {-180, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), "<", 44),
+  hold(WithIcon(MakeButton(riding, "SteerLeft", kCenter, {-180, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ""),
+                ChevronIcon(false), 56),
        [](BikeCamera& c, bool down) { c.BikeSteer(down ? -1.0f : 0.0f); });
-  hold(MakeButton(riding, "SteerRight", kCenter, {0, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ">", 44),
+  hold(WithIcon(MakeButton(riding, "SteerRight", kCenter, {0, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ""),
+                ChevronIcon(true), 56),
        [](BikeCamera& c, bool down) { c.BikeSteer(down ? 1.0f : 0.0f); });
   hold(MakeButton(riding, "BoostButton", kCenter, {180, 0}, {150, 110}, Color::Hex(0x1f6fb2, 0.9f), "BOOST", 28),
        [](BikeCamera& c, bool down) { c.BikeShift(down); });

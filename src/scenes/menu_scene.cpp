@@ -404,10 +404,14 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
   strip.content = &content;
   strip.pageX.assign(LevelSelection::kPageX.begin(), LevelSelection::kPageX.end());
   Ref<LevelStrip> s(&strip);
-  strip.previousBtn = &MakeButton("PreviousPageBtn", t, {0.5f, 0}, {-90, 110}, {120, 70}, kPanelLight, "<", 40,
-                                  Call(s, &LevelStrip::PreviousPage));
-  strip.nextBtn = &MakeButton("NextPageBtn", t, {0.5f, 0}, {90, 110}, {120, 70}, kPanelLight, ">", 40,
-                              Call(s, &LevelStrip::NextPage));
+  GameObject& previous = MakeButton("PreviousPageBtn", t, {0.5f, 0}, {-90, 110}, {120, 70}, kPanelLight, "", 40,
+                                    Call(s, &LevelStrip::PreviousPage));
+  GameObject& next = MakeButton("NextPageBtn", t, {0.5f, 0}, {90, 110}, {120, 70}, kPanelLight, "", 40,
+                                Call(s, &LevelStrip::NextPage));
+  ButtonIcon(previous, ChevronIcon(false), 44);
+  ButtonIcon(next, ChevronIcon(true), 44);
+  strip.previousBtn = &previous;
+  strip.nextBtn = &next;
   return levelSelection;
 }
 

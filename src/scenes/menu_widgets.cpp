@@ -73,6 +73,12 @@ GameObject& MakeButton(const std::string& name, Transform* parent, Vector2 ancho
   return go;
 }
 
+Image& ButtonIcon(GameObject& button, Sprite icon, float size) {
+  Image& img = AddImage(Node("Icon", &button.transform(), {0.5f, 0.5f}, {0, 0}, {size, size}), kText, std::move(icon));
+  img.raycastTarget = false;
+  return img;
+}
+
 Ref<Text> CoinBar(Transform* page) {
   GameObject& bar = Node("Coins", page, {1, 1}, {-150, -48}, {240, 56});
   AddImage(bar, kPanelLight).cornerRadius = UiBuild::kButtonRadius;

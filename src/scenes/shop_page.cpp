@@ -29,8 +29,12 @@ void BuildShopPage(GameObject& page, const ShopPageSpec& spec, ShopView shop, co
     *shop.statTexts[i] = &Label(names[i] + "Value", &stats.transform(), {0.5f, 0.5f}, {40, row}, {190, 40}, "", 20,
                                 TextAnchor::MiddleRight, kText, true);
   }
-  shop.previousBtn = &MakeButton("PreviousBtn", t, {0, 0.5f}, {400, 0}, {90, 90}, kPanelLight, "<", 44, spec.previous);
-  shop.nextBtn = &MakeButton("NextBtn", t, {1, 0.5f}, {-90, 0}, {90, 90}, kPanelLight, ">", 44, spec.next);
+  GameObject& previous = MakeButton("PreviousBtn", t, {0, 0.5f}, {400, 0}, {90, 90}, kPanelLight, "", 44, spec.previous);
+  GameObject& next = MakeButton("NextBtn", t, {1, 0.5f}, {-90, 0}, {90, 90}, kPanelLight, "", 44, spec.next);
+  ButtonIcon(previous, ChevronIcon(false), 48);
+  ButtonIcon(next, ChevronIcon(true), 48);
+  shop.previousBtn = &previous;
+  shop.nextBtn = &next;
   Image& priceBar = Panel("PriceBar", t, {0.5f, 0}, {0, 160}, {260, 50}, kPanel);
   priceBar.cornerRadius = UiBuild::kPanelRadius;
   AddImage(Node("CoinIcon", &priceBar.transform(), {0, 0.5f}, {30, 0}, {34, 34}), Color::white(), CoinIcon());
