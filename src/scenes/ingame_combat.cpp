@@ -294,6 +294,7 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   GameObject& fpsLabel = UiNode(fps, "Label", kCenter, {0, 0}, {64, 16});
   Write(fpsLabel, "", 12, Color::black());
   fpsLabel.AddComponent<FPSHUD>();
+  fps.SetActive(FPSHUD::shown);
   hud.AddComponent<UIInputHandler>();
   BuildHelp(hud, gm);
 
