@@ -103,18 +103,32 @@ Sprite StarIcon() {
   });
 }
 
+namespace {
+// Distance from (x, y) to the segment a-b.
+float SegmentDist(float x, float y, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return Dist(x, y, ax + dx * t, ay + dy * t);
+}
+
+// White, opaque up to `d` = 0 and fading over one pixel: soft edges for shapes by distance.
+Rgba Cover(float d) { return Rgba{255, 255, 255, static_cast<uint8_t>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255)}; }
+}  // namespace
+
 Sprite ChevronIcon(bool right) {
   // Two strokes meeting at the tip; the distance to them gives round ends and a soft edge.
   return Paint([right](float x, float y) {
     if (!right) x = kSize - x;
-    auto segment = [x, y](float ax, float ay, float bx, float by) {
-      const float dx = bx - ax, dy = by - ay;
-      const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-      return Dist(x, y, ax + dx * t, ay + dy * t);
-    };
-    const float d = std::min(segment(22, 10, 44, 32), segment(44, 32, 22, 54));
-    const float cover = std::clamp(6.5f - d, 0.0f, 1.0f);
-    return Rgba{255, 255, 255, static_cast<uint8_t>(cover * 255)};
+    return Cover(std::min(SegmentDist(x, y, 22, 10, 44, 32), SegmentDist(x, y, 44, 32, 22, 54)) - 6);
+  });
+}
+
+Sprite DragIcon() {
+  return Paint([](float x, float y) {
+    const float tip = Dist(x, y, 32, 32) - 9;
+    const float side = 32 + std::fabs(x - 32);  // the left chevron mirrors the right one
+    const float chevron = std::min(SegmentDist(side, y, 50, 22, 58, 32), SegmentDist(side, y, 58, 32, 50, 42)) - 2.5f;
+    return Cover(std::min(tip, chevron));
   });
 }
 

@@ -14,5 +14,7 @@ Sprite SpinnerIcon();
 Sprite StarIcon();
 // A bold chevron pointing right or left with soft edges (previous / next, steering).
 Sprite ChevronIcon(bool right);
+// A fingertip between a left and a right chevron: drag sideways here.
+Sprite DragIcon();
 
 }  // namespace kestrel
