@@ -52,8 +52,9 @@ Sprite SpeakerIcon(bool soundOn) {
 Sprite CoinIcon() {
   return Paint([](float x, float y) {
     float d = Dist(x, y, 32, 32);
-    if (d > 30) return kNone;
-    if (d > 26) return Rgba{196, 132, 20, 255};
+    if (d > 30.5f) return kNone;
+    // The rim's outer pixel fades so the coin's edge is round, not stepped.
+    if (d > 26) return Rgba{196, 132, 20, static_cast<uint8_t>(std::clamp(30.5f - d, 0.0f, 1.0f) * 255)};
     bool mark = std::fabs(x - 32) < 4 && std::fabs(y - 32) < 14;
     return mark ? Rgba{214, 150, 30, 255} : Rgba{255, 204, 51, 255};
   });
@@ -72,10 +73,11 @@ Sprite LockIcon() {
 Sprite SpinnerIcon() {
   return Paint([](float x, float y) {
     float d = Dist(x, y, 32, 32);
-    if (d < 20 || d > 29) return kNone;
-    // A ring that fades round from full to clear, so the spin shows.
+    // A ring that fades round from full to clear, so the spin shows; its edges a pixel soft.
+    const float edge = std::clamp(std::min(d - 19.5f, 29.5f - d), 0.0f, 1.0f);
+    if (edge <= 0) return kNone;
     float a = std::atan2(y - 32, x - 32) / (2 * kPi) + 0.5f;
-    return Rgba{255, 255, 255, static_cast<uint8_t>(40 + 215 * a)};
+    return Rgba{255, 255, 255, static_cast<uint8_t>((40 + 215 * a) * edge)};
   });
 }
 
