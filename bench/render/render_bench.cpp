@@ -308,6 +308,7 @@ void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
   state.counters["triangles"] = ours.stats.triangles;
   state.counters["static_batches"] = ours.stats.staticBatches;
   state.counters["statics_moved_out"] = ours.stats.staticsMovedOut;
+  state.counters["occluded"] = ours.stats.occluded;
   state.counters["particles"] = ours.stats.particles;
 }
 

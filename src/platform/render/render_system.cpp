@@ -18,6 +18,8 @@
 #include "platform/render/gl_draw.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
+#include "platform/render/occlusion_buffer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/point_light.h"
 #include "platform/render/render_settings.h"
@@ -150,6 +152,7 @@ struct RenderSystem::Impl {
   std::optional<float> frameScale;  // this window frame's size, when it adapts
   float drawnScale = 1;
   StaticBatches statics;
+  OcclusionBuffer occlusion;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
   // Every particle in view this frame with its distance, kept so sorting allocates nothing.
   struct SortedParticle {
@@ -241,6 +244,8 @@ struct RenderSystem::Impl {
   // Viewport, clear, the frame's uniforms and the opaque state.
   View BeginCamera(World& world, Camera& cam, int width, int height);
   void PickLamps(World& world, const View& view);
+  // The occluders this camera sees and draws, into the occlusion buffer.
+  void FillOcclusion(World& world, const View& view);
   // What this camera sees, culled; small moving parts go into the dynamic batch.
   void CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q);
   void DrawOpaque(DrawQueue& q);
@@ -325,6 +330,8 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
   mark = Clock::now();
   const View view = BeginCamera(world, cam, width, height);
+  FillOcclusion(world, view);
+  Lap(Stats::kOcclusion);
   PickLamps(world, view);
   CollectRenderers(world, view, batching, queue);
   Lap(Stats::kCollect);
@@ -421,6 +428,26 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
     lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
 }
 
+void RenderSystem::Impl::FillOcclusion(World& world, const View& view) {
+  occlusion.Begin(view.vp, view.camPos, view.cam->nearClipPlane);
+  for (Occluder* o : ActiveList<Occluder>::items()) {
+    if (&o->world() != &world) continue;
+    const int layer = o->gameObject().layer();
+    if (!view.Shown(layer)) continue;
+    const Matrix4x4 m = o->transform().localToWorldMatrix();
+    // World bounds of the box: what draws it is at least as near, so it is drawn when these
+    // are in view and within the layer's cull distance.
+    const Vector3 c = m.MultiplyPoint3x4(o->center), h = o->size * 0.5f;
+    Vector3 ext;
+    for (int i = 0; i < 3; ++i)
+      ext[i] = std::fabs(m.at(i, 0)) * h.x + std::fabs(m.at(i, 1)) * h.y + std::fabs(m.at(i, 2)) * h.z;
+    const Bounds wb{c - ext, c + ext};
+    if (view.CulledByDistance(layer, DistanceToBox(view.camPos, wb)) || !BoxVisible(view.planes, wb)) continue;
+    occlusion.AddBox(m, o->center, o->size);
+  }
+  occlusion.Seal();
+}
+
 void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q) {
   q.opaque.clear();
   q.transparent.clear();
@@ -428,6 +455,10 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
     if (!batching) break;
     if (!view.Shown(b.layer) || view.CulledByDistance(b.layer, DistanceToBox(view.camPos, b.bounds))) continue;
     if (!BoxVisible(view.planes, b.bounds)) continue;
+    if (occlusion.Hidden(b.bounds)) {
+      ++stats.occluded;
+      continue;
+    }
     q.opaque.push_back({b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - view.camPos).sqrMagnitude(), b.bounds});
   }
   for (Mesh* m : dynamicBatch) m->Clear();
@@ -437,6 +468,10 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
     if (!view.Shown(layer)) continue;
     Bounds wb = r->worldBounds();
     if (view.CulledByDistance(layer, DistanceToBox(view.camPos, wb)) || !BoxVisible(view.planes, wb)) continue;
+    if (occlusion.Hidden(wb)) {
+      ++stats.occluded;
+      continue;
+    }
     float dist = (wb.center() - view.camPos).sqrMagnitude();
     if (r->material && r->material->transparent) {
       q.transparent.push_back({r->mesh.get(), r, false, dist, wb});
