@@ -304,6 +304,30 @@ TEST_F(Headless, OccludersHideOnlyWhatIsWhollyBehindThem) {
   }
 }
 
+// A static batch draws only its parts in view: of two boxes in one cell, the one off screen
+// is left out, and turning to it shows it (its own triangles, not its neighbour's).
+TEST_F(Headless, BatchPartsOutOfViewAreLeftOut) {
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  Camera& cam = AddCamera(w, Color(0, 0, 1));
+  auto unlitBox = [&](Vector3 pos, Color c) {
+    GameObject& go = AddBox(w, pos, {}, c, true);
+    go.GetComponent<MeshRenderer>()->material->unlit = true;
+  };
+  unlitBox({1, 1, 10}, Color(1, 0, 0));
+  unlitBox({55, 1, 5}, Color(0, 1, 0));
+  w.Step(1.0 / 60);
+  EXPECT_EQ(rs.stats().staticBatches, 1);
+  EXPECT_EQ(rs.stats().triangles, 12) << "one box of the two";
+  Rgb ahead = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2 + 9, kH / 2 - 9);
+  EXPECT_GT(ahead.r, 200);
+  cam.transform().LookAt({55, 1, 5});
+  w.Step(1.0 / 60);
+  Rgb turned = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2);
+  EXPECT_GT(turned.g, 200);
+  EXPECT_EQ(turned.r, 0);
+}
+
 // Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
 TEST_F(Headless, CullDistancesAndFrustum) {
   struct Case {
