@@ -22,18 +22,21 @@ constexpr Color kLampGlass{1.0f, 0.94f, 0.78f, 1};
 
 // The inside of the shell, where the lamp reaches (container space).
 Bounds Room() {
-  return {{-kContainerInside.x / 2, 0, -kContainerInside.z / 2}, {kContainerInside.x / 2, kContainerInside.y, kContainerInside.z / 2}};
+  const Vector3 half = kContainerInside * 0.5f;
+  return {{-half.x, 0, -half.z}, {half.x, kContainerInside.y, half.z}};
 }
 
 // A corrugated face centred on `at`, looking along `out`: `ribs` trapezoid ribs `depth` proud
 // of it, side by side along `across` over `width`, each running `length` along `along`, with
 // flat strips between. Only the faces seen from the `out` side are built.
-void Ribbed(MeshKit& k, Vector3 at, Vector3 out, Vector3 across, Vector3 along, float width, float length, int ribs,
-            float depth, Color c) {
+void Ribbed(MeshKit& k, Vector3 at, Vector3 out, Vector3 across, Vector3 along, float width, float length,
+            int ribs, float depth, Color c) {
   const float pitch = width / static_cast<float>(ribs);
   const float l = length / 2;
   auto p = [&](float x, float y, float h) { return at + across * x + along * y + out * h; };
-  auto strip = [&](float x0, float x1) { k.Quad(p(x0, -l, 0), p(x0, l, 0), p(x1, l, 0), p(x1, -l, 0), out, c); };
+  auto strip = [&](float x0, float x1) {
+    k.Quad(p(x0, -l, 0), p(x0, l, 0), p(x1, l, 0), p(x1, -l, 0), out, c);
+  };
   const float w0 = -width / 2;
   strip(w0, w0 + pitch * 0.15f);
   for (int i = 0; i < ribs; ++i) {
@@ -79,7 +82,8 @@ void Frame(MeshKit& k, uint32_t paint) {
   constexpr float kPost = 0.18f;
   const float px = kContainerInside.x / 2 + 0.01f + kPost / 2, pz = hz - kPost / 2;
   for (float sx : {-1.0f, 1.0f})
-    for (float sz : {-1.0f, 1.0f}) k.Box({sx * px, (h + 0.08f) / 2, sz * pz}, {kPost, h + 0.08f, kPost}, dark);
+    for (float sz : {-1.0f, 1.0f})
+      k.Box({sx * px, (h + 0.08f) / 2, sz * pz}, {kPost, h + 0.08f, kPost}, dark);
   for (float sx : {-1.0f, 1.0f}) {
     k.Box({sx * (hx + 0.02f), h - 0.08f, 0}, {0.14f, 0.16f, 2 * pz}, dark);
     k.Box({sx * (hx + 0.02f), 0.08f, 0}, {0.14f, 0.16f, 2 * pz}, dark);
@@ -87,6 +91,11 @@ void Frame(MeshKit& k, uint32_t paint) {
   k.Box({0, h - 0.08f, -hz - 0.02f}, {2 * px, 0.16f, 0.14f}, dark);
   k.Box({0, 0.08f, -hz - 0.02f}, {2 * px, 0.16f, 0.14f}, dark);
   k.Box({0, kContainerInside.y + 0.21f, kContainerDoorAt.z + 0.03f}, {2 * px + kPost, 0.4f, 0.3f}, dark);
+  // Inside, the top rails hide where the roof bows meet the ribbed walls.
+  const float ix = kContainerInside.x / 2 - 0.04f, iz = kContainerInside.z / 2;
+  for (float sx : {-1.0f, 1.0f})
+    k.Box({sx * ix, kContainerInside.y - 0.08f, 0}, {0.08f, 0.16f, 2 * iz}, dark);
+  k.Box({0, kContainerInside.y - 0.08f, -iz + 0.04f}, {2 * ix - 0.08f, 0.16f, 0.08f}, dark);
 }
 
 // Plywood planks with staggered joints, and a chequer plate over the sill where the bike rolls out.
@@ -115,12 +124,11 @@ void Floor(MeshKit& k) {
     }
 }
 
-// A strip light under the roof on a conduit back to the rear wall.
+// A tube light under the roof on its backplate; the tube glows on every side, so it reads as
+// lit from behind the bike as well as from below.
 void Lamp(MeshKit& k) {
-  k.Box(kLamp + Vector3{0, 0.07f, 0}, {1.0f, 0.1f, 0.22f}, 0x2b2e33);
-  k.Panel(kLamp + Vector3{0, 0.015f, 0}, 0.92f, 0.16f, 0xfff1c9, {90, 0, 0}, kLampGlass);
-  const float back = -kContainerInside.z / 2;
-  k.Box({0, kContainerInside.y - 0.06f, (kLamp.z + back) / 2}, {0.05f, 0.05f, kLamp.z - back}, kSteel);
+  k.Box(kLamp + Vector3{0, 0.1f, 0}, {1.0f, 0.04f, 0.2f}, kSteel);
+  k.Box(kLamp + Vector3{0, 0.05f, 0}, {0.94f, 0.07f, 0.08f}, 0xfff1c9, {}, kLampGlass);
 }
 
 // Slats: the door is a roller door, horizontal ribs on both faces.
@@ -144,7 +152,7 @@ void LockingBars(MeshKit& k) {
     const float z = face * 0.09f;
     k.Cylinder({0, y, z}, 0.025f, 2 * reach, 6, kBolt, {0, 0, 90});
     for (float s : {-1.0f, 1.0f}) {
-      k.Box({s * 0.9f, y, face * 0.065f}, {0.1f, 0.1f, 0.05f}, kSteel);  // the bar's keepers
+      k.Box({s * 0.9f, y, face * 0.065f}, {0.1f, 0.1f, 0.05f}, kSteel);               // the bar's keepers
       k.Box({s * (reach - 0.03f), y, face * 0.075f}, {0.08f, 0.14f, 0.08f}, kSteel);  // bolts into the posts
     }
     k.Box({0, y - 0.11f, z}, {0.3f, 0.04f, 0.04f}, kSteel);  // the handle's grip
@@ -155,7 +163,8 @@ void LockingBars(MeshKit& k) {
 }  // namespace
 
 uint32_t ContainerPaint(int number) {
-  static constexpr uint32_t kPaints[] = {0xa8432a, 0x2f5f8a, 0x3d7a4a, 0xc9772b, 0x6d7780, 0x7a2e3a, 0x2c6e73};
+  static constexpr uint32_t kPaints[] = {0xa8432a, 0x2f5f8a, 0x3d7a4a, 0xc9772b,
+                                         0x6d7780, 0x7a2e3a, 0x2c6e73};
   const int n = static_cast<int>(std::size(kPaints));
   return kPaints[((number - 1) % n + n) % n];
 }
@@ -190,15 +199,15 @@ std::shared_ptr<Mesh> ContainerTargetMesh() {
   const Vector3 back{0, 180, 0};  // facing -Z, into the container
   const Color red = Color::Hex(kTargetRed), white = Color::Hex(kTargetWhite);
   MeshKit k;
-  k.Ring({}, 0.46f, 0.56f, kSegments, white, back, white * 0.25f);
-  k.Ring({}, 0.32f, 0.46f, kSegments, red, back, red * 0.25f);
-  k.Ring({}, 0.17f, 0.32f, kSegments, white, back, white * 0.25f);
-  k.Ring({}, 0, 0.17f, kSegments, red, back, red * 0.3f);
+  k.Ring({}, 0.46f, 0.56f, kSegments, white, back, white * 0.4f);
+  k.Ring({}, 0.32f, 0.46f, kSegments, red, back, red * 0.35f);
+  k.Ring({}, 0.17f, 0.32f, kSegments, white, back, white * 0.4f);
+  k.Ring({}, 0, 0.17f, kSegments, red, back, red * 0.4f);
   // Ticks out past the rim, like a stencilled sight.
   for (int i = 0; i < 4; ++i) {
     const float a = Mathf::PI / 2 * static_cast<float>(i);
-    k.Panel({std::cos(a) * 0.65f, std::sin(a) * 0.65f, 0}, i % 2 ? 0.05f : 0.14f, i % 2 ? 0.14f : 0.05f, kTargetWhite,
-            back, white * 0.25f);
+    k.Panel({std::cos(a) * 0.65f, std::sin(a) * 0.65f, 0}, i % 2 ? 0.05f : 0.14f, i % 2 ? 0.14f : 0.05f,
+            kTargetWhite, back, white * 0.4f);
   }
   return k.Take();
 }

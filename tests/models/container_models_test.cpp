@@ -1,12 +1,12 @@
 // The start container's look against its colliders: the shell and door cover the boxes the
 // bike collides with and keep out of the space it stands in, the lamp lights the inside only,
 // and the target sits proud of the door where it can be seen.
+#include "models/container_models.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "models/container_models.h"
 
 using namespace kestrel;
 
@@ -37,9 +37,11 @@ TEST(ContainerModels, ShellCoversItsCollidersAndLeavesTheBikeRoom) {
     EXPECT_LT(b.max.x, in.x / 2 + w + 0.15f);
     EXPECT_LT(b.max.y, in.y + w + 0.4f);
     // Ribs, floor and lamp stay at the walls; the middle is free for the bike and the camera.
-    const Vector3 lo{-in.x / 2 + 0.08f, 0.05f, -in.z / 2 + 0.08f}, hi{in.x / 2 - 0.08f, in.y - 0.2f, in.z / 2};
+    const Vector3 lo{-in.x / 2 + 0.08f, 0.05f, -in.z / 2 + 0.08f},
+        hi{in.x / 2 - 0.08f, in.y - 0.2f, in.z / 2};
     for (const Vector3& p : shell->vertices)
-      ASSERT_FALSE(Within(p, lo, hi)) << "a part of the shell stands in the room at " << p.x << ", " << p.y << ", " << p.z;
+      ASSERT_FALSE(Within(p, lo, hi))
+          << "a part of the shell stands in the room at " << p.x << ", " << p.y << ", " << p.z;
   }
   EXPECT_NE(models::ContainerPaint(1), models::ContainerPaint(2)) << "neighbouring levels differ";
 }
@@ -81,7 +83,8 @@ TEST(ContainerModels, DoorFitsItsColliderAndTheTargetShowsOnItsInnerFace) {
   const Bounds& t = target->bounds();
   float doorFront = 1e9f;
   for (const Vector3& p : door->vertices)
-    if (p.x > t.min.x && p.x < t.max.x && p.y > t.min.y && p.y < t.max.y) doorFront = std::min(doorFront, p.z);
+    if (p.x > t.min.x && p.x < t.max.x && p.y > t.min.y && p.y < t.max.y)
+      doorFront = std::min(doorFront, p.z);
   EXPECT_LT(models::kContainerTargetAt.z + t.max.z, doorFront);
   EXPECT_LT(t.max.x - t.min.x, models::kContainerDoorSize.x);
   for (const Vector3& n : target->normals) EXPECT_LT(n.z, -0.99f);
