@@ -50,7 +50,7 @@ TEST(CombatInGame, DoorShotStartsTheLevelAndEnemyFireReachesTheBike) {
   Transform* marker = door->Find("AimMarker");
   ASSERT_NE(marker, nullptr);
   EXPECT_TRUE(marker->gameObject().activeInHierarchy());
-  const float shutY = door->localPosition().y;
+  const float floorY = level->startContainer->transform().position().y;
   InputFeed::Key(KeyCode::F, true);
   w.Step(1.0 / 60.0);
   InputFeed::Key(KeyCode::F, false);
@@ -66,7 +66,10 @@ TEST(CombatInGame, DoorShotStartsTheLevelAndEnemyFireReachesTheBike) {
     if (firstHurt < 0 && widgets::GetFill(gm->playerHealth.get()).value_or(1) < 1) firstHurt = Time::time();
   };
   for (int i = 0; i < 90; ++i) step();
-  EXPECT_GT(door->localPosition().y, shutY + 2.5f) << "the door has rolled up out of the opening";
+  // Rolled up into its drum: clear of the 3 m opening and no higher than the drum's top.
+  const Bounds rolled = door->gameObject().GetComponent<MeshRenderer>()->worldBounds();
+  EXPECT_GT(rolled.min.y, floorY + 2.9f) << "the door still hangs in the opening";
+  EXPECT_LT(rolled.max.y, floorY + 3.45f) << "the door stands up out of the drum";
   while (Time::time() - opened < 14 && firstHurt < 0) step();
   EXPECT_GT(firstHurt, 0) << "some enemy's ray reached the bike";
 }
