@@ -17,16 +17,16 @@ int CountdownRing::SecondsLeft(float fill, float seconds) {
 void CountdownRing::Refresh() {
   Image* ring = GetComponent<Image>();
   if (!ring) return;
-  const GameManager* gm = GameManager::_instance.get();
-  const float seconds = gm ? gm->preLfTime : 5.0f;
   const float fill = Mathf::Clamp01(ring->fillAmount);
   const float t = endShare > 0 ? Mathf::Clamp01(1 - fill / endShare) : 0;
   ring->color = Color::Lerp(fullColor, endColor, t);
-  if (GameObject* label = secondsText.get())
-    if (Text* text = label->GetComponent<Text>()) {
-      text->text = std::to_string(SecondsLeft(fill, seconds));
-      text->color = ring->color;
-    }
+  // The offer's length is the game manager's; without one there is no count to show.
+  const GameManager* gm = GameManager::_instance.get();
+  GameObject* label = secondsText.get();
+  Text* text = label ? label->GetComponent<Text>() : nullptr;
+  if (!gm || !text) return;
+  text->text = std::to_string(SecondsLeft(fill, gm->preLfTime));
+  text->color = ring->color;
 }
 
 void CountdownRing::Reflect(Reflector<CountdownRing>& r) {

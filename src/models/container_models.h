@@ -19,7 +19,7 @@ inline constexpr float kContainerWall = 0.1f;
 inline constexpr Vector3 kContainerDoorAt{0, 1.5f, 2.55f};
 inline constexpr Vector3 kContainerDoorSize{3.0f, 3.0f, 0.1f};
 // Where the painted target sits on the door, in the door's space: on its inner face.
-inline constexpr Vector3 kContainerTargetAt{0, 0, -0.06f};
+inline constexpr Vector3 kContainerTargetAt{0, 0, -0.07f};
 
 // A container paint for level `number` (1-based): the yard's usual reds, blues, greens...
 uint32_t ContainerPaint(int number);

@@ -25,7 +25,6 @@
 
 namespace kestrel::ingame {
 
-using models::Block;
 using models::Paint;
 using models::Part;
 using models::CarLook;
