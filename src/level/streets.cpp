@@ -23,9 +23,8 @@ namespace {
 
 // Heights: the road's top, and the markings just above it (high enough not to flicker against
 // it on a 24-bit depth buffer out to the fog), the kerb and the pavement a few centimetres up.
-constexpr float kRoadTop = 0.02f;
 constexpr float kMarkingY = 0.035f;
-constexpr float kKerbTop = 0.1f, kKerbWidth = 0.3f, kPavementTop = 0.07f;
+constexpr float kKerbWidth = 0.3f;
 // Roads and pavements stop just inside the edge wall.
 constexpr float kStreetEnd = kGroundHalf - 3;
 // Longest piece of one mesh, so the scenery batches can still cull street by street.
@@ -190,12 +189,23 @@ uint32_t Hash(int a, int b, int c) {
   return h ^ (h >> 13);
 }
 
+// Posts and trunks are solid: a thin box round the post (the tree's trunk runs up into its
+// crown), on the prop's own scenery layer, which rays and shots meet.
+GameObject& Solid(GameObject& prop, StreetProp kind) {
+  const Vector3 size = models::StreetPropSize(kind);
+  auto& box = prop.AddComponent<BoxCollider>();
+  box.setSize(size);
+  box.setCenter({0, size.y / 2, 0});
+  return prop;
+}
+
 void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int index) {
   for (float side : {-1.0f, 1.0f}) {
     const float yaw = FacingRoad(s, side);
     const uint32_t h = Hash(index, 0, side > 0 ? 1 : 0);
     auto put = [&](StreetProp kind, float along, float across, float turn, int variant = 0) {
-      props.Add(streets, kind, At(s, along, side * across, kPavementTop), turn, variant);
+      GameObject& prop = props.Add(streets, kind, At(s, along, side * across, kPavementTop), turn, variant);
+      if (kind == StreetProp::LampPost || kind == StreetProp::Tree) Solid(prop, kind);
     };
     auto tree = [&](float along, uint32_t seed) {
       put(StreetProp::Tree, along, 13.7f, static_cast<float>(seed % 360), static_cast<int>((seed >> 9) % 3));
@@ -227,8 +237,8 @@ void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int in
 // facing the traffic it holds: red for the road along Z, green for the cross road.
 void TrafficLights(GameObject& streets, StreetProps& props, float jx, float jz) {
   constexpr float kAt = kRoadHalfWidth + 1.1f;
-  props.Add(streets, StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0);
-  props.Add(streets, StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1);
+  Solid(props.Add(streets, StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0), StreetProp::TrafficLight);
+  Solid(props.Add(streets, StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1), StreetProp::TrafficLight);
 }
 
 float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
@@ -265,6 +275,23 @@ bool SpotIsFree(const LevelSpec& level, Vector3 p) {
 }
 
 }  // namespace
+
+float StreetSurfaceHeight(float x, float z) {
+  static constexpr float kLastRoad = kRoadsEachSide * kRoadSpacing;
+  // Pavements run the length of the town and kFurnishedReach past its last junction.
+  static constexpr float kTownReach = kLastRoad + kRoadHalfWidth + kFurnishedReach;
+  auto offCentre = [](float v) {  // from the nearest road's centre line
+    return std::abs(v - std::clamp(std::round(v / kRoadSpacing) * kRoadSpacing, -kLastRoad, kLastRoad));
+  };
+  const float dx = offCentre(x), dz = offCentre(z);
+  if (dx < kRoadHalfWidth || dz < kRoadHalfWidth) return kRoadTop;
+  // Beside a road along Z (`off` from it, at `along`), or along X; at a corner the kerb wins.
+  auto beside = [](float off, float along) {
+    if (off >= kPavementEdge || std::abs(along) > kTownReach) return 0.0f;
+    return off < kRoadHalfWidth + kKerbWidth ? kKerbTop : kPavementTop;
+  };
+  return std::max(beside(dx, z), beside(dz, x));
+}
 
 std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level) {
   // Rows along the kerb of the outer lane in the middle of each inner stretch; a stretch keeps

@@ -19,6 +19,13 @@ constexpr int kRoadsEachSide = 2;
 constexpr float kRoadHalfWidth = 12;
 constexpr float kLaneWidth = 6;
 constexpr float kPavementEdge = 15;
+// Heights of the street surfaces above the ground: the road's top, the pavements, the kerbs
+// (the highest).
+constexpr float kRoadTop = 0.02f, kPavementTop = 0.07f, kKerbTop = 0.1f;
+
+// The top of whatever street surface lies at (x, z) (road, kerb or pavement), 0 on the bare
+// ground between: where debris comes to rest.
+float StreetSurfaceHeight(float x, float z);
 
 // A parked car's place: on the ground, facing along its road.
 struct ParkedSpot {
@@ -32,8 +39,10 @@ struct ParkedSpot {
 std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level);
 
 // The roads ("Road" pieces directly under `city`, which the level look recolours) and, under a
-// "Streets" child, their markings, kerbs, pavements and furniture. Visual only: nothing here
-// has a collider, so the bikes and AI cars drive as on the bare ground.
+// "Streets" child, their markings, kerbs, pavements and furniture. The surfaces have no
+// collider, so the bikes and AI cars drive as on the bare ground; lamp posts, trees and traffic
+// lights have thin ones on the scenery layer, so bikes and shots stop on them (the AI cars'
+// lanes pass well clear of the pavements).
 void BuildRoads(GameObject& city, const LookSpec& look);
 
 // What a level adds to the streets, under its level object: parked cars (solid, tagged

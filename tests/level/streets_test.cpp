@@ -13,6 +13,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/vehicle_sample_scene.h"
+#include "vehicles/bike_control.h"
 
 using namespace kestrel;
 
@@ -118,9 +120,94 @@ TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
     EXPECT_TRUE(d.toNorthSouth + hx <= kPavementEdge || d.toEastWest + hz <= kPavementEdge) << where;
     EXPECT_TRUE(std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) { return Underfoot(*m, p); }))
         << where << " floats or is sunk: no pavement top under it";
-    EXPECT_EQ(go->GetComponent<BoxCollider>(), nullptr) << where << " would stop the bike";
+    // Posts and trunks are solid, thin and met by rays; a bin or a bench is ridden through.
+    const bool post = *kind == models::StreetProp::LampPost || *kind == models::StreetProp::Tree ||
+                      *kind == models::StreetProp::TrafficLight;
+    const BoxCollider* box = go->GetComponent<BoxCollider>();
+    EXPECT_EQ(box != nullptr, post) << where;
+    if (box) {
+      EXPECT_LE(std::max(box->size().x, box->size().z), 0.3f) << where;
+      EXPECT_NE((Physics::DefaultRaycastLayers >> go->layer()) & 1, 0) << where;
+    }
   }
   EXPECT_GT(props, 0);
+}
+
+TEST(Streets, ALampPostStopsShotsAndTheBike) {
+  World w;
+  VehicleSample sample = BuildVehicleSample(w, 0);
+  GameObject* lamp = nullptr;
+  {
+    BuildScope scope(w);
+    GameObject& city = w.CreateGameObject("City");
+    BuildRoads(city, LookSpec{});
+    std::vector<GameObject*> all;
+    Collect(city.transform(), all);
+    // One beside the road through the origin, on the bike's side of the sample's ramp.
+    for (GameObject* go : all) {
+      const Vector3 p = go->transform().position();
+      if (go->name() == "LampPost" && std::abs(std::abs(p.x) - 12.75f) < 0.1f && p.z < -15 && p.z > -100) lamp = go;
+    }
+  }
+  ASSERT_NE(lamp, nullptr);
+  const Vector3 post = lamp->transform().position();
+  GameObject& bike = *sample.bike;
+  bike.transform().setPosition({post.x, 0.05f, post.z + 30});
+  bike.transform().setEulerAngles({0, 180, 0});
+  w.Step(0.02);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(post + Vector3{0, 1, 20}, Vector3::back(), hit, 40));
+  EXPECT_EQ(hit.gameObject(), lamp) << "a shot along the pavement stops on the post";
+  EXPECT_NEAR(hit.point.z, post.z + 0.1f, 0.05f);
+
+  // Ridden flat out along the pavement into it, the bike stops there.
+  auto* control = bike.GetComponent<BikeControl>();
+  float closest = INFINITY;
+  for (double t = 0; t < 8; t += 0.02) {
+    control->accelFwd = 1;
+    w.Step(0.02);
+    const float z = bike.transform().position().z;
+    closest = std::min(closest, std::abs(z - post.z));
+    ASSERT_GT(z, post.z) << "rode through the post at " << t << " s";
+  }
+  EXPECT_LT(closest, 2.5f) << "it got there";
+}
+
+TEST(Streets, TheSurfaceHeightIsTheTopOfTheRoadKerbOrPavementBuiltThere) {
+  World w;
+  BuildScope scope(w);
+  GameObject& city = w.CreateGameObject("City");
+  BuildRoads(city, LookSpec{});
+  std::vector<GameObject*> all;
+  Collect(city.transform(), all);
+  std::vector<const Mesh*> surfaces;
+  for (GameObject* go : all)
+    if (go->name() == "Street") surfaces.push_back(go->GetComponent<MeshRenderer>()->mesh.get());
+  auto topAt = [&](float x, float z, float y) {
+    return std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) {
+      const Bounds& b = m->bounds();
+      return x >= b.min.x && x <= b.max.x && z >= b.min.z && z <= b.max.z && Underfoot(*m, {x, y, z});
+    });
+  };
+  // A junction with its four corners, and a pavement running out of town along the outer road.
+  struct Area {
+    const char* what;
+    float x0, z0, x1, z1;
+  };
+  const Area areas[] = {{"a junction", 100.05f, 100.05f, 140, 140}, {"out of town", 128.05f, 240.05f, 138, 290}};
+  for (const Area& a : areas) {
+    SCOPED_TRACE(a.what);
+    for (float x = a.x0; x < a.x1; x += 0.37f)
+      for (float z = a.z0; z < a.z1; z += 0.37f) {
+        const RoadDistance d = NearestRoads({x, 0, z});
+        const float built = topAt(x, z, kKerbTop)                                      ? kKerbTop
+                            : topAt(x, z, kPavementTop)                                ? kPavementTop
+                            : std::min(d.toNorthSouth, d.toEastWest) < kRoadHalfWidth ? kRoadTop
+                                                                                       : 0.0f;
+        ASSERT_FLOAT_EQ(StreetSurfaceHeight(x, z), built) << "at " << x << ", " << z;
+      }
+  }
 }
 
 TEST(Streets, RoadsAreRecolouredByTheLevelLookAndMarkingsSitAboveThem) {
