@@ -191,12 +191,11 @@ uint32_t Hash(int a, int b, int c) {
 
 // Posts and trunks are solid: a thin box round the post (the tree's trunk runs up into its
 // crown), on the prop's own scenery layer, which rays and shots meet.
-GameObject& Solid(GameObject& prop, StreetProp kind) {
+void Solid(GameObject& prop, StreetProp kind) {
   const Vector3 size = models::StreetPropSize(kind);
   auto& box = prop.AddComponent<BoxCollider>();
   box.setSize(size);
   box.setCenter({0, size.y / 2, 0});
-  return prop;
 }
 
 void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int index) {
@@ -237,8 +236,8 @@ void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int in
 // facing the traffic it holds: red for the road along Z, green for the cross road.
 void TrafficLights(GameObject& streets, StreetProps& props, float jx, float jz) {
   constexpr float kAt = kRoadHalfWidth + 1.1f;
-  Solid(props.Add(streets, StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0), StreetProp::TrafficLight);
-  Solid(props.Add(streets, StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1), StreetProp::TrafficLight);
+  props.Add(streets, StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0);
+  props.Add(streets, StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1);
 }
 
 float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {

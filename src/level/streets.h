@@ -40,9 +40,9 @@ std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level);
 
 // The roads ("Road" pieces directly under `city`, which the level look recolours) and, under a
 // "Streets" child, their markings, kerbs, pavements and furniture. The surfaces have no
-// collider, so the bikes and AI cars drive as on the bare ground; lamp posts, trees and traffic
-// lights have thin ones on the scenery layer, so bikes and shots stop on them (the AI cars'
-// lanes pass well clear of the pavements).
+// collider, so the bikes and AI cars drive as on the bare ground; lamp posts and trees have thin
+// ones on the scenery layer, so bikes and shots stop on them (the AI cars' lanes pass well clear
+// of the pavements). Traffic lights at the corners stay open: the bike cuts corners there.
 void BuildRoads(GameObject& city, const LookSpec& look);
 
 // What a level adds to the streets, under its level object: parked cars (solid, tagged

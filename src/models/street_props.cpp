@@ -163,7 +163,7 @@ Vector3 StreetPropSize(StreetProp kind) {
     case StreetProp::Cone: return {0.5f, 0.65f, 0.5f};
     case StreetProp::Barrier: return {2.0f, 1.0f, 0.6f};
     case StreetProp::Bollard: return {0.21f, 0.84f, 0.21f};
-    case StreetProp::TrafficLight: return {0.2f, 4.4f, 0.2f};  // the post; the lamps are out of reach
+    case StreetProp::TrafficLight: return {0.36f, 4.4f, 0.36f};
     case StreetProp::ParkedCar: return {1.9f, 1.5f, 4.34f};
   }
   return {1, 1, 1};

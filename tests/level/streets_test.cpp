@@ -120,9 +120,8 @@ TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
     EXPECT_TRUE(d.toNorthSouth + hx <= kPavementEdge || d.toEastWest + hz <= kPavementEdge) << where;
     EXPECT_TRUE(std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) { return Underfoot(*m, p); }))
         << where << " floats or is sunk: no pavement top under it";
-    // Posts and trunks are solid, thin and met by rays; a bin or a bench is ridden through.
-    const bool post = *kind == models::StreetProp::LampPost || *kind == models::StreetProp::Tree ||
-                      *kind == models::StreetProp::TrafficLight;
+    // Lamp posts and trunks are solid, thin and met by rays; a bin or a bench is ridden through.
+    const bool post = *kind == models::StreetProp::LampPost || *kind == models::StreetProp::Tree;
     const BoxCollider* box = go->GetComponent<BoxCollider>();
     EXPECT_EQ(box != nullptr, post) << where;
     if (box) {
