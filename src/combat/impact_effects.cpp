@@ -166,8 +166,8 @@ void ImpactEffects::Build() {
   // Enemy tracer rounds: thin, hot streaks, each launched to die where its shot ends.
   ParticleSystem& t = Pool(self, "Tracers", 48);
   t.startColor = Color::Hex(0xfff0b8);
-  t.startSize = 0.09f;
-  t.stretch = 0.011f;
+  t.startSize = 0.12f;
+  t.stretch = 0.015f;
   t.glow = 1;
   t.fadeOutFrom = 1;
   tracers = &t;
@@ -175,7 +175,7 @@ void ImpactEffects::Build() {
   // The flash at an enemy muzzle, one short-lived glowing puff a round.
   ParticleSystem& m = Pool(self, "MuzzleFlashes", 24);
   m.startColor = Color::Hex(0xffc25a);
-  m.startSize = 0.55f;
+  m.startSize = 0.7f;
   m.sizeJitter = 0.3f;
   m.startLifetime = 0.06f;
   m.startSpeed = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/level_content.h"
+#include "models/street_props.h"
 
 namespace kestrel {
 
@@ -38,12 +39,28 @@ struct ParkedSpot {
 // run and its plane triggers.
 std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level);
 
+// A piece of street furniture where the city puts it (the same in every level).
+struct FurnitureSpot {
+  models::StreetProp kind;
+  Vector3 position;
+  float yawDeg = 0;
+  int variant = 0;
+};
+std::vector<FurnitureSpot> StreetFurniture();
+
 // The roads ("Road" pieces directly under `city`, which the level look recolours) and, under a
-// "Streets" child, their markings, kerbs, pavements and furniture. The surfaces have no
-// collider, so the bikes and AI cars drive as on the bare ground; lamp posts and trees have thin
-// ones on the scenery layer, so bikes and shots stop on them (the AI cars' lanes pass well clear
-// of the pavements). Traffic lights at the corners stay open: the bike cuts corners there.
+// "Streets" child, their markings, kerbs, pavements and furniture. Looks only: nothing here has
+// a collider, so the bikes and AI cars drive as on the bare ground.
 void BuildRoads(GameObject& city, const LookSpec& look);
+
+// The lamp posts and trees `level` makes solid: all but those in the straight way out of its
+// start container (a new player rolls on out of it without steering) and those on a place it
+// uses. Traffic lights stay open: they stand on the corners the bike cuts.
+std::vector<FurnitureSpot> SolidFurniture(const LevelSpec& level);
+// Thin colliders round them under a "StreetPosts" child of `parent`, on the scenery layer, so
+// the bike stops on a post or a trunk and shots do too; the AI cars' lanes pass well clear of
+// the pavements.
+void BuildStreetPosts(GameObject& parent, const LevelSpec& level);
 
 // What a level adds to the streets, under its level object: parked cars (solid, tagged
 // "Obstacle") and cones and barriers round the start container at `container`.

@@ -120,14 +120,7 @@ TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
     EXPECT_TRUE(d.toNorthSouth + hx <= kPavementEdge || d.toEastWest + hz <= kPavementEdge) << where;
     EXPECT_TRUE(std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) { return Underfoot(*m, p); }))
         << where << " floats or is sunk: no pavement top under it";
-    // Lamp posts and trunks are solid, thin and met by rays; a bin or a bench is ridden through.
-    const bool post = *kind == models::StreetProp::LampPost || *kind == models::StreetProp::Tree;
-    const BoxCollider* box = go->GetComponent<BoxCollider>();
-    EXPECT_EQ(box != nullptr, post) << where;
-    if (box) {
-      EXPECT_LE(std::max(box->size().x, box->size().z), 0.3f) << where;
-      EXPECT_NE((Physics::DefaultRaycastLayers >> go->layer()) & 1, 0) << where;
-    }
+    EXPECT_EQ(go->GetComponent<BoxCollider>(), nullptr) << where << " would stop the bike";
   }
   EXPECT_GT(props, 0);
 }
@@ -139,7 +132,9 @@ TEST(Streets, ALampPostStopsShotsAndTheBike) {
   {
     BuildScope scope(w);
     GameObject& city = w.CreateGameObject("City");
-    BuildRoads(city, LookSpec{});
+    LevelSpec level;
+    level.container.position = {0, 0, 200};  // its way out is elsewhere
+    BuildStreetPosts(city, level);
     std::vector<GameObject*> all;
     Collect(city.transform(), all);
     // One beside the road through the origin, on the bike's side of the sample's ramp.
@@ -171,6 +166,30 @@ TEST(Streets, ALampPostStopsShotsAndTheBike) {
     ASSERT_GT(z, post.z) << "rode through the post at " << t << " s";
   }
   EXPECT_LT(closest, 2.5f) << "it got there";
+}
+
+TEST(Streets, LampsAndTreesAreSolidButNotInALevelsWayOutOrOnItsPlaces) {
+  std::vector<FurnitureSpot> posts;
+  for (const FurnitureSpot& f : StreetFurniture())
+    if (f.kind == models::StreetProp::LampPost || f.kind == models::StreetProp::Tree) posts.push_back(f);
+  ASSERT_FALSE(posts.empty());
+  for (const LevelSpec& level : GameLevels()) {
+    SCOPED_TRACE("level " + std::to_string(level.number));
+    const std::vector<FurnitureSpot> solid = SolidFurniture(level);
+    // Only a few give way: most of the city's posts stand solid in every level.
+    EXPECT_GE(solid.size() * 10, posts.size() * 9);
+    const Vector3 c = level.container.position;
+    const Vector3 ahead = Quaternion::Euler(level.container.eulerAngles) * Vector3::forward();
+    for (const FurnitureSpot& f : solid) {
+      EXPECT_NE(f.kind, models::StreetProp::TrafficLight);
+      // Straight out of the door: nothing within a bike's swerve of the line.
+      const Vector3 d = f.position - c;
+      const float along = d.x * ahead.x + d.z * ahead.z, across = std::abs(d.x * ahead.z - d.z * ahead.x);
+      EXPECT_FALSE(along > 0 && along < 60 && across < 2) << f.position.x << ", " << f.position.z;
+      for (const Vector3& k : level.KeyPoints())
+        EXPECT_GE(Vector2::Distance({k.x, k.z}, {f.position.x, f.position.z}), 1.0f) << f.position.x << ", " << f.position.z;
+    }
+  }
 }
 
 TEST(Streets, TheSurfaceHeightIsTheTopOfTheRoadKerbOrPavementBuiltThere) {
