@@ -16,7 +16,6 @@ void BuildEnvironment(World& world);
 void AddTargetBody(GameObject& go, const TargetSpec& spec);
 void AddContainerBody(World& world, GameObject& container);
 void AddCameraParts(GameObject& camera);
-void AddBikeBody(GameObject& bike, int index);
 // The model of a gun record under one of the player's guns, on the held-gun layer.
 void AddGunParts(GameObject& gun, const ShopItem& item);
 void AddExplosion(GameObject& effect);
