@@ -170,7 +170,7 @@ void Steering(MeshKit& k, const Frame& f, Color paint, Color trim) {
     // Mirrors on stalks, glass towards the rider; a sport bike carries them on the fairing.
     if (f.style == BikeStyle::Sport) continue;
     const Vector3 foot = Vector3::Scale({inner - 0.02f, grip.y, grip.z}, m);
-    const Vector3 top = Vector3::Scale({inner + 0.05f, grip.y + 0.22f, grip.z - 0.02f}, m);
+    const Vector3 top = Vector3::Scale({inner + 0.06f, grip.y + 0.16f, grip.z - 0.02f}, m);
     k.Tube(foot, top, 0.007f, 4, kBlack);
     k.Box(top + Vector3{0, 0.03f, 0}, {0.11f, 0.07f, 0.025f}, kBlack);
     k.Panel(top + Vector3{0, 0.03f, -0.014f}, 0.09f, 0.055f, 0x8fb4cc, {0, 180, 0});
