@@ -80,7 +80,7 @@ std::string Usage() {
          "  --data-dir DIR     keep the saved state in DIR (else $KESTREL_DATA_DIR, else the XDG data dir)\n"
          "  --scene NAME|INDEX first scene (default: build index 0)\n"
          "  --seconds S        length of a headless run in game seconds (default 3)\n"
-         "  --fps              show the frame rate (window)\n"
+         "  --fps              show the frame rate (window title and in play)\n"
          "  --frames N         stop after N frames (smoke runs; headless: instead of --seconds)\n"
          "  --render-scale S   window: draw the 3D view at S (0.25..1) of the size (default: between\n"
          "                     0.5 and 1, smaller while frames are slow)\n"

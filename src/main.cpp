@@ -6,6 +6,7 @@
 
 #include "game_main.h"
 #include "level/desktop_controls.h"
+#include "level/fpshud.h"
 #include "platform/app/game_window.h"
 #include "platform/input/input_driver_commands.h"
 #include "platform/render/render_system.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   // Only a windowed run hands links to the desktop's browser.
   UrlOpener::SetLaunchEnabled(true);
   DesktopControls::hintEnabled = options.autoplay.empty();  // the bot needs no hints
+  FPSHUD::shown = options.showFps;
   RenderSystem& render = world.AddSystem(std::make_unique<RenderSystem>());
   render.renderScale = options.renderScale;
   render.adaptiveScale = !options.fixedRenderScale;

@@ -42,7 +42,8 @@ void FPSHUD::Update() {
 }
 
 void FPSHUD::Reflect(Reflector<FPSHUD>& r) {
-  r.Field("updateInterval", &FPSHUD::updateInterval)
+  r.StaticField("shown", &FPSHUD::shown)
+      .Field("updateInterval", &FPSHUD::updateInterval)
       .Field("accum", &FPSHUD::accum)
       .Field("frames", &FPSHUD::frames)
       .Field("timeleft", &FPSHUD::timeleft);

@@ -17,6 +17,8 @@ class FPSHUD : public Component {
   float timeleft = 0;           // seconds left in the window
 
   static constexpr float kSlowFps = 30;
+  // Set by the front end (`--fps`): players never see the readout, test runs ask for it.
+  static inline bool shown = false;
 
   void Start() override;
   void Update() override;

@@ -1,5 +1,6 @@
 #include "menu/menu_icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -51,8 +52,9 @@ Sprite SpeakerIcon(bool soundOn) {
 Sprite CoinIcon() {
   return Paint([](float x, float y) {
     float d = Dist(x, y, 32, 32);
-    if (d > 30) return kNone;
-    if (d > 26) return Rgba{196, 132, 20, 255};
+    if (d > 30.5f) return kNone;
+    // The rim's outer pixel fades so the coin's edge is round, not stepped.
+    if (d > 26) return Rgba{196, 132, 20, static_cast<uint8_t>(std::clamp(30.5f - d, 0.0f, 1.0f) * 255)};
     bool mark = std::fabs(x - 32) < 4 && std::fabs(y - 32) < 14;
     return mark ? Rgba{214, 150, 30, 255} : Rgba{255, 204, 51, 255};
   });
@@ -71,10 +73,11 @@ Sprite LockIcon() {
 Sprite SpinnerIcon() {
   return Paint([](float x, float y) {
     float d = Dist(x, y, 32, 32);
-    if (d < 20 || d > 29) return kNone;
-    // A ring that fades round from full to clear, so the spin shows.
+    // A ring that fades round from full to clear, so the spin shows; its edges a pixel soft.
+    const float edge = std::clamp(std::min(d - 19.5f, 29.5f - d), 0.0f, 1.0f);
+    if (edge <= 0) return kNone;
     float a = std::atan2(y - 32, x - 32) / (2 * kPi) + 0.5f;
-    return Rgba{255, 255, 255, static_cast<uint8_t>(40 + 215 * a)};
+    return Rgba{255, 255, 255, static_cast<uint8_t>((40 + 215 * a) * edge)};
   });
 }
 
@@ -99,6 +102,35 @@ Sprite StarIcon() {
     const float den = px * ey - py * ex;
     const float edge = den == 0 ? outer : (x0 * ey - y0 * ex) / den;
     return r <= edge ? kWhite : kNone;
+  });
+}
+
+namespace {
+// Distance from (x, y) to the segment a-b.
+float SegmentDist(float x, float y, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return Dist(x, y, ax + dx * t, ay + dy * t);
+}
+
+// White, opaque up to `d` = 0 and fading over one pixel: soft edges for shapes by distance.
+Rgba Cover(float d) { return Rgba{255, 255, 255, static_cast<uint8_t>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255)}; }
+}  // namespace
+
+Sprite ChevronIcon(bool right) {
+  // Two strokes meeting at the tip; the distance to them gives round ends and a soft edge.
+  return Paint([right](float x, float y) {
+    if (!right) x = kSize - x;
+    return Cover(std::min(SegmentDist(x, y, 22, 10, 44, 32), SegmentDist(x, y, 44, 32, 22, 54)) - 6);
+  });
+}
+
+Sprite DragIcon() {
+  return Paint([](float x, float y) {
+    const float tip = Dist(x, y, 32, 32) - 9;
+    const float side = 32 + std::fabs(x - 32);  // the left chevron mirrors the right one
+    const float chevron = std::min(SegmentDist(side, y, 50, 22, 58, 32), SegmentDist(side, y, 58, 32, 50, 42)) - 2.5f;
+    return Cover(std::min(tip, chevron));
   });
 }
 

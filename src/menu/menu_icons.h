@@ -12,5 +12,9 @@ Sprite LockIcon();
 Sprite SpinnerIcon();
 // A five-pointed star (the rate page's stars).
 Sprite StarIcon();
+// A bold chevron pointing right or left with soft edges (previous / next, steering).
+Sprite ChevronIcon(bool right);
+// A fingertip between a left and a right chevron: drag sideways here.
+Sprite DragIcon();
 
 }  // namespace kestrel

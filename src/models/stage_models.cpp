@@ -266,6 +266,41 @@ Bounds BoundsInParent(const GameObject& root) {
   return b;
 }
 
+namespace {
+
+void LowestHits(const GameObject& go, const Matrix4x4& toParent, float x, float z, std::optional<float>& lowest) {
+  if (!go.activeSelf()) return;
+  const Transform& t = go.transform();
+  if (const auto* r = go.GetComponent<MeshRenderer>(); r && r->enabled() && r->mesh) {
+    const Mesh& mesh = *r->mesh;
+    const Matrix4x4 m = toParent * t.localToWorldMatrix();
+    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+      const Vector3 a = m.MultiplyPoint3x4(mesh.vertices[mesh.triangles[i]]);
+      const Vector3 b = m.MultiplyPoint3x4(mesh.vertices[mesh.triangles[i + 1]]);
+      const Vector3 c = m.MultiplyPoint3x4(mesh.vertices[mesh.triangles[i + 2]]);
+      // Barycentric weights of (x, z) in the triangle's shadow on the ground plane.
+      const float det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      if (std::abs(det) < 1e-9f) continue;  // edge-on to the line
+      const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / det;
+      const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / det;
+      if (u < 0 || v < 0 || u + v > 1) continue;
+      const float y = u * a.y + v * b.y + (1 - u - v) * c.y;
+      if (!lowest || y < *lowest) lowest = y;
+    }
+  }
+  for (int i = 0; i < t.childCount(); ++i) LowestHits(t.GetChild(i)->gameObject(), toParent, x, z, lowest);
+}
+
+}  // namespace
+
+std::optional<float> LowestSurfaceOnLine(const GameObject& root, float x, float z) {
+  const Transform* parent = root.transform().parent();
+  const Matrix4x4 toParent = parent ? parent->localToWorldMatrix().inverse() : Matrix4x4::identity();
+  std::optional<float> lowest;
+  LowestHits(root, toParent, x, z, lowest);
+  return lowest;
+}
+
 void MakeStatic(GameObject& root) {
   if (auto* r = root.GetComponent<MeshRenderer>()) r->isStatic = true;
   Transform& t = root.transform();

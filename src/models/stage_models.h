@@ -2,6 +2,8 @@
 // The sets of the menu's 3D display: a workshop around the bike turntable, and an armoury
 // wall behind the gun stand. Look only (no colliders); everything that does not move is
 // static so it merges into a few draws.
+#include <optional>
+
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/mesh.h"
@@ -46,6 +48,11 @@ void ForEachMeshCorner(const GameObject& root, Visit&& visit) {
 // The box around every shown renderer under `root`, in the space of root's parent (the
 // world when it has none).
 Bounds BoundsInParent(const GameObject& root);
+
+// The lowest point where the vertical line through (x, z) in the space of root's parent meets
+// a shown mesh under `root`; nothing when the line misses every triangle. The gun stand puts
+// its cradle there, so a gun rests on it whatever its shape.
+std::optional<float> LowestSurfaceOnLine(const GameObject& root, float x, float z);
 
 // Marks every renderer under `root` static, for models built to move that stand still here.
 void MakeStatic(GameObject& root);

@@ -19,6 +19,8 @@
 #include "models/gun_models.h"
 #include "level/game_manager.h"
 #include "level/help_manager.h"
+#include "menu/menu_icons.h"
+#include "menu/ping_pong.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 
 namespace kestrel::ingame {
 
@@ -100,7 +103,7 @@ constexpr Vector2 kHintSize{560, 60};
 GameObject& Hint(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
                  const std::string& text) {
   GameObject& go = UiNode(parent, name, anchor, pos, size);
-  Paint(go, kHintPanel);
+  Paint(go, kHintPanel).cornerRadius = UiBuild::kPanelRadius;
   Write(UiNode(go, "Text", kCenter, {0, 0}, size), text, 26);
   return go;
 }
@@ -152,7 +155,11 @@ void BuildHelp(GameObject& hud, GameManager& gm) {
 
   // Every hint takes the one hint slot in turn, so they never stack.
   GameObject& hand = Hint(*overlay, "HelpHand", kCenter, kHintSlot, kHintSize, "DRAG HERE TO AIM");
-  Paint(UiNode(hand, "Finger", {1, 0.5f}, {-30, 0}, {26, 26}), Color::Hex(0xf7c948));
+  GameObject& finger = UiNode(hand, "Finger", {1, 0.5f}, {-34, 0}, {44, 44});
+  Paint(finger, Color::Hex(0xf7c948)).sprite = DragIcon();
+  auto& pulse = finger.AddComponent<PingPong>();
+  pulse.X = pulse.Y = 1.15f;
+  pulse.time = 0.45f;
   GameObject& shootText = Hint(*overlay, "ShootText", kCenter, kHintSlot, kHintSize, "TAP FIRE TO SHOOT  >>");
   shootText.SetActive(false);
   GameObject& tilt = Hint(*overlay, "TiltImg", kCenter, kHintSlot, kHintSize, "TILT (A / D) TO STEER");
@@ -294,6 +301,7 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   GameObject& fpsLabel = UiNode(fps, "Label", kCenter, {0, 0}, {64, 16});
   Write(fpsLabel, "", 12, Color::black());
   fpsLabel.AddComponent<FPSHUD>();
+  fps.SetActive(FPSHUD::shown);
   hud.AddComponent<UIInputHandler>();
   BuildHelp(hud, gm);
 

@@ -13,11 +13,13 @@
 #include "platform/core/world.h"
 #include "level/cross_fade.h"
 #include "platform/render/texture.h"
+#include "menu/menu_icons.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/text.h"
 #include "vehicles/bike_camera.h"
 #include "vehicles/reverse_pedal.h"
@@ -68,7 +70,7 @@ Image& Fill(GameObject& go, Color c) {
 GameObject& Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
                   bool shown = true) {
   GameObject& go = Node(parent, name, anchor, pos, size, shown);
-  Fill(go, c);
+  Fill(go, c).cornerRadius = UiBuild::kPanelRadius;
   return go;
 }
 
@@ -89,8 +91,17 @@ GameObject& Label(GameObject& parent, const std::string& name, Vector2 anchor, V
 Button& MakeButton(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
                    const std::string& caption, int fontSize = 26) {
   GameObject& go = Panel(parent, name, anchor, pos, size, c);
+  go.GetComponent<Image>()->cornerRadius = UiBuild::kButtonRadius;
   Label(go, "Caption", kCenter, {0, 0}, size, caption, fontSize);
   return go.AddComponent<Button>();
+}
+
+// A picture in the middle of a button; touches pass through it to the button.
+Button& WithIcon(Button& button, Sprite icon, float size) {
+  Image& img = Fill(Node(button.gameObject(), "Icon", kCenter, {0, 0}, {size, size}), kInk);
+  img.sprite = std::move(icon);
+  img.raycastTarget = false;
+  return button;
 }
 
 // Red at the screen's edges fading to almost clear in the middle, where the player aims.
@@ -149,6 +160,7 @@ void BuildHud(World& world, GameManager& gm) {
   GameObject& hud = Cover(canvas, "HUD");
 
   GameObject& health = Panel(hud, "HealthBar", kTopLeft, {190, -42}, {300, 30}, Color::Hex(0x1b1b1b, 0.8f));
+  health.GetComponent<Image>()->cornerRadius = 6;  // the square fill's corners stay inside
   Label(health, "Caption", kCenter, {-185, 0}, {60, 30}, "HP", 22, TextAnchor::MiddleRight);
   GameObject& healthFill = Node(health, "HealthFill", kCenter, {0, 0}, {292, 22});
   Image& hp = Fill(healthFill, Color::Hex(0x2ecc71));
@@ -176,10 +188,12 @@ void BuildHud(World& world, GameManager& gm) {
   gm.levelTaskDesc = &Label(bar, "TaskText", kCenter, {0, 0}, {760, 60}, "", 24);
 
   GameObject& strip = Panel(hud, "MessageStrip", kCenter, {0, 60}, {1280, 80}, Color::Hex(0x000000, 0.6f), false);
+  strip.GetComponent<Image>()->cornerRadius = 0;  // a band across the view
   gm.extraTextStrip = &strip;
   gm.extraText = &Label(strip, "MessageText", kCenter, {0, 0}, {1200, 80}, "", 44, TextAnchor::MiddleCenter, kGold);
 
   Button& shoot = MakeButton(hud, "ShootButton", kBottomRight, {-130, 150}, {170, 170}, Color::Hex(0xc0392b, 0.9f), "FIRE", 34);
+  shoot.GetComponent<Image>()->cornerRadius = 85;  // round, under the thumb
   shoot.onPress.AddListener(gm, "OnShootDown");
   Button& brake = MakeButton(hud, "BrakeButton", kBottomRight, {-320, 85}, {140, 90}, Color::Hex(0x7f8c8d, 0.9f), "BRAKE");
   brake.onPress.AddListener(gm, "BikeBrakeDown");
@@ -202,9 +216,11 @@ void BuildHud(World& world, GameManager& gm) {
       if (BikeCamera* c = BikeCamera::instance.get()) act(*c, false);
     });
   };
-  hold(MakeButton(riding, "SteerLeft", kCenter, {-180, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), "<", 44),
+  hold(WithIcon(MakeButton(riding, "SteerLeft", kCenter, {-180, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ""),
+                ChevronIcon(false), 56),
        [](BikeCamera& c, bool down) { c.BikeSteer(down ? -1.0f : 0.0f); });
-  hold(MakeButton(riding, "SteerRight", kCenter, {0, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ">", 44),
+  hold(WithIcon(MakeButton(riding, "SteerRight", kCenter, {0, 0}, {150, 110}, Color::Hex(0x2c3e50, 0.85f), ""),
+                ChevronIcon(true), 56),
        [](BikeCamera& c, bool down) { c.BikeSteer(down ? 1.0f : 0.0f); });
   hold(MakeButton(riding, "BoostButton", kCenter, {180, 0}, {150, 110}, Color::Hex(0x1f6fb2, 0.9f), "BOOST", 28),
        [](BikeCamera& c, bool down) { c.BikeShift(down); });

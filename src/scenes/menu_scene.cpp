@@ -9,6 +9,7 @@
 #include "models/display_models.h"
 #include "models/model_parts.h"
 #include "models/stage_models.h"
+#include "platform/ui/ui_build.h"
 #include "menu/exit_pop_up.h"
 #include "menu/level_selection.h"
 #include "menu/loading_animation.h"
@@ -217,11 +218,19 @@ MenuDisplay BuildDisplaySets(const ShopCatalog& bikes, const ShopCatalog& guns) 
     const float fit = std::min(kGunBox.x / std::max(size.x, 1e-3f), kGunBox.y / std::max(size.y, 1e-3f));
     model.transform().setLocalScale(Vector3::one() * fit);
     d.gunSubjects.push_back(Centre(model, true));
-    // A post from the plinth up to the gun's underside, turning with it.
-    const float under = models::BoundsInParent(model).min.y;
+    // A post from the plinth up to the gun's underside, turning with it: under the middle of
+    // the gun where it has a body to rest on, else the nearest place along it that has one.
+    float postX = 0, under = models::BoundsInParent(model).min.y;
+    for (float step : {0.0f, 0.04f, -0.04f, 0.08f, -0.08f, 0.12f, -0.12f, 0.16f, -0.16f}) {
+      if (const auto hit = models::LowestSurfaceOnLine(model, step, 0)) {
+        postX = step;
+        under = *hit;
+        break;
+      }
+    }
     const float post = std::max(0.05f, under + kGunHeight - kPlinthHeight);
-    models::Part(slot, "Post", Mesh::Cylinder(0.028f, post, 8), 0x9aa0a8, {0, under - post * 0.5f, 0});
-    models::Part(slot, "Cradle", Mesh::Box({0.16f, 0.03f, 0.07f}), 0x30343a, {0, under - 0.015f, 0});
+    models::Part(slot, "Post", Mesh::Cylinder(0.028f, post, 8), 0x9aa0a8, {postX, under - post * 0.5f, 0});
+    models::Part(slot, "Cradle", Mesh::Box({0.16f, 0.03f, 0.07f}), 0x30343a, {postX, under - 0.015f, 0});
     slot.SetActive(d.gunModels.empty());
     d.gunModels.emplace_back(&slot);
   }
@@ -395,10 +404,14 @@ LevelSelection& BuildLevelSelectionPage(GameObject& levelPage, Ref<PageHandler> 
   strip.content = &content;
   strip.pageX.assign(LevelSelection::kPageX.begin(), LevelSelection::kPageX.end());
   Ref<LevelStrip> s(&strip);
-  strip.previousBtn = &MakeButton("PreviousPageBtn", t, {0.5f, 0}, {-90, 110}, {120, 70}, kPanelLight, "<", 40,
-                                  Call(s, &LevelStrip::PreviousPage));
-  strip.nextBtn = &MakeButton("NextPageBtn", t, {0.5f, 0}, {90, 110}, {120, 70}, kPanelLight, ">", 40,
-                              Call(s, &LevelStrip::NextPage));
+  GameObject& previous = MakeButton("PreviousPageBtn", t, {0.5f, 0}, {-90, 110}, {120, 70}, kPanelLight, "", 40,
+                                    Call(s, &LevelStrip::PreviousPage));
+  GameObject& next = MakeButton("NextPageBtn", t, {0.5f, 0}, {90, 110}, {120, 70}, kPanelLight, "", 40,
+                                Call(s, &LevelStrip::NextPage));
+  ButtonIcon(previous, ChevronIcon(false), 44);
+  ButtonIcon(next, ChevronIcon(true), 44);
+  strip.previousBtn = &previous;
+  strip.nextBtn = &next;
   return levelSelection;
 }
 
@@ -406,6 +419,7 @@ void BuildSettingsPage(GameObject& settingsPage, Ref<PageHandler> h) {
   auto& settings = settingsPage.AddComponent<SettingsHCT>();
   Transform* t = &settingsPage.transform();
   Image& box = Panel("Panel", t, {0.5f, 0.5f}, {0, -20}, {560, 540}, kPopUp);
+  box.cornerRadius = UiBuild::kPanelRadius;
   Label("Title", &box.transform(), {0.5f, 1}, {0, -50}, {400, 60}, "SETTINGS", 38, TextAnchor::MiddleCenter, kText, true);
   settings.coinsText = CoinBar(t);
   Ref<SettingsHCT> sh(&settings);
@@ -468,6 +482,7 @@ void BuildExitPopUp(Transform* canvas) {
   GameObject& root = FullNode("ExitInNoNet", &exitGo.transform());
   AddImage(root, Color::Hex(0x000000, 0.55f));
   Image& panel = Panel("PopUp", &root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 300}, kPopUp);
+  panel.cornerRadius = UiBuild::kPanelRadius;
   Label("Question", &panel.transform(), {0.5f, 0.5f}, {0, 60}, {460, 80}, "Do you want to leave the game?", 28,
         TextAnchor::MiddleCenter, kText, true);
   Ref<ExitPopUp> e(&exit);

@@ -66,16 +66,22 @@ Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
 GameObject& MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
                        const std::string& caption, int fontSize, std::function<void()> onClick) {
   GameObject& go = Node(name, parent, anchor, pos, size);
-  AddImage(go, c);
+  AddImage(go, c).cornerRadius = UiBuild::kButtonRadius;
   auto& b = go.AddComponent<Button>();
   if (onClick) b.onClick.AddListener(std::move(onClick));
   if (!caption.empty()) AddText(FullNode("Text", &go.transform()), caption, fontSize, TextAnchor::MiddleCenter, kText, true);
   return go;
 }
 
+Image& ButtonIcon(GameObject& button, Sprite icon, float size) {
+  Image& img = AddImage(Node("Icon", &button.transform(), {0.5f, 0.5f}, {0, 0}, {size, size}), kText, std::move(icon));
+  img.raycastTarget = false;
+  return img;
+}
+
 Ref<Text> CoinBar(Transform* page) {
   GameObject& bar = Node("Coins", page, {1, 1}, {-150, -48}, {240, 56});
-  AddImage(bar, kPanelLight);
+  AddImage(bar, kPanelLight).cornerRadius = UiBuild::kButtonRadius;
   AddImage(Node("CoinIcon", &bar.transform(), {0, 0.5f}, {30, 0}, {40, 40}), Color::white(), CoinIcon());
   return &AddText(Node("Balance", &bar.transform(), {0.5f, 0.5f}, {22, 0}, {170, 48}), "0", 26,
                   TextAnchor::MiddleRight, kCoin, true);

@@ -30,6 +30,9 @@ Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
 // A coloured button with a centred caption; `onClick` runs on each click.
 GameObject& MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
                        const std::string& caption, int fontSize, std::function<void()> onClick);
+// A picture `size` units square in the middle of a button, in the caption's colour; clicks
+// pass through it to the button.
+Image& ButtonIcon(GameObject& button, Sprite icon, float size);
 // A coin picture and the balance next to it; returns the balance label.
 Ref<Text> CoinBar(Transform* page);
 

@@ -62,6 +62,7 @@ void BuildWelcomeGift() {
   auto& gift = page.AddComponent<WelcomeGiftPage>();
   // Opaque: the start-up splash behind it would show through.
   Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, Color::Hex(0x14202e));
+  panel.cornerRadius = UiBuild::kPanelRadius;
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -60}, {560, 60}, "WELCOME GIFT", 40,
                  TextAnchor::MiddleCenter, kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {540, 110},
@@ -110,6 +111,7 @@ void BuildMoreGames() {
   page.SetActive(true);
   auto& more = page.AddComponent<LCMoreGames>();
   Image& card = UiBuild::Panel("Card", &page.transform(), {1, 0}, {-190, 170}, {340, 250}, kPanel);
+  card.cornerRadius = UiBuild::kPanelRadius;
   UiBuild::Label("Title", &card.transform(), {0.5f, 1}, {0, -24}, {320, 40}, "MORE GAMES", 24, TextAnchor::MiddleCenter,
                  kCoin, true);
   Ref<LCMoreGames> m(&more);
@@ -132,6 +134,7 @@ void BuildCoinsAddedPopUp() {
   page.SetActive(true);  // wakes the pop-up, which hides itself
   auto& popUp = page.AddComponent<CoinsAddedPopUp>();
   Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 420}, kPanel);
+  panel.cornerRadius = UiBuild::kPanelRadius;
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {560, 60}, "COINS ADDED", 40,
                  TextAnchor::MiddleCenter, kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 70}, {560, 50}, "Thank you!", 30,
@@ -163,6 +166,7 @@ void BuildRatePage() {
   auto& rate = page.AddComponent<RatePage>();
   Ref<RatePage> r(&rate);
   Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {680, 440}, kPanel);
+  panel.cornerRadius = UiBuild::kPanelRadius;
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {600, 60}, "RATE US", 40, TextAnchor::MiddleCenter,
                  kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 80}, {600, 70},
@@ -208,6 +212,7 @@ void BuildSharePage() {
   Ref<SharePage> sp(&share);
   // Opaque: the start-up splash behind it would show through.
   Image& panel = UiBuild::Panel("PopUp", &page.transform(), {0.5f, 0.5f}, {0, 0}, {620, 400}, Color::Hex(0x14202e));
+  panel.cornerRadius = UiBuild::kPanelRadius;
   UiBuild::Label("Title", &panel.transform(), {0.5f, 1}, {0, -56}, {560, 60}, "SHARE", 40, TextAnchor::MiddleCenter,
                  kCoin, true);
   auto& desc = UiBuild::Label("Desc", &panel.transform(), {0.5f, 0.5f}, {0, 30}, {540, 110},

@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
 #include "scenes/menu_widgets.h"
 #include "menu/menu_icons.h"
 
@@ -19,6 +20,7 @@ void BuildShopPage(GameObject& page, const ShopPageSpec& spec, ShopView shop, co
   shop.nameText = &Label("ItemName", t, {0.5f, 1}, {0, -104}, {600, 44}, "", 30, TextAnchor::MiddleCenter, kCoin, true);
   shop.totalCoinsText = CoinBar(t);
   Image& stats = Panel("Stats", t, {0, 0.5f}, {180, 10}, {300, 260}, kPanel);
+  stats.cornerRadius = UiBuild::kPanelRadius;
   const std::string names[] = {spec.statNames[0], spec.statNames[1], "POWER", "RANGE"};
   for (int i = 0; i < 4; ++i) {
     float row = 90 - static_cast<float>(i) * 60;
@@ -27,9 +29,14 @@ void BuildShopPage(GameObject& page, const ShopPageSpec& spec, ShopView shop, co
     *shop.statTexts[i] = &Label(names[i] + "Value", &stats.transform(), {0.5f, 0.5f}, {40, row}, {190, 40}, "", 20,
                                 TextAnchor::MiddleRight, kText, true);
   }
-  shop.previousBtn = &MakeButton("PreviousBtn", t, {0, 0.5f}, {400, 0}, {90, 90}, kPanelLight, "<", 44, spec.previous);
-  shop.nextBtn = &MakeButton("NextBtn", t, {1, 0.5f}, {-90, 0}, {90, 90}, kPanelLight, ">", 44, spec.next);
+  GameObject& previous = MakeButton("PreviousBtn", t, {0, 0.5f}, {400, 0}, {90, 90}, kPanelLight, "", 44, spec.previous);
+  GameObject& next = MakeButton("NextBtn", t, {1, 0.5f}, {-90, 0}, {90, 90}, kPanelLight, "", 44, spec.next);
+  ButtonIcon(previous, ChevronIcon(false), 48);
+  ButtonIcon(next, ChevronIcon(true), 48);
+  shop.previousBtn = &previous;
+  shop.nextBtn = &next;
   Image& priceBar = Panel("PriceBar", t, {0.5f, 0}, {0, 160}, {260, 50}, kPanel);
+  priceBar.cornerRadius = UiBuild::kPanelRadius;
   AddImage(Node("CoinIcon", &priceBar.transform(), {0, 0.5f}, {30, 0}, {34, 34}), Color::white(), CoinIcon());
   shop.priceText = &Label("Price", &priceBar.transform(), {0.5f, 0.5f}, {20, 0}, {190, 44}, "0", 26,
                           TextAnchor::MiddleCenter, kCoin, true);

@@ -57,8 +57,9 @@ void PlatformOverlay::Build() {
   web.SetActive(false);
   web_ = &web;
 
-  // The toast: a dark rounded-looking strip near the bottom; it never takes the pointer.
+  // The toast: a dark pill near the bottom; it never takes the pointer.
   Image& toast = UiBuild::Panel("Toast", root, {0.5f, 0}, {0, 90}, {760, 64}, kToastBack);
+  toast.cornerRadius = 32;
   toast.raycastTarget = false;
   toastText_ = &UiBuild::Label("Text", &toast.transform(), {0.5f, 0.5f}, {0, 0}, {740, 60}, "", 24,
                                TextAnchor::MiddleCenter, Color::white());

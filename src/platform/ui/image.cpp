@@ -1,5 +1,6 @@
 #include "platform/ui/image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +73,42 @@ void Radial360(const Rect& r, const Rect& uv, float amount, int origin, bool clo
                     Map(SquareEdge(start + dir * offsets[i + 1]), r, uv, c));
 }
 
+void RoundedRect(const Rect& r, const Rect& uv, float radius, Color c, UiMesh& out) {
+  const float rad = std::min(radius, std::min(r.width, r.height) * 0.5f);
+  constexpr float kRim = 0.5f;  // half the soft edge: about a pixel across at the reference size
+  if (rad <= kRim) {
+    out.AddQuad(r, uv, c);
+    return;
+  }
+  constexpr int kSteps = 6;  // per quarter turn
+  constexpr int kPoints = 4 * (kSteps + 1);
+  // Corner centres counter-clockwise from the bottom right; each arc sweeps a quarter turn.
+  const Vector2 centres[4] = {{r.xMax() - rad, r.yMin() + rad}, {r.xMax() - rad, r.yMax() - rad},
+                              {r.xMin() + rad, r.yMax() - rad}, {r.xMin() + rad, r.yMin() + rad}};
+  Color clear = c;
+  clear.a = 0;
+  auto vertex = [&](Vector2 p, Color col) {
+    const Vector2 n{(p.x - r.x) / r.width, (p.y - r.y) / r.height};
+    return UiVertex{{p.x, p.y, 0}, uv.At(n), col};
+  };
+  UiVertex inner[kPoints], outer[kPoints];
+  for (int k = 0; k < 4; ++k)
+    for (int s = 0; s <= kSteps; ++s) {
+      const float a = (-90.0f + 90.0f * (static_cast<float>(k) + static_cast<float>(s) / kSteps)) * Mathf::Deg2Rad;
+      const Vector2 d{std::cos(a), std::sin(a)};
+      const int i = k * (kSteps + 1) + s;
+      inner[i] = vertex(centres[k] + d * (rad - kRim), c);
+      outer[i] = vertex(centres[k] + d * (rad + kRim), clear);
+    }
+  const UiVertex centre = vertex(r.center(), c);
+  for (int i = 0; i < kPoints; ++i) {
+    const int j = (i + 1) % kPoints;
+    out.AddTriangle(centre, inner[i], inner[j]);
+    out.AddTriangle(inner[i], outer[i], outer[j]);
+    out.AddTriangle(inner[i], outer[j], inner[j]);
+  }
+}
+
 }  // namespace UiFill
 
 void Image::BuildMesh(UiMesh& out) const {
@@ -82,7 +119,10 @@ void Image::BuildMesh(UiMesh& out) const {
     if (p.height > 0) r = FitAspect(r, p.width / p.height);
   }
   if (type == ImageType::Simple) {
-    out.AddQuad(r, uv, color);
+    if (cornerRadius > 0 && !sprite)
+      UiFill::RoundedRect(r, uv, cornerRadius, color, out);
+    else
+      out.AddQuad(r, uv, color);
     return;
   }
   switch (fillMethod) {
@@ -99,7 +139,8 @@ void Image::Reflect(Reflector<Image>& r) {
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
       .Field("fillAmount", &Image::fillAmount)
-      .Field("preserveAspect", &Image::preserveAspect);
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("cornerRadius", &Image::cornerRadius);
 }
 
 KESTREL_REGISTER(Image)

@@ -38,6 +38,9 @@ class Image : public Graphic {
   float fillAmount = 1;
   // Keeps the sprite's aspect ratio inside the rect (centred) instead of stretching it.
   bool preserveAspect = false;
+  // Rounds the corners of a plain, unfilled image by this many units (buttons, pop-ups). Drawn
+  // as geometry with a soft edge, so it stays in the untextured batch.
+  float cornerRadius = 0;
 
   void BuildMesh(UiMesh& out) const override;
   Texture* mainTexture() const override { return sprite.texture.get(); }
@@ -52,6 +55,9 @@ void Vertical(const Rect& r, const Rect& uv, float amount, bool fromTop, Color c
 // A wedge of `amount` turns starting at the edge named by `origin` (Origin360). Angles are
 // taken in the rect's normalised square, so a quarter fill covers a quarter of any rect.
 void Radial360(const Rect& r, const Rect& uv, float amount, int origin, bool clockwise, Color c, UiMesh& out);
+// `r` with its corners rounded by `radius` (at most half its shorter side) and a soft rim a
+// unit wide centred on its edge, fading to transparent.
+void RoundedRect(const Rect& r, const Rect& uv, float radius, Color c, UiMesh& out);
 }  // namespace UiFill
 
 }  // namespace kestrel

@@ -47,7 +47,9 @@ Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
 GameObject& Button(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
                    const std::string& caption, int fontSize, std::function<void()> onClick) {
   GameObject& go = Node(name, parent, anchor, pos, size);
-  go.AddComponent<Image>().color = c;
+  auto& img = go.AddComponent<Image>();
+  img.color = c;
+  img.cornerRadius = kButtonRadius;
   auto& b = go.AddComponent<kestrel::Button>();
   if (onClick) b.onClick.AddListener(std::move(onClick));
   if (!caption.empty()) {

@@ -16,6 +16,9 @@ class RectTransform;
 
 namespace UiBuild {
 
+// Corner rounding shared by every page so buttons and pop-ups look of one piece.
+inline constexpr float kButtonRadius = 12, kPanelRadius = 16;
+
 // A child with a rect of `size` whose pivot sits `pos` from the anchor point.
 GameObject& Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size);
 // A child that fills its parent's rect.

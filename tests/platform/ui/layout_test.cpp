@@ -142,6 +142,46 @@ TEST(HorizontalFillTest, QuadWidthFollowsAmountFromEitherEdge) {
   }
 }
 
+TEST(RoundedRectTest, CutsTheCornersKeepsTheRectAndFadesOnlyItsRim) {
+  struct Case {
+    Rect r;
+    float radius, expectedRadius;  // asked for, and what the shape can take
+  };
+  const Case cases[] = {{{-100, -30, 200, 60}, 12, 12}, {{0, 0, 300, 10}, 20, 5}, {{-5, -5, 40, 40}, 0.2f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.r.width << "x" << c.r.height << " r" << c.radius);
+    UiMesh mesh;
+    UiFill::RoundedRect(c.r, {0, 0, 1, 1}, c.radius, Color(1, 0.5f, 0.25f, 0.8f), mesh);
+    float opaqueArea = 0, nearestToCorner = 1e9f;
+    for (size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
+      const UiVertex* t = &mesh.vertices[i];
+      if (t[0].color.a > 0 && t[1].color.a > 0 && t[2].color.a > 0) {
+        opaqueArea += 0.5f * std::fabs((t[1].position.x - t[0].position.x) * (t[2].position.y - t[0].position.y) -
+                                       (t[2].position.x - t[0].position.x) * (t[1].position.y - t[0].position.y));
+      }
+    }
+    for (const UiVertex& v : mesh.vertices) {
+      // Nothing spills more than the half-unit rim past the rect.
+      EXPECT_GE(v.position.x, c.r.xMin() - 0.5f - 1e-3f);
+      EXPECT_LE(v.position.x, c.r.xMax() + 0.5f + 1e-3f);
+      EXPECT_GE(v.position.y, c.r.yMin() - 0.5f - 1e-3f);
+      EXPECT_LE(v.position.y, c.r.yMax() + 0.5f + 1e-3f);
+      EXPECT_TRUE(v.color.a == 0 || v.color.a == 0.8f) << "only the rim fades";
+      EXPECT_NEAR(v.color.r, 1, 1e-6f);
+      nearestToCorner = std::min(nearestToCorner, (Vector2{v.position.x, v.position.y} - c.r.max()).magnitude());
+    }
+    if (c.expectedRadius == 0) {
+      EXPECT_EQ(mesh.vertices.size(), 6u) << "too small to round: a plain quad";
+      continue;
+    }
+    // The corner point itself stays empty: the arc passes r(sqrt2 - 1) from it.
+    EXPECT_GT(nearestToCorner, c.expectedRadius * (std::sqrt(2.0f) - 1) - 0.5f - 1e-3f);
+    const float rad = c.expectedRadius - 0.5f;
+    const float expected = (c.r.width - 1) * (c.r.height - 1) - (4 - Mathf::PI) * rad * rad;
+    EXPECT_NEAR(opaqueArea / expected, 1, 0.005f);
+  }
+}
+
 TEST_F(LayoutTest, FilledImageBuildsItsFillAndSimpleIgnoresIt) {
   GameObject& go = Element("Health", {0.5f, 0.5f}, {0, 0}, {200, 20});
   auto& img = *go.GetComponent<Image>();
