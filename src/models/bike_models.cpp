@@ -133,7 +133,7 @@ void LowerFork(MeshKit& k, const Frame& f, Color paint) {
   const float legR = f.style == BikeStyle::Dirt ? 0.04f : 0.034f;
   const Color legC = f.style == BikeStyle::Cruiser ? kChrome : kEngineDark;
   const float x = f.tyreWidth * 0.5f + 0.045f;
-  for (float s : {-1.0f, 1.0f}) k.Tube({s * x, -0.03f, 0}, {s * x, 0.34f, 0}, legR, 6, legC);
+  for (float s : {-1.0f, 1.0f}) k.Tube({s * x, -0.03f, 0}, {s * x, 0.34f, 0}, legR, 6, legC, false);
   k.Box({-x, 0.07f, -0.07f}, {0.05f, 0.11f, 0.07f}, kBlack);  // caliper over the disc
   if (f.style == BikeStyle::Dirt) return;  // its mudguard sits high, on the steering
   // A mudguard hugging the tyre from behind the top to ahead of it.
@@ -152,7 +152,7 @@ void Steering(MeshKit& k, const Frame& f, Color paint, Color trim) {
   const float len = SteerLength(f);
   const float x = f.tyreWidth * 0.5f + 0.045f;
   const Color tubeC = f.style == BikeStyle::Dirt ? trim : kChrome;
-  for (float s : {-1.0f, 1.0f}) k.Tube({s * x, 0.04f, 0}, {s * x, -len + 0.36f, 0}, 0.027f, 6, tubeC);
+  for (float s : {-1.0f, 1.0f}) k.Tube({s * x, 0.04f, 0}, {s * x, -len + 0.36f, 0}, 0.027f, 6, tubeC, false);
   k.Box({0, 0.02f, 0.01f}, {x * 2 + 0.08f, 0.04f, 0.09f}, kFrameGrey);   // top yoke
   k.Box({0, -0.2f, 0.01f}, {x * 2 + 0.08f, 0.05f, 0.09f}, kFrameGrey);  // bottom yoke
   // Bars: a clamp on the yoke, out to the grips, rubber grips, levers in front of them.
@@ -163,20 +163,20 @@ void Steering(MeshKit& k, const Frame& f, Color paint, Color trim) {
     const Vector3 m{s, 1, 1};
     const Vector3 c = Vector3::Scale(clamp, m), g0 = Vector3::Scale({inner, grip.y, grip.z}, m);
     const Vector3 g1 = Vector3::Scale({grip.x + 0.06f, grip.y, grip.z}, m);
-    k.Tube(c, g0, 0.016f, 6, f.style == BikeStyle::Cruiser ? kChrome : kBlack);
+    k.Tube(c, g0, 0.016f, 6, f.style == BikeStyle::Cruiser ? kChrome : kBlack, false);
     k.Tube(g0, g1, 0.024f, 6, kBlack);
     k.Tube(Vector3::Scale({inner - 0.02f, grip.y + 0.01f, grip.z + 0.02f}, m),
-           Vector3::Scale({grip.x, grip.y - 0.005f, grip.z + 0.09f}, m), 0.007f, 4, kFrameGrey);
+           Vector3::Scale({grip.x, grip.y - 0.005f, grip.z + 0.09f}, m), 0.007f, 4, kFrameGrey, false);
     // Mirrors on stalks, glass towards the rider; a sport bike carries them on the fairing.
     if (f.style == BikeStyle::Sport) continue;
     const Vector3 foot = Vector3::Scale({inner - 0.02f, grip.y, grip.z}, m);
     const Vector3 top = Vector3::Scale({inner + 0.06f, grip.y + 0.16f, grip.z - 0.02f}, m);
-    k.Tube(foot, top, 0.007f, 4, kBlack);
+    k.Tube(foot, top, 0.007f, 4, kBlack, false);
     k.Box(top + Vector3{0, 0.03f, 0}, {0.11f, 0.07f, 0.025f}, kBlack);
     k.Panel(top + Vector3{0, 0.03f, -0.014f}, 0.09f, 0.055f, 0x8fb4cc, {0, 180, 0});
   }
   if (f.style == BikeStyle::Cruiser || f.style == BikeStyle::Dirt)
-    k.Tube(Vector3::Scale(clamp, {-1, 1, 1}), clamp, 0.016f, 6, f.style == BikeStyle::Cruiser ? kChrome : kBlack);
+    k.Tube(Vector3::Scale(clamp, {-1, 1, 1}), clamp, 0.016f, 6, f.style == BikeStyle::Cruiser ? kChrome : kBlack, false);
   k.Box({0, 0.07f, -0.05f}, {0.14f, 0.05f, 0.09f}, kBlack, {-20, 0, 0});  // the clocks
   switch (f.style) {
     case BikeStyle::Naked:
@@ -220,26 +220,26 @@ class BodyBuilder {
     // Swing arm to the rear axle, and the chain along its left.
     for (float s : {-1.0f, 1.0f})
       k.Tube(pivot + Vector3{s * 0.1f, 0, 0}, {s * (f.tyreWidth * 0.5f + 0.04f), kBikeTyreRadius, -h}, 0.026f, 6,
-             f.style == BikeStyle::Cruiser ? kChrome : kFrameGrey);
+             f.style == BikeStyle::Cruiser ? kChrome : kFrameGrey, false);
     const float chainX = -(f.tyreWidth * 0.5f + 0.03f);
     for (float dy : {-0.05f, 0.05f})
-      k.Tube({chainX, 0.42f + dy, -0.02f}, {chainX, kBikeTyreRadius + dy * 2.2f, -h}, 0.01f, 4, kBlack);
+      k.Tube({chainX, 0.42f + dy, -0.02f}, {chainX, kBikeTyreRadius + dy * 2.2f, -h}, 0.01f, 4, kBlack, false);
     // Frame rails from the steering head over the engine to the pivot.
     const Vector3 head = f.head + Vector3{0, -0.06f, -0.03f};
     const Color rail = f.style == BikeStyle::Sport ? kChrome : kFrameGrey;
     for (float s : {-1.0f, 1.0f}) {
       const Vector3 top{s * 0.11f, head.y - 0.1f, head.z - 0.2f};
-      k.Tube(head + Vector3{s * 0.04f, 0, 0}, top, 0.03f, 5, rail);
-      k.Tube(top, pivot + Vector3{s * 0.12f, 0.1f, 0}, 0.03f, 5, rail);
+      k.Tube(head + Vector3{s * 0.04f, 0, 0}, top, 0.03f, 5, rail, false);
+      k.Tube(top, pivot + Vector3{s * 0.12f, 0.1f, 0}, 0.03f, 5, rail, false);
     }
     k.Tube(head + Vector3{0, 0.06f, 0}, head - Vector3{0, 0.22f, -0.05f}, 0.045f, 6, kFrameGrey);  // head tube
     // Pegs on hangers, and the shock behind the engine.
     for (float s : {-1.0f, 1.0f}) {
       const Vector3 peg{s * f.peg.x, f.peg.y, f.peg.z};
       k.Box(peg, {0.09f, 0.025f, 0.035f}, kBlack);
-      k.Tube(peg - Vector3{s * 0.04f, 0, 0}, {s * 0.11f, f.peg.y + 0.08f, f.peg.z + 0.04f}, 0.012f, 4, kFrameGrey);
+      k.Tube(peg - Vector3{s * 0.04f, 0, 0}, {s * 0.11f, f.peg.y + 0.08f, f.peg.z + 0.04f}, 0.012f, 4, kFrameGrey, false);
     }
-    k.Tube({0, 0.5f, -0.26f}, {0, 0.8f, -0.36f}, 0.035f, 6, f.style == BikeStyle::Sport ? kEngineDark : trim);
+    k.Tube({0, 0.5f, -0.26f}, {0, 0.8f, -0.36f}, 0.035f, 6, f.style == BikeStyle::Sport ? kEngineDark : trim, false);
   }
 
   // An inline engine, cylinders leaning forward; the dirt bike's is a single.
@@ -291,7 +291,7 @@ class BodyBuilder {
     k.Panel(lamp + Vector3{0, 0, -0.01f}, 0.12f, 0.05f, 0xa01010, {0, 180, 0}, kTailGlow);
     k.Box(lamp + Vector3{0, 0, 0.01f}, {0.14f, 0.06f, 0.04f}, kBlack);
     const Vector3 plate = lamp + Vector3{0, -plateDrop, -0.02f};
-    k.Tube(lamp + Vector3{0, -0.02f, 0.02f}, plate + Vector3{0, 0.06f, 0.02f}, 0.01f, 4, kBlack);
+    k.Tube(lamp + Vector3{0, -0.02f, 0.02f}, plate + Vector3{0, 0.06f, 0.02f}, 0.01f, 4, kBlack, false);
     k.Box(plate + Vector3{0, 0, 0.01f}, {0.22f, 0.15f, 0.012f}, kBlack, {-8, 0, 0});
     k.Panel(plate + Vector3{0, 0, -0.0f}, 0.2f, 0.13f, 0xeeeee4, {8, 180, 0});
     for (int i = 0; i < 4; ++i)
@@ -304,9 +304,9 @@ class BodyBuilder {
   // A pipe from the engine's front down, under and back to a silencer ending at `tip`.
   void Exhaust(Vector3 bend, Vector3 silencerStart, Vector3 tip, float silencerR, Color can) {
     const Vector3 port{bend.x * 0.4f, 0.55f, 0.26f};
-    k.Tube(port, {bend.x * 0.7f, 0.26f, 0.28f}, 0.026f, 6, kChrome);
-    k.Tube({bend.x * 0.7f, 0.26f, 0.28f}, bend, 0.026f, 6, kChrome);
-    k.Tube(bend, silencerStart, 0.03f, 6, kChrome);
+    k.Tube(port, {bend.x * 0.7f, 0.26f, 0.28f}, 0.026f, 6, kChrome, false);
+    k.Tube({bend.x * 0.7f, 0.26f, 0.28f}, bend, 0.026f, 6, kChrome, false);
+    k.Tube(bend, silencerStart, 0.03f, 6, kChrome, false);
     k.Tube(silencerStart, tip, silencerR, 8, can);
     exhaustTip = tip;
     k.Cylinder(tip, silencerR * 0.6f, 0.01f, 6, kBlack, Quaternion::FromToRotation(Vector3::up(), tip - silencerStart).eulerAngles());
@@ -332,7 +332,7 @@ class BodyBuilder {
       k.Panel({s * 0.09f, f.head.y - 0.16f, nz + 0.155f}, 0.11f, 0.06f, 0xfff3cc, {-28, s * 12.0f, 0}, kLampGlow);
       // Mirrors on the fairing, glass towards the rider.
       const Vector3 m{s * 0.27f, f.head.y + 0.02f, nz - 0.02f};
-      k.Tube({s * 0.16f, f.head.y - 0.04f, nz}, m, 0.008f, 4, kBlack);
+      k.Tube({s * 0.16f, f.head.y - 0.04f, nz}, m, 0.008f, 4, kBlack, false);
       k.Box(m, {0.11f, 0.06f, 0.03f}, kBlack);
       k.Panel(m + Vector3{0, 0, -0.016f}, 0.09f, 0.045f, 0x8fb4cc, {0, 180, 0});
     }
@@ -389,12 +389,12 @@ class BodyBuilder {
       k.Box({0, kBikeTyreRadius + gap * std::cos(rad), -h + gap * std::sin(rad)}, {f.tyreWidth + 0.06f, 0.018f, gap * 0.58f},
             paint, {a, 0, 0});
     }
-    k.Tube({0, f.seat.y, f.seat.z - 0.45f}, {0, f.seat.y + 0.3f, f.seat.z - 0.5f}, 0.018f, 4, kChrome);  // backrest bar
+    k.Tube({0, f.seat.y, f.seat.z - 0.45f}, {0, f.seat.y + 0.3f, f.seat.z - 0.5f}, 0.018f, 4, kChrome, false);  // backrest bar
     k.Box({0, f.seat.y + 0.3f, f.seat.z - 0.5f}, {0.26f, 0.16f, 0.05f}, seat);
     // Two long pipes down the right side, slash-cut.
     for (float dy : {0.0f, 0.1f}) {
-      k.Tube({0.1f, 0.55f - dy * 0.5f, 0.16f - dy}, {0.2f, 0.3f + dy, -0.1f}, 0.03f, 4, kChrome);
-      k.Tube({0.2f, 0.3f + dy, -0.1f}, {0.22f, 0.28f + dy, -h - 0.12f}, 0.042f, 6, kChrome);
+      k.Tube({0.1f, 0.55f - dy * 0.5f, 0.16f - dy}, {0.2f, 0.3f + dy, -0.1f}, 0.03f, 4, kChrome, false);
+      k.Tube({0.2f, 0.3f + dy, -0.1f}, {0.22f, 0.28f + dy, -h - 0.12f}, 0.042f, 6, kChrome, false);
     }
     exhaustTip = {0.22f, 0.33f, -h - 0.12f};
     // Saddlebags hang either side of the rear wheel.

@@ -52,6 +52,6 @@ struct BikeParts {
 BikeParts BuildBikeLook(GameObject& root, const ShopItemLook& look, float axleHeight = kBikeTyreRadius);
 
 // Triangles the frame, steering and wheels may hold together: a bike is in every level frame.
-inline constexpr size_t kBikeTriangleBudget = 2000;
+inline constexpr size_t kBikeTriangleBudget = 1800;
 
 }  // namespace kestrel::models

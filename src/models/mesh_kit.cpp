@@ -85,12 +85,24 @@ MeshKit& MeshKit::Ball(Vector3 at, float radius, Color c, Vector3 scale, int seg
   return *this;
 }
 
-MeshKit& MeshKit::Tube(Vector3 from, Vector3 to, float radius, int segments, Color c) {
+MeshKit& MeshKit::Tube(Vector3 from, Vector3 to, float radius, int segments, Color c, bool capped) {
   const Vector3 along = to - from;
   const float length = along.magnitude();
   if (length < 1e-5f) return *this;
   const Quaternion turn = Quaternion::FromToRotation(Vector3::up(), along * (1.0f / length));
-  Add(*Mesh::Cylinder(radius, length, segments), (from + to) * 0.5f, turn, {1, 1, 1}, c, Color::black());
+  if (capped) {
+    Add(*Mesh::Cylinder(radius, length, segments), (from + to) * 0.5f, turn, {1, 1, 1}, c, Color::black());
+    return *this;
+  }
+  segments = std::max(segments, 3);
+  auto spoke = [&](int i) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+    return turn * Vector3{std::cos(a) * radius, 0, std::sin(a) * radius};
+  };
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 s0 = spoke(i), s1 = spoke(i + 1);
+    Quad(from + s0, to + s0, to + s1, from + s1, s0 + s1, c);
+  }
   return *this;
 }
 

@@ -42,8 +42,9 @@ class MeshKit {
   MeshKit& Box(Vector3 at, Vector3 size, Color c, Vector3 euler = {}, Color glow = Color::black());
   MeshKit& Cylinder(Vector3 at, float radius, float height, int segments, Color c, Vector3 euler = {});
   MeshKit& Ball(Vector3 at, float radius, Color c, Vector3 scale = {1, 1, 1}, int segments = 7, int rings = 4);
-  // A round bar from `from` to `to` (pipes, frame tubes, limbs), its ends capped.
-  MeshKit& Tube(Vector3 from, Vector3 to, float radius, int segments, Color c);
+  // A round bar from `from` to `to` (pipes, frame tubes, limbs). Ends that always sit inside
+  // something else can be left open: half the triangles of a thin tube are its caps.
+  MeshKit& Tube(Vector3 from, Vector3 to, float radius, int segments, Color c, bool capped = true);
   // Another mesh, moved by `at`, keeping its own vertex colours.
   MeshKit& Merge(const Mesh& part, Vector3 at);
 

@@ -28,11 +28,11 @@ std::shared_ptr<Mesh> Leg(float reach, float side, Color paint) {
   MeshKit k;
   const Vector3 ankle{0, -reach, 0};
   const Vector3 knee = Bend(reach, kThigh, Vector3{side * 0.12f, 0, 1}.normalized());
-  k.Tube({}, knee, 0.078f, 6, kTrousers);
+  k.Tube({}, knee, 0.078f, 6, kTrousers, false);
   k.Ball(knee + Vector3{side * 0.01f, 0, 0.01f}, 0.07f, paint, {1, 1.1f, 1}, 6, 3);  // the knee armour
-  k.Tube(knee, ankle, 0.062f, 6, kTrousers);
+  k.Tube(knee, ankle, 0.062f, 6, kTrousers, false);
   // The boot: a shaft up the shin and the foot forward on the peg.
-  k.Tube(ankle + (knee - ankle) * 0.45f, ankle, 0.068f, 6, kBoot);
+  k.Tube(ankle + (knee - ankle) * 0.45f, ankle, 0.068f, 6, kBoot, false);
   k.Box(ankle + Vector3{0, -0.03f, 0.06f}, {0.1f, 0.09f, 0.26f}, kBoot);
   k.Box(ankle + Vector3{0, -0.08f, 0.06f}, {0.105f, 0.02f, 0.27f}, Shade(kBoot, 1.8f));
   return k.Take();
@@ -43,10 +43,10 @@ std::shared_ptr<Mesh> Arm(float reach, float side, Color jacket, Color paint) {
   const Vector3 wrist{0, -reach, 0};
   const Vector3 elbow = Bend(reach, kUpperArm, Vector3{side, -0.2f, -0.35f}.normalized());
   k.Ball({}, 0.075f, paint, {1, 1, 1}, 6, 3);  // shoulder armour
-  k.Tube({}, elbow, 0.058f, 6, jacket);
+  k.Tube({}, elbow, 0.058f, 6, jacket, false);
   k.Ball(elbow, 0.055f, paint, {1, 1, 1}, 5, 3);
-  k.Tube(elbow, wrist, 0.05f, 6, jacket);
-  k.Tube(wrist + (elbow - wrist).normalized() * 0.07f, wrist, 0.056f, 6, kGlove);  // the gauntlet
+  k.Tube(elbow, wrist, 0.05f, 6, jacket, false);
+  k.Tube(wrist + (elbow - wrist).normalized() * 0.07f, wrist, 0.056f, 6, kGlove, false);  // the gauntlet
   k.Box(wrist + Vector3{0, -0.03f, 0}, {0.09f, 0.1f, 0.08f}, kGlove);
   k.Box(wrist + Vector3{side * 0.035f, -0.03f, 0.01f}, {0.03f, 0.07f, 0.06f}, paint);  // knuckle guard
   return k.Take();

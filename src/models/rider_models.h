@@ -3,6 +3,7 @@
 // paint, gloves, trousers and boots. One vertex-coloured mesh per jointed piece, each in its
 // joint's own space, so the riding pose and the crash ragdoll move them as they are.
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include "platform/render/mesh.h"
@@ -21,5 +22,9 @@ struct RiderMeshes {
 // `legReach` and `armReach` are the straight distances from hip to peg and shoulder to grip,
 // in metres: knees and elbows bend so feet and hands land there.
 RiderMeshes BuildRiderMeshes(const ShopItemLook& look, float legReach, float armReach);
+
+// Triangles the whole figure may hold: with its bike (kBikeTriangleBudget) it is in every
+// level frame.
+inline constexpr size_t kRiderTriangleBudget = 800;
 
 }  // namespace kestrel::models

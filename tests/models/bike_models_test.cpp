@@ -164,8 +164,8 @@ TEST_F(BikeModels, StylesHaveTheirOwnSilhouettes) {
 }
 
 // Knees and elbows bend so that a foot or a hand lands at the reach asked for, whatever the
-// bike; the bike and its rider together stay within what one level frame can afford.
-TEST_F(BikeModels, RiderLimbsReachTheirGoalsAndTheWholeRideFitsTheBudget) {
+// bike; the figure stays within what one level frame can afford beside its bike.
+TEST_F(BikeModels, RiderLimbsReachTheirGoalsAndTheFigureFitsItsBudget) {
   ShopItemLook look;
   look.style = "sport";
   for (float reach : {0.45f, 0.55f, 0.7f}) {
@@ -187,7 +187,7 @@ TEST_F(BikeModels, RiderLimbsReachTheirGoalsAndTheWholeRideFitsTheBudget) {
   size_t riderTriangles = 0;
   for (const auto& mesh : {rider.pelvis, rider.torso, rider.head, rider.legs[0], rider.legs[1], rider.arms[0], rider.arms[1]})
     riderTriangles += mesh->triangles.size() / 3;
-  EXPECT_LE(riderTriangles + models::kBikeTriangleBudget, 3000u);
+  EXPECT_LE(riderTriangles, models::kRiderTriangleBudget);
 }
 
 }  // namespace
