@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -111,23 +114,85 @@ OffscreenContext* Context(std::string& error) {
   return ctx.get();
 }
 
+// Where a frame's time goes: the game step (physics, updates), each phase of the render system
+// on the main thread, and the wait for the rasterizer's threads (glFinish and the swap).
+struct FramePhases {
+  static constexpr int kCount = RenderSystem::Stats::kPhaseCount + 3;
+  std::array<double, kCount> ms{};  // game, the render phases, render other, finish
+  int physicsSteps = 0;
+  int cellsBaked = 0;
+  static std::string Name(int i) {
+    if (i == 0) return "game";
+    if (i <= RenderSystem::Stats::kPhaseCount) return RenderSystem::Stats::kPhaseNames[i - 1];
+    return i == kCount - 2 ? "render other" : "gl finish";
+  }
+};
+
+bool PrintPhases() { return std::getenv("KESTREL_BENCH_PHASES") != nullptr; }
+
+// A table of each phase's median and p95 over all frames, and its mean over the slow frames
+// (those at or above the total's p95): what the slow frames spend their extra time on.
+void PrintPhaseTable(const std::string& title, const std::vector<double>& total, const std::vector<FramePhases>& frames) {
+  if (frames.empty()) return;
+  std::vector<double> sorted = total;
+  std::sort(sorted.begin(), sorted.end());
+  const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+  std::fprintf(stderr, "%s: %zu frames, total median %.2f p95 %.2f ms\n", title.c_str(), total.size(),
+               sorted[sorted.size() / 2], p95);
+  std::fprintf(stderr, "  %-13s %8s %8s %10s\n", "phase", "median", "p95", "slow mean");
+  auto row = [&](const std::string& name, auto value) {
+    std::vector<double> v;
+    double slow = 0;
+    int slowCount = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      v.push_back(value(frames[i]));
+      if (total[i] >= p95) slow += v.back(), ++slowCount;
+    }
+    std::sort(v.begin(), v.end());
+    std::fprintf(stderr, "  %-13s %8.2f %8.2f %10.2f\n", name.c_str(), v[v.size() / 2],
+                 v[std::min(v.size() - 1, v.size() * 95 / 100)], slowCount ? slow / slowCount : 0.0);
+  };
+  for (int p = 0; p < FramePhases::kCount; ++p) row(FramePhases::Name(p), [p](const FramePhases& f) { return f.ms[static_cast<size_t>(p)]; });
+  row("physics steps", [](const FramePhases& f) { return static_cast<double>(f.physicsSteps); });
+  row("cells baked", [](const FramePhases& f) { return static_cast<double>(f.cellsBaked); });
+}
+
 // Times `frames` frames of `w`, each stepped by `dt(lastFrameMs)`.
 template <class StepSeconds>
-Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames, StepSeconds dt) {
+Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames, StepSeconds dt,
+                   const std::string& title = "") {
   for (int i = 0; i < 5; ++i) w.Step(kFrame);  // warm up: batches, uploads, shader JIT
   GlContext::Finish();
   std::vector<double> ms;
+  std::vector<FramePhases> phases;
   ms.reserve(static_cast<size_t>(frames));
+  phases.reserve(static_cast<size_t>(frames));
   double last = kFrame * 1e3;
   const double cpu0 = ProcessCpuMs();
   for (int i = 0; i < frames; ++i) {
     const double t0 = WallMs();
+    const double fixed0 = w.time().fixedTime;
     w.Step(dt(last));
+    const double t1 = WallMs();
     GlContext::Finish();
     ctx.Swap();
     last = WallMs() - t0;
     ms.push_back(last);
+    FramePhases f;
+    const RenderSystem::Stats& st = rs.stats();
+    f.ms[0] = t1 - t0 - st.renderMs;
+    double phaseSum = 0;
+    for (int p = 0; p < RenderSystem::Stats::kPhaseCount; ++p) {
+      f.ms[static_cast<size_t>(p + 1)] = st.phaseMs[static_cast<size_t>(p)];
+      phaseSum += st.phaseMs[static_cast<size_t>(p)];
+    }
+    f.ms[FramePhases::kCount - 2] = st.renderMs - phaseSum;
+    f.ms[FramePhases::kCount - 1] = last - (t1 - t0);
+    f.physicsSteps = static_cast<int>(std::lround((w.time().fixedTime - fixed0) / w.time().fixedDeltaTime));
+    f.cellsBaked = st.staticCellsBaked;
+    phases.push_back(f);
   }
+  if (PrintPhases() && !title.empty()) PrintPhaseTable(title, ms, phases);
   Figures f = Summarise(std::move(ms), ProcessCpuMs() - cpu0);
   f.stats = rs.stats();
   f.scale = rs.drawnScale();
@@ -190,12 +255,15 @@ Figures MeasureLevel(const LevelCase& c, const std::string& screenshot, std::str
       error = "level " + std::to_string(c.level) + (c.moment == Moment::Start ? " did not load" : ": no kill within 90 s");
     } else {
       rs.renderScale = 1;
+      const std::string title = c.moment == Moment::Menu ? "menu"
+                                : "level " + std::to_string(c.level) +
+                                      (c.moment == Moment::Start ? " start" : c.adaptive ? " adaptive" : " firefight");
       if (c.adaptive) {
         // As the window does: the game steps by the measured frame, and the view scale follows it.
         rs.adaptiveScale = true;
-        f = TimeFrames(w, *ctx, rs, Frames() * 2, [](double lastMs) { return std::clamp(lastMs * 1e-3, 1e-3, 0.1); });
+        f = TimeFrames(w, *ctx, rs, Frames() * 2, [](double lastMs) { return std::clamp(lastMs * 1e-3, 1e-3, 0.1); }, title);
       } else {
-        f = TimeFrames(w, *ctx, rs, Frames(), [](double) { return kFrame; });
+        f = TimeFrames(w, *ctx, rs, Frames(), [](double) { return kFrame; }, title);
       }
       if (!screenshot.empty()) Screenshot::Capture(screenshot);
     }
@@ -239,6 +307,7 @@ void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
   state.counters["draw_calls"] = ours.stats.drawCalls;
   state.counters["triangles"] = ours.stats.triangles;
   state.counters["static_batches"] = ours.stats.staticBatches;
+  state.counters["statics_moved_out"] = ours.stats.staticsMovedOut;
   state.counters["particles"] = ours.stats.particles;
 }
 

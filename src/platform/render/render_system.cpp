@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <tuple>
 #include <array>
@@ -171,6 +172,14 @@ struct RenderSystem::Impl {
   std::vector<Camera*> cams;
   std::vector<PointLight*> points;
   Stats stats;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark;
+  // Adds the time since the last lap to `phase`.
+  void Lap(Stats::Phase phase) {
+    const Clock::time_point now = Clock::now();
+    stats.phaseMs[phase] += std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  }
 
   bool Ready() {
     if (builtFor == GlContext::generation()) return !broken;
@@ -314,15 +323,21 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
 // ------------------------------------------------------------------ one camera's passes
 
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
+  mark = Clock::now();
   const View view = BeginCamera(world, cam, width, height);
   PickLamps(world, view);
   CollectRenderers(world, view, batching, queue);
+  Lap(Stats::kCollect);
   DrawOpaque(queue);
+  Lap(Stats::kOpaque);
   DrawLampPasses(view);
+  Lap(Stats::kLamps);
   DrawTransparent(queue);
+  Lap(Stats::kTransparent);
   DrawParticles(world, cam, view);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  Lap(Stats::kParticles);
 }
 
 bool RenderSystem::Impl::View::Shown(int layer) const { return (cam->cullingMask >> (layer & 31)) & 1u; }
@@ -417,7 +432,7 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
   }
   for (Mesh* m : dynamicBatch) m->Clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
-    if (&r->world() != &world || !r->mesh || (batching && StaticBatches::Batchable(*r))) continue;
+    if (&r->world() != &world || !r->mesh || (batching && statics.Holds(*r))) continue;
     int layer = r->layer();
     if (!view.Shown(layer)) continue;
     Bounds wb = r->worldBounds();
@@ -626,8 +641,17 @@ float RenderSystem::drawnScale() const { return impl_->drawnScale; }
 void RenderSystem::DrawFrame(World& world, int width, int height) {
   impl_->stats = {};
   if (!GlContext::available() || !impl_->Ready()) return;
+  const Impl::Clock::time_point start = impl_->mark = Impl::Clock::now();
+  struct TotalTime {
+    Impl& impl;
+    Impl::Clock::time_point start;
+    ~TotalTime() { impl.stats.renderMs = std::chrono::duration<double, std::milli>(Impl::Clock::now() - start).count(); }
+  } total{*impl_, start};
   impl_->statics.Update(world, ActiveList<MeshRenderer>::items());
+  impl_->Lap(Stats::kBatches);
   impl_->stats.staticBatches = static_cast<int>(impl_->statics.batches().size());
+  impl_->stats.staticCellsBaked = impl_->statics.cellsBakedLastUpdate();
+  impl_->stats.staticsMovedOut = impl_->statics.movedOut();
 
   // In depth order, those of equal depth as they came (an insertion sort: a handful of
   // cameras, and no buffer to allocate as a stable sort would).
@@ -660,6 +684,7 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  impl_->mark = Impl::Clock::now();
 
   auto& ov = impl_->overlays;
   std::erase_if(ov, [](const Impl::Overlay& o) { return o.owned && !o.owner; });
@@ -676,6 +701,7 @@ void RenderSystem::DrawFrame(World& world, int width, int height) {
   for (const Impl::Overlay& o : impl_->overlayRun)
     if (!o.owned || o.owner) (*o.draw)(width, height);
   impl_->overlayRun.clear();
+  impl_->Lap(Stats::kOverlays);
 }
 
 int RenderSystem::AddOverlay(Ref<Object> owner, OverlayFn draw) {

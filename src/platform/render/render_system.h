@@ -3,6 +3,7 @@
 // MeshRenderer and ParticleSystem, then the overlays (UI canvases, ad screens) in the order
 // they were added. With no GL context (plain headless) it draws nothing; particles still
 // simulate in their own Update.
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -20,7 +21,17 @@ class RenderSystem : public EngineSystem {
     int drawCalls = 0;
     int triangles = 0;
     int staticBatches = 0;
+    int staticCellsBaked = 0;  // batches (re)built this frame
+    int staticsMovedOut = 0;   // static renderers that moved and are drawn as moving parts
     int particles = 0;
+    // Main-thread milliseconds of the frame's phases. Software GL transforms vertices as the
+    // draws are issued and fills pixels on its own threads, so `opaque` is mostly vertex work
+    // and the pixels show up in whoever waits for them (a swap, glFinish).
+    enum Phase { kBatches, kCollect, kOpaque, kLamps, kTransparent, kParticles, kOverlays, kPhaseCount };
+    static constexpr const char* kPhaseNames[kPhaseCount] = {"batches", "collect", "opaque", "lamps",
+                                                             "transparent", "particles", "overlays"};
+    std::array<double, kPhaseCount> phaseMs{};
+    double renderMs = 0;  // the whole of DrawFrame
   };
 
   RenderSystem();

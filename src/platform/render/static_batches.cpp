@@ -1,8 +1,8 @@
 #include "platform/render/static_batches.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <map>
-#include <tuple>
 
 #include "platform/core/transform.h"
 #include "platform/render/mesh_renderer.h"
@@ -29,7 +29,7 @@ bool PlainMaterial(const MeshRenderer& r) {
 bool DynamicBatchable(const MeshRenderer& r) {
   // Bigger meshes cost more to transform on the CPU each frame than a draw call.
   constexpr size_t kMaxVertices = 300;
-  return !r.isStatic && PlainMaterial(r) && r.mesh->vertices.size() <= kMaxVertices;
+  return PlainMaterial(r) && r.mesh->vertices.size() <= kMaxVertices;
 }
 
 bool StaticBatches::Batchable(const MeshRenderer& r) { return r.isStatic && PlainMaterial(r); }
@@ -62,53 +62,127 @@ void AppendTransformed(Mesh& dst, const Mesh& src, const Matrix4x4& m, Color mc,
   }
 }
 
-void StaticBatches::Update(const World& world, const std::vector<MeshRenderer*>& renderers) {
-  std::vector<MeshRenderer*>& mine = mine_;
-  mine.clear();
-  uint64_t sig = 0xcbf29ce484222325ull;
-  for (MeshRenderer* r : renderers) {
-    if (&r->world() != &world || !Batchable(*r)) continue;
-    mine.push_back(r);
-    const Color& c = r->material->color;
-    sig = Mix(sig, reinterpret_cast<uintptr_t>(r));
-    sig = Mix(sig, r->transform().version());
-    sig = Mix(sig, r->mesh->version());
-    sig = Mix(sig, static_cast<uint64_t>(r->layer()) | (r->material->unlit ? 64u : 0u));
-    const Color& e = r->material->emissionColor;
-    sig = Mix(sig, Bits(c.r) ^ (Bits(c.g) << 16) ^ (Bits(c.b) << 32) ^ (Bits(c.a) << 48));
-    sig = Mix(sig, Bits(e.r) ^ (Bits(e.g) << 21) ^ (Bits(e.b) << 42));
-  }
-  sig = Mix(sig, mine.size());
-  if (sig == signature_) return;
-  signature_ = sig;
+bool StaticBatches::Holds(const MeshRenderer& r) const {
+  const auto it = members_.find(&r);
+  return it != members_.end() && !it->second.movedOut && it->second.ref.get() == &r;
+}
 
-  using Key = std::tuple<bool, int, int, int, bool>;  // large, cell x, cell z, layer, unlit
-  std::map<Key, StaticBatch> groups;
-  for (MeshRenderer* r : mine) {
-    Bounds wb = r->worldBounds();
-    Vector3 c = wb.center();
-    Vector3 size = wb.max - wb.min;
-    bool large = size.x > kCellMetres || size.z > kCellMetres;
-    Key key{large, large ? 0 : static_cast<int>(std::floor(c.x / kCellMetres)),
-            large ? 0 : static_cast<int>(std::floor(c.z / kCellMetres)), r->layer(), r->material->unlit};
-    StaticBatch& b = groups[key];
-    if (!b.mesh) {
-      b.mesh = std::make_shared<Mesh>();
+void StaticBatches::Join(const MeshRenderer& r, Member& m) {
+  const Bounds wb = r.worldBounds();
+  const Vector3 c = wb.center(), size = wb.max - wb.min;
+  const bool large = size.x > kCellMetres || size.z > kCellMetres;
+  m.cell = {large, large ? 0 : static_cast<int>(std::floor(c.x / kCellMetres)),
+            large ? 0 : static_cast<int>(std::floor(c.z / kCellMetres)), r.layer(), r.material->unlit};
+  Cell& cell = cells_[m.cell];
+  cell.members.push_back(&r);
+  cell.dirty = true;
+}
+
+void StaticBatches::Leave(const MeshRenderer& r, const Member& m) {
+  const auto it = cells_.find(m.cell);
+  if (it == cells_.end()) return;
+  std::erase(it->second.members, &r);
+  it->second.dirty = true;
+}
+
+void StaticBatches::Bake(Cell& cell) {
+  cell.dirty = false;
+  ++bakedLastUpdate_;
+  StaticBatch& b = cell.batch;
+  if (!b.mesh) b.mesh = std::make_shared<Mesh>();
+  b.mesh->Clear();
+  bool first = true;
+  for (const MeshRenderer* r : cell.members) {
+    const Bounds wb = r->worldBounds();
+    if (first) {
       b.bounds = wb;
       b.layer = r->layer();
       b.unlit = r->material->unlit;
-      b.large = large;
+      const Vector3 size = wb.max - wb.min;
+      b.large = size.x > kCellMetres || size.z > kCellMetres;
+      first = false;
     }
     b.bounds.min = Vector3::Min(b.bounds.min, wb.min);
     b.bounds.max = Vector3::Max(b.bounds.max, wb.max);
     AppendTransformed(*b.mesh, *r->mesh, r->transform().localToWorldMatrix(), r->material->color,
                       r->material->emissionColor);
   }
-  batches_.clear();
-  for (auto& [key, b] : groups) {
-    b.mesh->MarkChanged();
-    batches_.push_back(std::move(b));
+  b.mesh->MarkChanged();
+}
+
+void StaticBatches::Update(const World& world, const std::vector<MeshRenderer*>& renderers) {
+  ++update_;
+  bakedLastUpdate_ = 0;
+  size_t seen = 0;
+  for (MeshRenderer* r : renderers) {
+    if (&r->world() != &world || !Batchable(*r)) continue;
+    auto [it, fresh] = members_.try_emplace(r);
+    Member& m = it->second;
+    if (!fresh && m.ref.get() != r) {  // the entry of a destroyed renderer at the same address
+      if (!m.movedOut) Leave(*r, m);
+      else --movedOut_;
+      m = Member{};
+      fresh = true;
+    }
+    m.seen = update_;
+    ++seen;
+    const Color& c = r->material->color;
+    const Color& e = r->material->emissionColor;
+    uint64_t look = Mix(0xcbf29ce484222325ull, reinterpret_cast<uintptr_t>(r->mesh.get()));
+    look = Mix(look, r->mesh->version());
+    look = Mix(look, static_cast<uint64_t>(r->layer()) | (r->material->unlit ? 64u : 0u));
+    look = Mix(look, Bits(c.r) ^ (Bits(c.g) << 16) ^ (Bits(c.b) << 32) ^ (Bits(c.a) << 48));
+    look = Mix(look, Bits(e.r) ^ (Bits(e.g) << 21) ^ (Bits(e.b) << 42));
+    const uint64_t pose = r->transform().version();
+    if (fresh) {
+      m.ref = r;
+      m.pose = pose;
+      m.look = look;
+      Join(*r, m);
+      continue;
+    }
+    if (m.movedOut || (pose == m.pose && look == m.look)) continue;
+    Leave(*r, m);
+    const bool moved = pose != m.pose;
+    m.pose = pose;
+    m.look = look;
+    // Placed once more (a level laid out after its first frame): baked again where it is now.
+    // Moving again: it is moving for good.
+    if (moved && ++m.moves >= 2) {
+      m.movedOut = true;
+      ++movedOut_;
+      continue;
+    }
+    Join(*r, m);
   }
+  if (seen != members_.size()) {
+    // Renderers gone (destroyed, disabled, no longer plain) leave their cells.
+    for (auto it = members_.begin(); it != members_.end();) {
+      if (it->second.seen == update_) {
+        ++it;
+        continue;
+      }
+      if (!it->second.movedOut) Leave(*it->first, it->second);
+      else --movedOut_;
+      it = members_.erase(it);
+    }
+  }
+  bool changed = false;
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    Cell& cell = it->second;
+    if (cell.dirty) {
+      changed = true;
+      if (cell.members.empty()) {
+        it = cells_.erase(it);
+        continue;
+      }
+      Bake(cell);
+    }
+    ++it;
+  }
+  if (!changed) return;
+  batches_.clear();
+  for (const auto& [key, cell] : cells_) batches_.push_back(cell.batch);
 }
 
 }  // namespace kestrel

@@ -5,9 +5,19 @@
 // a 60 m grid cell so frustum and distance culling still work per cell (one city block a
 // cell: a level start drew about a fifth fewer triangles than with 100 m cells). Moving parts
 // (cars, the bike) with plain materials and small meshes are merged each frame after culling.
+//
+// Only the cells whose renderers came, went or changed are baked again. A static renderer
+// that keeps moving (the start container's door rising) leaves its batch on its second move
+// and is drawn as a moving part from then on: baking a whole level every frame of a door's
+// motion cost 10 ms a frame, one cell once costs a fraction of a millisecond.
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh.h"
 
@@ -27,23 +37,49 @@ struct StaticBatch {
 
 // Plain: colour (and emission) only, so it can live in vertex data.
 bool PlainMaterial(const MeshRenderer& r);
-// Small moving meshes that are merged per frame.
+// Small plain meshes that are merged per frame (moving parts, and static ones that moved).
 bool DynamicBatchable(const MeshRenderer& r);
 // Appends `src` transformed by `m`, its colours times `tint` and `emission` per vertex.
 void AppendTransformed(Mesh& dst, const Mesh& src, const Matrix4x4& m, Color tint, Color emission);
 
 class StaticBatches {
  public:
-  // True when this renderer goes into a static batch rather than being drawn alone.
+  // True when this renderer may go into a static batch.
   static bool Batchable(const MeshRenderer& r);
-  // Rebuilds when the batchable renderers of `world` (or their poses, meshes, materials) changed.
+  // Brings the batches up to date with the batchable renderers of `world`.
   void Update(const World& world, const std::vector<MeshRenderer*>& renderers);
+  // True when `r` is drawn as part of a batch (false for one that has moved out of it).
+  bool Holds(const MeshRenderer& r) const;
   const std::vector<StaticBatch>& batches() const { return batches_; }
+  // Cells baked by the last Update, and static renderers drawn as moving parts.
+  int cellsBakedLastUpdate() const { return bakedLastUpdate_; }
+  int movedOut() const { return movedOut_; }
 
  private:
-  uint64_t signature_ = 0;
+  using Key = std::tuple<bool, int, int, int, bool>;  // large, cell x, cell z, layer, unlit
+  struct Member {
+    Ref<MeshRenderer> ref;  // tells a renderer from a later one at the same address
+    uint64_t pose = 0, look = 0;
+    Key cell{};
+    uint64_t seen = 0;
+    int moves = 0;
+    bool movedOut = false;
+  };
+  struct Cell {
+    StaticBatch batch;
+    std::vector<const MeshRenderer*> members;
+    bool dirty = false;
+  };
+  void Join(const MeshRenderer& r, Member& m);
+  void Leave(const MeshRenderer& r, const Member& m);
+  void Bake(Cell& cell);
+
+  std::unordered_map<const MeshRenderer*, Member> members_;
+  std::map<Key, Cell> cells_;
   std::vector<StaticBatch> batches_;
-  std::vector<MeshRenderer*> mine_;  // kept between frames: the check allocates nothing
+  uint64_t update_ = 0;
+  int bakedLastUpdate_ = 0;
+  int movedOut_ = 0;
 };
 
 }  // namespace kestrel

@@ -204,6 +204,60 @@ TEST_F(Headless, LampsLightWhatTheyReachAlikeInEveryWayOfDrawing) {
   RenderSettings::Reset();
 }
 
+// Static scenery shows where it is now: a static box that keeps moving (a door rising) is
+// drawn at each new place, and after its second move it no longer makes its batch bake again
+// each frame; one that is switched off vanishes and one switched on appears, while a box that
+// stays put in the same cell keeps showing throughout.
+TEST_F(Headless, StaticSceneryThatMovesComesOrGoesShowsWhereItIs) {
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  AddCamera(w, Color(0, 0, 1));
+  auto unlitBox = [&](Vector3 pos, Color c) -> GameObject& {
+    GameObject& go = AddBox(w, pos, {}, c, true);
+    go.GetComponent<MeshRenderer>()->material->unlit = true;
+    return go;
+  };
+  GameObject& mover = unlitBox({-1.2f, 0, 5}, Color(1, 0, 0));
+  unlitBox({0, 1.1f, 5}, Color(0, 1, 0)).transform().setLocalScale({0.6f, 0.6f, 0.6f});
+  // Where x = -1.2, +1.2 and the steady box show, 5 m ahead.
+  const int leftX = kW / 2 - 37, rightX = kW / 2 + 37, cy = kH / 2, steadyY = kH / 2 - 34;
+  auto frame = [&] {
+    w.Step(1.0 / 60);
+    return Screenshot::ReadPixels(kW, kH);
+  };
+  auto px = frame();
+  EXPECT_GT(PixelAt(px, kW, leftX, cy).r, 200);
+  for (int step = 1; step <= 6; ++step) {
+    SCOPED_TRACE(step);
+    const float x = -1.2f + 2.4f * static_cast<float>(step) / 6;
+    mover.transform().setPosition({x, 0, 5});
+    px = frame();
+    const int sx = kW / 2 + static_cast<int>(std::lround(37 * x / 1.2f));
+    EXPECT_GT(PixelAt(px, kW, sx, cy).r, 200) << "drawn where it is now";
+    if (step < 6) {
+      EXPECT_EQ(PixelAt(px, kW, rightX + 20, cy).r, 0);
+    }
+    EXPECT_GT(PixelAt(px, kW, kW / 2, steadyY).g, 200) << "the box that stays put still shows";
+    if (step >= 2) {
+      EXPECT_EQ(rs.stats().staticCellsBaked, 0) << "moving for good: drawn as a moving part";
+    }
+  }
+  EXPECT_EQ(rs.stats().staticsMovedOut, 1);
+  EXPECT_EQ(PixelAt(px, kW, leftX, cy).r, 0) << "nothing left where it started";
+
+  mover.SetActive(false);
+  px = frame();
+  EXPECT_EQ(PixelAt(px, kW, rightX, cy).r, 0) << "switched off";
+  GameObject& late = unlitBox({-1.2f, 0, 5}, Color(1, 0, 0));
+  px = frame();
+  EXPECT_GT(PixelAt(px, kW, leftX, cy).r, 200) << "switched on later";
+  late.SetActive(false);
+  px = frame();
+  EXPECT_EQ(PixelAt(px, kW, leftX, cy).r, 0) << "and off again";
+  EXPECT_GT(PixelAt(px, kW, kW / 2, steadyY).g, 200);
+  EXPECT_EQ(rs.stats().staticBatches, 1);
+}
+
 // Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
 TEST_F(Headless, CullDistancesAndFrustum) {
   struct Case {
