@@ -11,9 +11,12 @@ void ContainerDoors::OpenDoors() {
   Log("doors open game start");
   opened_ = true;
   if (GameObject* door = container.get()) {
-    // A roller door: it rises out of the way and stops blocking the bike.
+    // A roller door: it rolls up out of the way and stops blocking the bike.
     for (Collider* c : door->GetComponents<Collider>()) c->setEnabled(false);
-    Tween::MoveLocalY(*door, door->transform().localPosition().y + openLift, openSeconds).setEase(Ease::easeOutSine);
+    Transform& t = door->transform();
+    Tween::MoveLocalY(*door, t.localPosition().y + openLift, openSeconds).setEase(Ease::easeOutSine);
+    const Vector3 s = t.localScale();
+    Tween::Scale(*door, {s.x, s.y * rolledShare, s.z}, openSeconds).setEase(Ease::easeOutSine);
   }
   if (GameObject* t = openText.get()) t->SetActive(false);
   if (GameObject* a = aimObj.get()) a->SetActive(false);
@@ -25,6 +28,7 @@ void ContainerDoors::Reflect(Reflector<ContainerDoors>& r) {
       .Field("openText", &ContainerDoors::openText)
       .Field("aimObj", &ContainerDoors::aimObj)
       .Field("openLift", &ContainerDoors::openLift)
+      .Field("rolledShare", &ContainerDoors::rolledShare)
       .Field("openSeconds", &ContainerDoors::openSeconds)
       .Method("OpenDoors", &ContainerDoors::OpenDoors);
 }

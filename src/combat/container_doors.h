@@ -12,8 +12,10 @@ class ContainerDoors : public Component {
   Ref<GameObject> container;
   Ref<GameObject> openText;  // hint: shoot the door
   Ref<GameObject> aimObj;    // aiming marker on the door
-  // How far the roller door rises and how long it takes (metres, seconds).
-  float openLift = 3.2f;
+  // The roller door rolls up into the drum over the opening: its centre rises `openLift` metres
+  // while its height shrinks to `rolledShare` of itself, over `openSeconds`.
+  float openLift = 1.7f;
+  float rolledShare = 0.1f;
   float openSeconds = 1.2f;
 
   void OpenDoors();

@@ -148,6 +148,48 @@ MeshKit& MeshKit::Triangle(Vector3 a, Vector3 b, Vector3 c, Vector3 outward, Col
   return *this;
 }
 
+MeshKit& MeshKit::Ring(Vector3 at, float inner, float outer, int segments, Color c, Vector3 euler, Color glow) {
+  segments = std::max(segments, 3);
+  const Quaternion q = Quaternion::Euler(euler);
+  const Vector3 facing = q * Vector3::forward();
+  auto rim = [&](int i, float radius) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+    return at + q * Vector3{std::cos(a) * radius, std::sin(a) * radius, 0};
+  };
+  for (int i = 0; i < segments; ++i) {
+    if (inner <= 0) {
+      Triangle(at, rim(i, outer), rim(i + 1, outer), facing, c);
+      for (size_t v = mesh_->emissions.size() - 3; v < mesh_->emissions.size(); ++v) mesh_->emissions[v] = glow;
+    } else {
+      Quad(rim(i, inner), rim(i, outer), rim(i + 1, outer), rim(i + 1, inner), facing, c, glow);
+    }
+  }
+  return *this;
+}
+
+MeshKit& MeshKit::BakeLamp(Vector3 lamp, Color light, float range, Bounds room) {
+  Mesh& m = *mesh_;
+  constexpr float kSlack = 0.01f;  // faces lying on the room's walls count as inside
+  for (size_t i = 0; i < m.vertices.size(); ++i) {
+    const Vector3 p = m.vertices[i];
+    if (p.x < room.min.x - kSlack || p.y < room.min.y - kSlack || p.z < room.min.z - kSlack ||
+        p.x > room.max.x + kSlack || p.y > room.max.y + kSlack || p.z > room.max.z + kSlack)
+      continue;
+    const Vector3 to = lamp - p;
+    const float d = to.magnitude();
+    if (d >= range) continue;
+    const float facing = d > 1e-4f ? std::max(0.0f, Vector3::Dot(m.normals[i], to / d)) : 1.0f;
+    const float fade = 1 - d / range;
+    const float f = facing * fade * fade;
+    const Color paint = m.colors[i];
+    Color& e = m.emissions[i];
+    e.r += paint.r * light.r * f;
+    e.g += paint.g * light.g * f;
+    e.b += paint.b * light.b * f;
+  }
+  return *this;
+}
+
 MeshKit& MeshKit::Panel(Vector3 centre, float width, float height, Side side, Color c, Color glow) {
   const Vector3 u = SideAcross(side) * (width * 0.5f);
   const Vector3 v{0, height * 0.5f, 0};

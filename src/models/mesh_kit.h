@@ -65,6 +65,15 @@ class MeshKit {
   // Any quad or triangle; the corners' winding is fixed up so the face looks along `outward`.
   MeshKit& Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward, Color col, Color glow = Color::black());
   MeshKit& Triangle(Vector3 a, Vector3 b, Vector3 c, Vector3 outward, Color col);
+  // A flat ring between `inner` and `outer` radius (a disc when `inner` is 0) centred on `at`,
+  // facing +Z unless turned by `euler`: painted targets, dials, wheel caps.
+  MeshKit& Ring(Vector3 at, float inner, float outer, int segments, Color c, Vector3 euler = {},
+                Color glow = Color::black());
+
+  // A lamp baked into the mesh built so far: every vertex inside `room` facing the lamp at
+  // `lamp` gets its paint times `light` added as glow, fading to nothing at `range` metres.
+  // The renderer has one sun and no point lights; this lights an enclosed space for free.
+  MeshKit& BakeLamp(Vector3 lamp, Color light, float range, Bounds room);
 
   size_t triangleCount() const { return mesh_->triangles.size() / 3; }
   size_t vertexCount() const { return mesh_->vertices.size(); }

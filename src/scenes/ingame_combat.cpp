@@ -274,12 +274,8 @@ void WireContainer(GameObject& container, GameObject* openText) {
   auto& doors = container.AddComponent<ContainerDoors>();
   doors.container = &door->gameObject();
   doors.openText = openText;
-  // A target ring on the inner face of the door, where the bike's rider looks.
-  GameObject& aim = door->gameObject().world().CreateGameObject("AimMarker", &door->transform());
-  aim.transform().setLocalPosition({0, 0, -0.07f});
-  Look(aim, "Ring", Mesh::Cylinder(0.45f, 0.02f, 20), Color::Hex(0xffffff), {0, 0, 0}).transform().setLocalEulerAngles({90, 0, 0});
-  Look(aim, "Bull", Mesh::Cylinder(0.28f, 0.03f, 20), Color::Hex(0xe74c3c), {0, 0, -0.01f}, true).transform().setLocalEulerAngles({90, 0, 0});
-  doors.aimObj = &aim;
+  // The target painted on the door's inner face, where the bike's rider looks.
+  if (Transform* aim = door->Find("AimMarker")) doors.aimObj = &aim->gameObject();
 }
 
 }  // namespace

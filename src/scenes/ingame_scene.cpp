@@ -43,7 +43,7 @@ GameObject& BuildLevel(World& world, Transform& parent, const LevelSpec& spec) {
   PlacePose(start, spec.startPoint);
   GameObject& container = world.CreateGameObject("StartPoint_Container", &go.transform());
   PlacePose(container, spec.container);
-  AddContainerBody(world, container);
+  AddContainerBody(world, container, spec.number);
   BuildLevelStreets(go, spec);
   GameObject& targets = world.CreateGameObject("Targets", &go.transform());
   const LevelVehicles vehicles = BuildLevelVehicles(world, go, spec);

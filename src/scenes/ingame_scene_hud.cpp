@@ -11,6 +11,7 @@
 #include "level/level_complete.h"
 #include "level/level_fail.h"
 #include "platform/core/world.h"
+#include "level/countdown_ring.h"
 #include "level/cross_fade.h"
 #include "platform/render/texture.h"
 #include "menu/menu_icons.h"
@@ -120,25 +121,89 @@ Sprite HurtVignette() {
   return Sprite::Whole(Texture::FromPixels(kSize, kSize, std::move(px)));
 }
 
+// A ring, white, with soft edges: the continue offer's timer, filled radially.
+Sprite RingSprite() {
+  constexpr int kSize = 128;
+  constexpr float kOuter = 1.0f, kInner = 0.74f, kSoft = 2.0f / kSize;
+  std::vector<uint8_t> px(static_cast<size_t>(kSize * kSize * 4));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float r = std::sqrt(u * u + v * v);
+      const float a = Mathf::Clamp01((kOuter - r) / kSoft) * Mathf::Clamp01((r - kInner) / kSoft);
+      uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(a * 255);
+    }
+  return Sprite::Whole(Texture::FromPixels(kSize, kSize, std::move(px)));
+}
+
+// A page's content top to bottom in slots: the panel is as tall as its slots, their gaps and
+// a padding above and below, and it stays centred on the page.
+class Column {
+ public:
+  Column(float padding, float gap) : padding_(padding), gap_(gap), end_(padding) {}
+  // A slot `height` tall under the last one, `gap` below it (the column's gap by default).
+  int Add(float height, float gap = -1) {
+    if (!centres_.empty()) end_ += gap < 0 ? gap_ : gap;
+    centres_.push_back(end_ + height / 2);
+    end_ += height;
+    return static_cast<int>(centres_.size()) - 1;
+  }
+  // The slot's centre on the page.
+  float y(int slot) const { return height() / 2 - centres_[static_cast<size_t>(slot)]; }
+  float height() const { return end_ + padding_; }
+
+ private:
+  float padding_, gap_, end_;
+  std::vector<float> centres_;
+};
+
+constexpr float kPagePadding = 30, kPageGap = 24;
+constexpr float kTitleHeight = 60;
+constexpr float kBigButtonHeight = 76, kSmallButtonHeight = 50;
+
+// A page: the dim cover, its panel sized to `content` and its title in the first slot.
+GameObject& Page(GameObject& canvas, const char* name, float width, const Column& content, int titleSlot,
+                 const char* title, Color titleColor, float dim = 0.55f) {
+  GameObject& page = Cover(canvas, name, false);
+  Fill(page, Color::Hex(0x000000, dim));
+  Panel(page, "Panel", kCenter, {0, 0}, {width, content.height()}, kPagePanel);
+  Label(page, "Title", kCenter, {0, content.y(titleSlot)}, {width - 40, kTitleHeight}, title, 44,
+        TextAnchor::MiddleCenter, titleColor);
+  return page;
+}
+
+// The result pages: title, five figure rows, the buttons.
+constexpr Vector2 kRowSize{300, 40};
+constexpr float kRowGap = 10;
+constexpr float kResultWidth = 620;
+struct ResultSlots {
+  Column column{kPagePadding, kPageGap};
+  int title = column.Add(kTitleHeight);
+  int rows[5] = {column.Add(kRowSize.y), column.Add(kRowSize.y, kRowGap), column.Add(kRowSize.y, kRowGap),
+                 column.Add(kRowSize.y, kRowGap), column.Add(kRowSize.y, kRowGap)};
+  int buttons = column.Add(kBigButtonHeight);
+};
+
 // A figure row of a result page: caption on the left, value label on the right. The values'
 // texts carry a leading or a trailing space; the column lines up on the digits.
 GameObject& Row(GameObject& page, const char* name, const char* caption, float y) {
-  Label(page, std::string(name) + "Caption", kCenter, {-120, y}, {300, 40}, caption, 24, TextAnchor::MiddleLeft);
-  GameObject& value = Label(page, name, kCenter, {150, y}, {220, 40}, "", 28, TextAnchor::MiddleRight, kGold);
+  Label(page, std::string(name) + "Caption", kCenter, {-120, y}, kRowSize, caption, 24, TextAnchor::MiddleLeft);
+  GameObject& value = Label(page, name, kCenter, {150, y}, {220, kRowSize.y}, "", 28, TextAnchor::MiddleRight, kGold);
   value.GetComponent<Text>()->trimSpaces = true;
   return value;
 }
 
-// Result page rows, top to bottom, and the panel they sit on (620 x 560, centred).
-constexpr float kRowY[] = {140, 90, 40, -10, -60};
-constexpr Vector2 kResultPanel{620, 560};
-
-GameObject& ResultPage(GameObject& canvas, const char* name, const char* title, Color titleColor) {
-  GameObject& page = Cover(canvas, name, false);
-  Fill(page, Color::Hex(0x000000, 0.55f));
-  Panel(page, "Panel", kCenter, {0, 0}, kResultPanel, kPagePanel);
-  Label(page, "Title", kCenter, {0, 215}, {600, 60}, title, 44, TextAnchor::MiddleCenter, titleColor);
-  return page;
+// The five figures both result pages show, into the page's component.
+template <typename ResultPage>
+void Rows(GameObject& page, ResultPage& result, const ResultSlots& at) {
+  const Column& c = at.column;
+  result.copsKilledTxt = &Row(page, "CopsKilled", "Targets destroyed", c.y(at.rows[0]));
+  result.levelRewardTxt = &Row(page, "LevelReward", "Level reward", c.y(at.rows[1]));
+  result.killedBonusTxt = &Row(page, "KilledBonus", "Kill bonus", c.y(at.rows[2]));
+  result.totalScoreTxt = &Row(page, "TotalScore", "Total", c.y(at.rows[3]));
+  result.totalCoinsText = &Row(page, "TotalCoins", "Your coins", c.y(at.rows[4]));
 }
 
 }  // namespace
@@ -236,61 +301,83 @@ void BuildHud(World& world, GameManager& gm) {
 void BuildPages(World& world, GameManager& gm) {
   GameObject& canvas = *world.Find("Canvas");
 
-  GameObject& pause = Cover(canvas, "PausePage", false);
-  Fill(pause, Color::Hex(0x000000, 0.55f));
-  Panel(pause, "Panel", kCenter, {0, 0}, {460, 460}, kPagePanel);
-  Label(pause, "Title", kCenter, {0, 170}, {400, 60}, "PAUSED", 44);
-  MakeButton(pause, "ResumeButton", kCenter, {0, 70}, {320, 72}, Color::Hex(0x27ae60), "RESUME").onClick.AddListener(gm, "ResumeGame");
-  MakeButton(pause, "RestartButton", kCenter, {0, -15}, {320, 72}, Color::Hex(0x2980b9), "RESTART").onClick.AddListener(gm, "Restart");
-  MakeButton(pause, "HomeButton", kCenter, {0, -100}, {320, 72}, Color::Hex(0x7f8c8d), "HOME").onClick.AddListener(gm, "Home");
-  MakeButton(pause, "MoreGamesButton", kCenter, {0, -180}, {240, 50}, Color::Hex(0x34495e), "MORE GAMES", 20)
+  Column pauseColumn{kPagePadding, 16};
+  const int pauseTitle = pauseColumn.Add(kTitleHeight);
+  const int resume = pauseColumn.Add(72, kPageGap), restart = pauseColumn.Add(72), home = pauseColumn.Add(72);
+  const int moreGames = pauseColumn.Add(kSmallButtonHeight, kPageGap);
+  GameObject& pause = Page(canvas, "PausePage", 460, pauseColumn, pauseTitle, "PAUSED", kInk);
+  MakeButton(pause, "ResumeButton", kCenter, {0, pauseColumn.y(resume)}, {320, 72}, Color::Hex(0x27ae60), "RESUME")
+      .onClick.AddListener(gm, "ResumeGame");
+  MakeButton(pause, "RestartButton", kCenter, {0, pauseColumn.y(restart)}, {320, 72}, Color::Hex(0x2980b9), "RESTART")
+      .onClick.AddListener(gm, "Restart");
+  MakeButton(pause, "HomeButton", kCenter, {0, pauseColumn.y(home)}, {320, 72}, Color::Hex(0x7f8c8d), "HOME")
+      .onClick.AddListener(gm, "Home");
+  MakeButton(pause, "MoreGamesButton", kCenter, {0, pauseColumn.y(moreGames)}, {240, kSmallButtonHeight},
+             Color::Hex(0x34495e), "MORE GAMES", 20)
       .onClick.AddListener(gm, "MoreGames");
   gm.PausePage = &pause;
 
-  GameObject& offer = Cover(canvas, "PreLevelFail", false);
-  Fill(offer, Color::Hex(0x000000, 0.5f));
-  Panel(offer, "Panel", kCenter, {0, 0}, {520, 520}, kPagePanel);
-  Label(offer, "Title", kCenter, {0, 205}, {480, 60}, "CONTINUE?", 44, TextAnchor::MiddleCenter, kGold);
-  Panel(offer, "RingBack", kCenter, {0, 65}, {170, 170}, Color::Hex(0x2c3e50));
-  GameObject& ring = Node(offer, "Ring", kCenter, {0, 65}, {170, 170});
-  Image& ringImage = Fill(ring, Color::Hex(0xf39c12));
+  // The continue offer: a round timer that empties, the seconds left inside it.
+  constexpr float kRing = 170;
+  Column offerColumn{kPagePadding, kPageGap};
+  const int offerTitle = offerColumn.Add(kTitleHeight);
+  const int ringSlot = offerColumn.Add(kRing, 16);
+  const int hint = offerColumn.Add(40, 16);
+  const int watch = offerColumn.Add(kBigButtonHeight, 16);
+  const int noThanks = offerColumn.Add(kSmallButtonHeight, 16);
+  GameObject& offer = Page(canvas, "PreLevelFail", 520, offerColumn, offerTitle, "CONTINUE?", kGold, 0.5f);
+  const Sprite ringSprite = RingSprite();
+  GameObject& ringBack = Node(offer, "RingBack", kCenter, {0, offerColumn.y(ringSlot)}, {kRing, kRing});
+  Fill(ringBack, Color::Hex(0x2c3e50)).sprite = ringSprite;
+  GameObject& ring = Node(offer, "Ring", kCenter, {0, offerColumn.y(ringSlot)}, {kRing, kRing});
+  Image& ringImage = Fill(ring, kGold);
+  ringImage.sprite = ringSprite;
   ringImage.type = ImageType::Filled;
   ringImage.fillMethod = FillMethod::Radial360;
   ringImage.fillAmount = 1;
-  Label(offer, "Hint", kCenter, {0, -55}, {480, 40}, "Watch a video: full health and 60 s more", 20);
-  MakeButton(offer, "WatchVideoButton", kCenter, {0, -125}, {340, 76}, Color::Hex(0x27ae60), "WATCH VIDEO")
+  GameObject& seconds = Label(offer, "Seconds", kCenter, {0, offerColumn.y(ringSlot)}, {110, 90}, "", 64,
+                              TextAnchor::MiddleCenter, kGold);
+  ring.AddComponent<CountdownRing>().secondsText = &seconds;
+  Label(offer, "Hint", kCenter, {0, offerColumn.y(hint)}, {480, 40}, "Watch a video: full health and 60 s more", 20);
+  MakeButton(offer, "WatchVideoButton", kCenter, {0, offerColumn.y(watch)}, {340, kBigButtonHeight},
+             Color::Hex(0x27ae60), "WATCH VIDEO")
       .onClick.AddListener(gm, "WatchVideoAndContinue");
-  MakeButton(offer, "NoThanksButton", kCenter, {0, -212}, {240, 50}, Color::Hex(0x7f8c8d), "NO THANKS", 20)
+  MakeButton(offer, "NoThanksButton", kCenter, {0, offerColumn.y(noThanks)}, {240, kSmallButtonHeight},
+             Color::Hex(0x7f8c8d), "NO THANKS", 20)
       .onClick.AddListener(gm, "DeclineContinue");
   gm.preLevelFail = &offer;
   gm.preLfRotator = &ring;
 
-  GameObject& complete = ResultPage(canvas, "LevelComplete", "LEVEL COMPLETE", Color::Hex(0x2ecc71));
+  const ResultSlots done;
+  GameObject& complete = Page(canvas, "LevelComplete", kResultWidth, done.column, done.title, "LEVEL COMPLETE",
+                              Color::Hex(0x2ecc71));
   auto& lc = complete.AddComponent<LevelComplete>();
-  lc.copsKilledTxt = &Row(complete, "CopsKilled", "Targets destroyed", kRowY[0]);
-  lc.levelRewardTxt = &Row(complete, "LevelReward", "Level reward", kRowY[1]);
-  lc.killedBonusTxt = &Row(complete, "KilledBonus", "Kill bonus", kRowY[2]);
-  lc.totalScoreTxt = &Row(complete, "TotalScore", "Total", kRowY[3]);
-  lc.totalCoinsText = &Row(complete, "TotalCoins", "Your coins", kRowY[4]);
+  Rows(complete, lc, done);
   // It goes back to the menu, where the next level is picked: say so.
-  MakeButton(complete, "NextButton", kCenter, {0, -150}, {300, 76}, Color::Hex(0x27ae60), "MENU")
+  const float nextY = done.column.y(done.buttons);
+  MakeButton(complete, "NextButton", kCenter, {0, nextY}, {300, kBigButtonHeight}, Color::Hex(0x27ae60), "MENU")
       .onClick.AddListener(lc, "NextBtnClick");
-  Button& dbl = MakeButton(complete, "DoubleCoinsButton", kCenter, {0, -230}, {300, 50}, Color::Hex(0x8e44ad), "DOUBLE COINS", 20);
+  // The control has no effect, so it is not offered; were it shown, the panel would need its row.
+  Button& dbl = MakeButton(complete, "DoubleCoinsButton", kCenter, {0, nextY - 80}, {300, kSmallButtonHeight},
+                           Color::Hex(0x8e44ad), "DOUBLE COINS", 20);
   dbl.onClick.AddListener(lc, "doubleMyLevelScore");
-  dbl.gameObject().SetActive(false);  // the control has no effect, so it is not offered
+  dbl.gameObject().SetActive(false);
   lc.doubleCoinsBtn = &dbl.gameObject();
   gm.levelComplete = &complete;
 
-  GameObject& fail = ResultPage(canvas, "LevelFail", "LEVEL FAILED", Color::Hex(0xe74c3c));
+  ResultSlots failed;
+  const int freeCoins = failed.column.Add(kSmallButtonHeight, 16);
+  GameObject& fail = Page(canvas, "LevelFail", kResultWidth, failed.column, failed.title, "LEVEL FAILED",
+                          Color::Hex(0xe74c3c));
   auto& lf = fail.AddComponent<LevelFail>();
-  lf.copsKilledTxt = &Row(fail, "CopsKilled", "Targets destroyed", kRowY[0]);
-  lf.levelRewardTxt = &Row(fail, "LevelReward", "Level reward", kRowY[1]);
-  lf.killedBonusTxt = &Row(fail, "KilledBonus", "Kill bonus", kRowY[2]);
-  lf.totalScoreTxt = &Row(fail, "TotalScore", "Total", kRowY[3]);
-  lf.totalCoinsText = &Row(fail, "TotalCoins", "Your coins", kRowY[4]);
-  MakeButton(fail, "RetryButton", kCenter, {-120, -150}, {220, 76}, Color::Hex(0x2980b9), "RETRY").onClick.AddListener(lf, "Retry");
-  MakeButton(fail, "HomeButton", kCenter, {120, -150}, {220, 76}, Color::Hex(0x7f8c8d), "HOME").onClick.AddListener(lf, "Home");
-  MakeButton(fail, "FreeCoinsButton", kCenter, {0, -230}, {300, 50}, Color::Hex(0xd4ac0d), "FREE COINS", 20)
+  Rows(fail, lf, failed);
+  const float buttonsY = failed.column.y(failed.buttons);
+  MakeButton(fail, "RetryButton", kCenter, {-120, buttonsY}, {220, kBigButtonHeight}, Color::Hex(0x2980b9), "RETRY")
+      .onClick.AddListener(lf, "Retry");
+  MakeButton(fail, "HomeButton", kCenter, {120, buttonsY}, {220, kBigButtonHeight}, Color::Hex(0x7f8c8d), "HOME")
+      .onClick.AddListener(lf, "Home");
+  MakeButton(fail, "FreeCoinsButton", kCenter, {0, failed.column.y(freeCoins)}, {300, kSmallButtonHeight},
+             Color::Hex(0xd4ac0d), "FREE COINS", 20)
       .onClick.AddListener(gm, "FreeCoins");
   gm.levelFail = &fail;
 

@@ -14,7 +14,8 @@ namespace ingame {
 
 void BuildEnvironment(World& world);
 void AddTargetBody(GameObject& go, const TargetSpec& spec);
-void AddContainerBody(World& world, GameObject& container);
+// The start container of level `levelNumber` (its paint varies from level to level).
+void AddContainerBody(World& world, GameObject& container, int levelNumber);
 void AddCameraParts(GameObject& camera);
 // The model of a gun record under one of the player's guns, on the held-gun layer.
 void AddGunParts(GameObject& gun, const ShopItem& item);

@@ -13,6 +13,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "combat/gun_holder.h"
+#include "models/container_models.h"
 #include "models/gun_models.h"
 #include "models/model_parts.h"
 #include "models/target_models.h"
@@ -24,7 +25,6 @@
 
 namespace kestrel::ingame {
 
-using models::Block;
 using models::CarLook;
 using models::HelicopterLook;
 using models::SoldierLook;
@@ -84,15 +84,37 @@ void AddTargetBody(GameObject& go, const TargetSpec& spec) {
   }
 }
 
-void AddContainerBody(World& world, GameObject& container) {
-  // A shipping container open at the front, where the door is: 3 m wide, 3 m tall, 5 m deep.
+void AddContainerBody(World& world, GameObject& container, int levelNumber) {
+  // Walls, roof and door keep plain box colliders; the look is one static mesh for the shell
+  // and one for the door, which moves.
   Transform* t = &container.transform();
-  Block(world, "WallLeft", t, {-1.55f, 1.5f, 0}, {0.1f, 3, 5}, 0xb5452c);
-  Block(world, "WallRight", t, {1.55f, 1.5f, 0}, {0.1f, 3, 5}, 0xb5452c);
-  Block(world, "WallBack", t, {0, 1.5f, -2.55f}, {3.2f, 3, 0.1f}, 0xa03c26);
-  Block(world, "Roof", t, {0, 3.05f, 0}, {3.2f, 0.1f, 5.2f}, 0x8e3522);
-  GameObject& door = Block(world, "Door", t, {0, 1.5f, 2.55f}, {3.0f, 3.0f, 0.1f}, 0xd35400);
+  const Vector3 in = models::kContainerInside;
+  const float wall = models::kContainerWall;
+  auto solid = [&](const char* name, Vector3 at, Vector3 size) -> GameObject& {
+    GameObject& go = world.CreateGameObject(name, t);
+    go.transform().setLocalPosition(at);
+    go.AddComponent<BoxCollider>().setSize(size);
+    return go;
+  };
+  solid("WallLeft", {-(in.x + wall) / 2, in.y / 2, 0}, {wall, in.y, in.z});
+  solid("WallRight", {(in.x + wall) / 2, in.y / 2, 0}, {wall, in.y, in.z});
+  solid("WallBack", {0, in.y / 2, -(in.z + wall) / 2}, {in.x + 2 * wall, in.y, wall});
+  solid("Roof", {0, in.y + wall / 2, 0}, {in.x + 2 * wall, wall, in.z + 2 * wall});
+  const uint32_t paint = models::ContainerPaint(levelNumber);
+  auto look = [](GameObject& go, std::shared_ptr<Mesh> mesh, bool still) {
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material = Material::Create(Color::white());  // the colours are in the vertices
+    r.isStatic = still;
+  };
+  look(world.CreateGameObject("Shell", t), models::ContainerShellMesh(paint), true);
+  GameObject& door = solid("Door", models::kContainerDoorAt, models::kContainerDoorSize);
   door.setTag("Door");
+  look(door, models::ContainerDoorMesh(paint), false);
+  // The target the rider aims at; it goes when the door opens.
+  GameObject& aim = world.CreateGameObject("AimMarker", &door.transform());
+  aim.transform().setLocalPosition(models::kContainerTargetAt);
+  look(aim, models::ContainerTargetMesh(), false);
 }
 
 void AddCameraParts(GameObject& camera) {

@@ -55,6 +55,9 @@ TEST(MeshKit, EveryShapeFacesOutwards) {
       {"Gable along Z", [&](MeshKit& k) { k.Gable(at, {6, 2, 4}, false, Color::white(), Color::white()); },
        at + Vector3{0, 0.5f, 0}},
       {"Vault", [&](MeshKit& k) { k.Vault(at, 8, 10, 3, 6, Color::white()); }, at + Vector3{0, 1, 0}},
+      {"Ring", [&](MeshKit& k) { k.Ring(at, 0.2f, 0.5f, 12, Color::white()); }, at - Vector3{0, 0, 1}},
+      {"Disc turned round", [&](MeshKit& k) { k.Ring(at, 0, 0.5f, 12, Color::white(), {0, 180, 0}); },
+       at + Vector3{0, 0, 1}},
   };
   for (const auto& s : shapes) {
     SCOPED_TRACE(s.name);

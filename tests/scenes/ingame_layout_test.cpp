@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/gun_holder.h"
@@ -24,6 +25,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/store/saved_state.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_mesh.h"
 #include "progress/hand_over.h"
@@ -203,6 +205,81 @@ TEST_F(InGameLayout, ResultPagesKeepEverythingInsideTheirPanelsAndTheValuesInOne
   reward.trimSpaces = false;
   EXPECT_GT(std::fabs(RightEdgeOfGlyphs(reward) - edges.front()), 5.0f) << "laid out with its space it would stand out";
   EXPECT_EQ(At("LevelComplete/NextButton/Caption").GetComponent<Text>()->text, "MENU") << "it goes to the menu";
+}
+
+// Each page's panel is as tall as what it holds: at every window shape its shown parts sit
+// inside it without covering one another (the ring's parts share one place), with the same
+// margin above the first and below the last, and no empty band.
+TEST_F(InGameLayout, PagePanelsHugTheirContentWithEvenMarginsAtAnyWindowShape) {
+  struct Shape {
+    int width, height;
+  };
+  const auto stacked = [](const std::string& a, const std::string& b) {
+    const auto ring = [](const std::string& n) { return n == "Ring" || n == "RingBack" || n == "Seconds"; };
+    return ring(a) && ring(b);
+  };
+  for (const Shape s : {Shape{1280, 720}, Shape{1024, 768}, Shape{1920, 1080}, Shape{2560, 1080}, Shape{800, 600}}) {
+    Screen::SetSize(s.width, s.height);
+    Run(0.05);
+    // Reference units to pixels: the canvas scales with the geometric mean of the two ratios.
+    const float scale = std::sqrt(static_cast<float>(s.width) / 1280.0f * static_cast<float>(s.height) / 720.0f);
+    for (const char* page : {"LevelComplete", "LevelFail", "PreLevelFail", "PausePage"}) {
+      SCOPED_TRACE(std::string(page) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+      GameObject& p = At(page);
+      p.SetActive(true);
+      const ScreenBox panel = BoxOf(At(std::string(page) + "/Panel"));
+      std::vector<std::pair<std::string, ScreenBox>> parts;
+      float top = -1e9f, bottom = 1e9f;
+      for (Transform* child : p.transform().children()) {
+        GameObject& c = child->gameObject();
+        if (c.name() == "Panel" || !c.activeSelf()) continue;
+        const ScreenBox box = BoxOf(c);
+        EXPECT_TRUE(box.Inside(panel)) << c.name() << " " << box.str() << " leaves the panel " << panel.str();
+        for (const auto& [name, other] : parts) {
+          if (stacked(name, c.name())) continue;
+          EXPECT_FALSE(box.Overlaps(other, 0.5f)) << c.name() << " " << box.str() << " covers " << name << " "
+                                                  << other.str();
+        }
+        parts.emplace_back(c.name(), box);
+        top = std::max(top, box.top);
+        bottom = std::min(bottom, box.bottom);
+      }
+      ASSERT_FALSE(parts.empty());
+      const float above = panel.top - top, below = bottom - panel.bottom;
+      EXPECT_NEAR(above, below, 1.5f) << "margins above and below differ";
+      EXPECT_LE(std::max(above, below), 40 * scale) << "an empty band in the panel";
+      p.SetActive(false);
+    }
+  }
+}
+
+// The continue offer's timer: the ring empties as the offer's seconds run and shows the whole
+// seconds left inside it, reddening towards the end; when it is empty the fail page follows.
+TEST_F(InGameLayout, TheContinueRingEmptiesWithTheTimeLeftAndShowsTheSeconds) {
+  const float total = gm->preLfTime;
+  ASSERT_GT(total, 2.0f);
+  Image* ring = At("PreLevelFail/Ring").GetComponent<Image>();
+  Text* seconds = At("PreLevelFail/Seconds").GetComponent<Text>();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_NE(seconds, nullptr);
+  gm->ShowPreLevelFail();
+  world.Step(kFrame);
+  const Color fullColor = ring->color;
+  EXPECT_EQ(seconds->text, std::to_string(static_cast<int>(std::ceil(total))));
+  double elapsed = kFrame;
+  for (const double at : {0.5, 1.7, 2.5, total - 0.3}) {
+    SCOPED_TRACE(at);
+    Run(at - elapsed);
+    elapsed = at;
+    const double left = total - at;
+    EXPECT_NEAR(ring->fillAmount, left / total, 0.02);
+    EXPECT_EQ(seconds->text, std::to_string(static_cast<int>(std::ceil(left - 0.01))));
+  }
+  EXPECT_NE(ring->color, fullColor) << "the last part of the ring turns";
+  EXPECT_TRUE(gm->preLevelFail->activeSelf());
+  Run(0.5);
+  EXPECT_FALSE(gm->preLevelFail->activeSelf());
+  EXPECT_TRUE(gm->levelFail->activeSelf()) << "the empty ring ends the offer";
 }
 
 TEST_F(InGameLayout, NoThanksEndsTheContinueOfferAtOnceAndPaysOnce) {
