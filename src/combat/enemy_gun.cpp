@@ -63,7 +63,10 @@ void EnemyGun::Update() {
   }
   if (!muzzle) return;
   RaycastHit hit;
-  if (!Physics::Raycast(muzzle->transform().position(), muzzle->transform().forward(), hit, shootRange, igray)) return;
+  const Vector3 from = muzzle->transform().position(), dir = muzzle->transform().forward();
+  const bool struck = Physics::Raycast(from, dir, hit, shootRange, igray);
+  ShowRound(from, struck ? hit.point : from + dir * shootRange, struck ? &hit : nullptr);
+  if (!struck) return;
   GameObject* victim = hit.gameObject();
   if (!victim || !victim->CompareTag("Player")) return;
   if (ImpactEffects* fx = ImpactEffects::instance.get(); fx && Time::time() >= nextSpark_) {
@@ -75,6 +78,29 @@ void EnemyGun::Update() {
   if (bar) bar->fillAmount = Mathf::Clamp01(bar->fillAmount - playerDamageAmount);
   level->BloodFadeIn();
   if (bar && bar->fillAmount <= 0) level->YouCrashed();
+}
+
+void EnemyGun::ShowRound(const Vector3& from, const Vector3& to, const RaycastHit* struck) {
+  const double now = Time::time();
+  if (now >= nextTracer_) {
+    nextTracer_ = now + kTracerSeconds;
+    lastTracer_ = now;
+    ++rounds_;
+    if (ImpactEffects* fx = ImpactEffects::instance.get()) {
+      fx->Tracer(from, to);
+      // A round into anything but the bike chips what it struck (the bike's hits spark below).
+      GameObject* what = struck ? struck->gameObject() : nullptr;
+      if (what && !what->CompareTag("Player")) fx->Hit(struck->point, struck->normal, what);
+    }
+  }
+  // The flash flares, long along the barrel, with each tracer round and dies down until the
+  // next, a little bigger or smaller each time so it flickers.
+  if (GameObject* flash = muzzleFlash.get()) {
+    const float since = static_cast<float>((now - lastTracer_) / kTracerSeconds);
+    const float flare = (0.75f + 0.3f * Mathf::Repeat(0.618f * static_cast<float>(rounds_), 1)) * Mathf::Clamp01(1 - since);
+    const float size = 0.35f + flare;
+    flash->transform().setLocalScale({size, size, size + flare});
+  }
 }
 
 void EnemyGun::Reflect(Reflector<EnemyGun>& r) {

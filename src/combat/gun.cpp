@@ -39,6 +39,23 @@ void Gun::Update() {
     if (CombatLink* after = Combat()) after->ShotFired(doorsOpen);
   }
   AnimateModel(static_cast<float>(Time::deltaTime()));
+  SettleShell();
+}
+
+void Gun::SettleShell() {
+  // Kerbs and pavements are raised but have no collider: a falling shell stops on their top
+  // (and on the road's) here, where the level's ground says they are.
+  constexpr float kShellRadius = 0.012f;
+  Rigidbody* body = bulletShellRgb.get();
+  const GameObject* shell = bulletShell.get();
+  const ImpactEffects* fx = ImpactEffects::instance.get();
+  if (!body || !shell || !fx || !shell->activeInHierarchy() || body->isKinematic()) return;
+  const Vector3 at = body->position(), v = body->velocity();
+  const float rest = fx->GroundAt(at.x, at.z) + kShellRadius;
+  if (at.y > rest || v.y > 0) return;
+  body->MovePosition({at.x, rest, at.z});
+  body->setVelocity({});
+  body->setAngularVelocity({});
 }
 
 Gun::Recoil Gun::RecoilFor(int damage, float fireRate) {

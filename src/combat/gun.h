@@ -62,6 +62,7 @@ class Gun : public Component {
  private:
   void AnimateModel(float dt);
   void ShowFlash();
+  void SettleShell();
 
   Routine ShotEffect();
   Routine ShellForce();

@@ -163,6 +163,27 @@ void ImpactEffects::Build() {
   sm.fadeOutFrom = 0.45f;
   smoke = &sm;
 
+  // Enemy tracer rounds: thin, hot streaks, each launched to die where its shot ends.
+  ParticleSystem& t = Pool(self, "Tracers", 48);
+  t.startColor = Color::Hex(0xfff0b8);
+  t.startSize = 0.12f;
+  t.stretch = 0.015f;
+  t.glow = 1;
+  t.fadeOutFrom = 1;
+  tracers = &t;
+
+  // The flash at an enemy muzzle, one short-lived glowing puff a round.
+  ParticleSystem& m = Pool(self, "MuzzleFlashes", 24);
+  m.startColor = Color::Hex(0xffc25a);
+  m.startSize = 0.7f;
+  m.sizeJitter = 0.3f;
+  m.startLifetime = 0.06f;
+  m.startSpeed = 0;
+  m.endSizeFactor = 0.5f;
+  m.glow = 1;
+  m.fadeOutFrom = 0.4f;
+  muzzleFlashes = &m;
+
   // The burnt patches the wrecks leave, made once and handed on with the wreck fires.
   auto mesh = Mesh::Cylinder(kScorchRadius, 0.02f, 14);
   for (WreckFire& w : wrecks_) {
@@ -189,6 +210,33 @@ void ImpactEffects::Hit(const Vector3& point, const Vector3& normal, GameObject*
   if (ParticleSystem* s = sparks.get()) s->EmitAt(at, out, 10);
   if (ParticleSystem* d = dust.get()) d->EmitAt(at, out, 2, Lighter(surface, 0.35f));
   if (ParticleSystem* c = chunks.get()) c->EmitAt(at, out, 4, surface);
+}
+
+void ImpactEffects::SetGround(GroundHeight height, float highest) {
+  groundHeight_ = height;
+  groundHighest_ = highest;
+  for (ParticleSystem* p : {sparks.get(), chunks.get()}) {
+    if (!p) continue;
+    p->floorHeight = height;  // a null pointer leaves it empty
+    p->floorHeightMax = highest;
+  }
+}
+
+float ImpactEffects::GroundAt(float x, float z) const { return groundHeight_ ? groundHeight_(x, z) : floorY; }
+
+void ImpactEffects::Tracer(const Vector3& muzzle, const Vector3& end) {
+  const Vector3 path = end - muzzle;
+  const float length = path.magnitude();
+  if (length < 0.01f) return;
+  const Vector3 dir = path / length;
+  if (ParticleSystem* m = muzzleFlashes.get()) m->EmitAt(muzzle + dir * 0.15f, dir, 1);
+  ParticleSystem* t = tracers.get();
+  if (!t) return;
+  // The streak is drawn centred on its particle: it leaves with its tail at the muzzle and
+  // goes out as its head reaches the end; a shot shorter than a streak still shows a frame.
+  constexpr float kFrameSeconds = 0.02f;
+  const float streak = std::min(length, t->startSize + kTracerSpeed * t->stretch);
+  t->Launch(muzzle + dir * (streak / 2), dir * kTracerSpeed, std::max((length - streak) / kTracerSpeed, kFrameSeconds));
 }
 
 void ImpactEffects::Blast(const Vector3& at) {
@@ -261,7 +309,7 @@ void ImpactEffects::Update() {
     if (present) w.at = body->transform().position();
     GameObject* patch = w.scorch.get();
     if (patch && !patch->activeSelf() && (!present || w.at.y - floorY < 3)) {
-      patch->transform().setPosition({w.at.x, floorY + 0.02f, w.at.z});
+      patch->transform().setPosition({w.at.x, GroundAt(w.at.x, w.at.z) + 0.02f, w.at.z});
       patch->SetActive(true);
     }
     // Flames die down over the first seconds; thin smoke keeps rising after.

@@ -1,6 +1,7 @@
 #include "level/level_city.h"
 
 #include "level/city.h"
+#include "level/streets.h"
 #include "platform/core/world.h"
 
 namespace kestrel {
@@ -13,6 +14,7 @@ void LevelCity::OnEnable() {
   GameObject& root = w.CreateGameObject("Blocks_Level_" + std::to_string(spec.number), &parent->transform());
   BuildBlocks(w, root, spec);
   BuildEdge(w, root.transform(), spec.city.edge, spec.look);
+  BuildStreetPosts(root, spec);
   built_ = &root;
 }
 

@@ -23,9 +23,8 @@ namespace {
 
 // Heights: the road's top, and the markings just above it (high enough not to flicker against
 // it on a 24-bit depth buffer out to the fog), the kerb and the pavement a few centimetres up.
-constexpr float kRoadTop = 0.02f;
 constexpr float kMarkingY = 0.035f;
-constexpr float kKerbTop = 0.1f, kKerbWidth = 0.3f, kPavementTop = 0.07f;
+constexpr float kKerbWidth = 0.3f;
 // Roads and pavements stop just inside the edge wall.
 constexpr float kStreetEnd = kGroundHalf - 3;
 // Longest piece of one mesh, so the scenery batches can still cull street by street.
@@ -190,12 +189,12 @@ uint32_t Hash(int a, int b, int c) {
   return h ^ (h >> 13);
 }
 
-void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int index) {
+void Furniture(std::vector<FurnitureSpot>& spots, const Stretch& s, int index) {
   for (float side : {-1.0f, 1.0f}) {
     const float yaw = FacingRoad(s, side);
     const uint32_t h = Hash(index, 0, side > 0 ? 1 : 0);
     auto put = [&](StreetProp kind, float along, float across, float turn, int variant = 0) {
-      props.Add(streets, kind, At(s, along, side * across, kPavementTop), turn, variant);
+      spots.push_back({kind, At(s, along, side * across, kPavementTop), turn, variant});
     };
     auto tree = [&](float along, uint32_t seed) {
       put(StreetProp::Tree, along, 13.7f, static_cast<float>(seed % 360), static_cast<int>((seed >> 9) % 3));
@@ -225,10 +224,10 @@ void Furniture(GameObject& streets, StreetProps& props, const Stretch& s, int in
 
 // Two traffic lights at a junction, each on the near right-hand corner of one road's approach,
 // facing the traffic it holds: red for the road along Z, green for the cross road.
-void TrafficLights(GameObject& streets, StreetProps& props, float jx, float jz) {
+void TrafficLights(std::vector<FurnitureSpot>& out, float jx, float jz) {
   constexpr float kAt = kRoadHalfWidth + 1.1f;
-  props.Add(streets, StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0);
-  props.Add(streets, StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1);
+  out.push_back({StreetProp::TrafficLight, {jx - kAt, kPavementTop, jz + kAt}, 0, 0});
+  out.push_back({StreetProp::TrafficLight, {jx + kAt, kPavementTop, jz + kAt}, 90, 1});
 }
 
 float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
@@ -265,6 +264,76 @@ bool SpotIsFree(const LevelSpec& level, Vector3 p) {
 }
 
 }  // namespace
+
+std::vector<FurnitureSpot> StreetFurniture() {
+  std::vector<FurnitureSpot> out;
+  int index = 0;
+  for (const Stretch& s : Stretches()) Furniture(out, s, ++index);
+  const std::vector<float> centres = RoadCentres();
+  for (float jx : centres)
+    for (float jz : centres) TrafficLights(out, jx, jz);
+  return out;
+}
+
+namespace {
+bool InTheWayOut(const LevelSpec& level, Vector3 p) {
+  // A player who has not found the steering yet rolls straight on out of the container.
+  constexpr float kReach = 80, kHalfWidth = 2.5f;
+  const Vector3 from = level.container.position;
+  const Vector3 ahead = Quaternion::Euler(level.container.eulerAngles) * Vector3::forward();
+  const float dx = p.x - from.x, dz = p.z - from.z;
+  const float along = dx * ahead.x + dz * ahead.z, across = std::abs(dx * ahead.z - dz * ahead.x);
+  return along > -kHalfWidth && along < kReach && across < kHalfWidth;
+}
+}  // namespace
+
+std::vector<FurnitureSpot> SolidFurniture(const LevelSpec& level) {
+  // Nothing the level puts in place stands inside a trunk.
+  constexpr float kKeyClear = 1.5f;
+  const std::vector<Vector3> keys = level.KeyPoints();
+  std::vector<FurnitureSpot> out;
+  for (const FurnitureSpot& f : StreetFurniture()) {
+    if (f.kind != StreetProp::LampPost && f.kind != StreetProp::Tree) continue;
+    if (InTheWayOut(level, f.position)) continue;
+    if (std::any_of(keys.begin(), keys.end(), [&](Vector3 k) { return FlatDistance(k, f.position) < kKeyClear; })) continue;
+    out.push_back(f);
+  }
+  return out;
+}
+
+void BuildStreetPosts(GameObject& parent, const LevelSpec& level) {
+  World& world = parent.world();
+  GameObject& posts = world.CreateGameObject("StreetPosts", &parent.transform());
+  for (const FurnitureSpot& f : SolidFurniture(level)) {
+    // A thin box round the post (a tree's trunk runs on up into its crown), on the scenery layer
+    // with the looks: rays and shots meet it, the chase camera looks past it.
+    GameObject& go = world.CreateGameObject(models::StreetPropName(f.kind), &posts.transform());
+    go.setLayer(CameraTouchMovementControl::kSceneryLayer);
+    go.transform().setLocalPosition(f.position);
+    go.transform().setLocalEulerAngles({0, f.yawDeg, 0});
+    const Vector3 size = models::StreetPropSize(f.kind);
+    auto& box = go.AddComponent<BoxCollider>();
+    box.setSize(size);
+    box.setCenter({0, size.y / 2, 0});
+  }
+}
+
+float StreetSurfaceHeight(float x, float z) {
+  static constexpr float kLastRoad = kRoadsEachSide * kRoadSpacing;
+  // Pavements run the length of the town and kFurnishedReach past its last junction.
+  static constexpr float kTownReach = kLastRoad + kRoadHalfWidth + kFurnishedReach;
+  auto offCentre = [](float v) {  // from the nearest road's centre line
+    return std::abs(v - std::clamp(std::round(v / kRoadSpacing) * kRoadSpacing, -kLastRoad, kLastRoad));
+  };
+  const float dx = offCentre(x), dz = offCentre(z);
+  if (dx < kRoadHalfWidth || dz < kRoadHalfWidth) return kRoadTop;
+  // Beside a road along Z (`off` from it, at `along`), or along X; at a corner the kerb wins.
+  auto beside = [](float off, float along) {
+    if (off >= kPavementEdge || std::abs(along) > kTownReach) return 0.0f;
+    return off < kRoadHalfWidth + kKerbWidth ? kKerbTop : kPavementTop;
+  };
+  return std::max(beside(dx, z), beside(dz, x));
+}
 
 std::vector<ParkedSpot> ParkedCarSpots(const LevelSpec& level) {
   // Rows along the kerb of the outer lane in the middle of each inner stretch; a stretch keeps
@@ -309,7 +378,6 @@ void BuildRoads(GameObject& city, const LookSpec& look) {
     for (float jz : centres) addRoad({jx, kRoadTop / 2, jz}, {kRoadHalfWidth * 2, kRoadTop, kRoadHalfWidth * 2});
 
   StreetProps props(CameraTouchMovementControl::kSceneryLayer);
-  int index = 0;
   for (const Stretch& s : Stretches()) {
     // The outermost ends reach under the edge wall so no ground shows between.
     const float from = s.fromJunction ? s.from : -kGroundHalf, to = s.toJunction ? s.to : kGroundHalf;
@@ -327,10 +395,8 @@ void BuildRoads(GameObject& city, const LookSpec& look) {
         Pavements(kit, s, std::max(ma, town.from), std::min(mb, town.to));
       if (!kit.empty()) Static(streets, "Street", kit.Take(), plain);
     }
-    Furniture(streets, props, s, ++index);
   }
-  for (float jx : centres)
-    for (float jz : centres) TrafficLights(streets, props, jx, jz);
+  for (const FurnitureSpot& f : StreetFurniture()) props.Add(streets, f.kind, f.position, f.yawDeg, f.variant);
 }
 
 void BuildLevelStreets(GameObject& level, const LevelSpec& spec) {

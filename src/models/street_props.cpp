@@ -156,8 +156,8 @@ std::shared_ptr<Mesh> StreetPropMesh(StreetProp kind, int variant) {
 
 Vector3 StreetPropSize(StreetProp kind) {
   switch (kind) {
-    case StreetProp::LampPost: return {0.4f, 6.2f, 0.4f};
-    case StreetProp::Tree: return {0.4f, 7.0f, 0.4f};  // the trunk; the crown is out of reach
+    case StreetProp::LampPost: return {0.2f, 6.2f, 0.2f};  // the post; the arm is out of reach
+    case StreetProp::Tree: return {0.3f, 7.0f, 0.3f};  // the trunk; the crown is out of reach
     case StreetProp::Bench: return {1.7f, 0.95f, 0.5f};
     case StreetProp::Bin: return {0.66f, 0.96f, 0.66f};
     case StreetProp::Cone: return {0.5f, 0.65f, 0.5f};

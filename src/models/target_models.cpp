@@ -1,5 +1,6 @@
 #include "models/target_models.h"
 
+#include "models/mesh_kit.h"
 #include "models/model_parts.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
@@ -126,7 +127,7 @@ void SoldierLook(GameObject& go) {
   Part(go, "ArmL", Mesh::Box({0.13f, 0.72f, 0.13f}), olive, {-0.01f, 1.345f, 0.2f}, {-70, 54, 0});
 }
 
-void TrainCarLook(GameObject& car, bool engine, int variant) {
+std::array<Transform*, 4> TrainCarLook(GameObject& car, bool engine, int variant) {
   static constexpr uint32_t kWagonPaint[] = {0x8e4a2f, 0x4f6272, 0x6b5b3e};
   const uint32_t paint = engine ? 0xc0392b : kWagonPaint[variant % 3];
   Part(car, "Chassis", Mesh::Box({3.1f, 0.45f, 12.2f}), kTrim, {0, 0.82f, 0});
@@ -153,13 +154,28 @@ void TrainCarLook(GameObject& car, bool engine, int variant) {
         Part(car, "Post", Mesh::Box({0.06f, 0.9f, 0.06f}), 0xd0a020, {x, 3.85f, z});
     }
   }
-  // Wheels show only between the bogie and the rail: plain discs, no spokes.
+  // Wheels show only between the bogie and the rail. Each axle is one mesh: its two discs, and
+  // a bright crank bar across each outer face that shows them turning.
+  MeshKit k;
+  for (float x : {-1.3f, 1.3f}) {
+    k.Cylinder({x, 0, 0}, kTrainWheelRadius, 0.14f, 8, 0x3a3a3a, {0, 0, 90});
+    k.Box({x * 1.06f, 0, 0}, {0.03f, kTrainWheelRadius * 1.6f, 0.12f}, kRim);
+  }
+  const std::shared_ptr<Mesh> axle = k.Take();
+  const std::shared_ptr<Material> plain = Paint(0xffffff);
+  std::array<Transform*, 4> axles{};
+  size_t n = 0;
   for (float bogie : {-4.0f, 4.0f}) {
     Part(car, "Bogie", Mesh::Box({2.4f, 0.5f, 2.6f}), kTyre, {0, 0.55f, bogie});
-    for (float dz : {-0.75f, 0.75f})
-      for (float x : {-1.3f, 1.3f})
-        Part(car, "Wheel", Mesh::Cylinder(0.45f, 0.14f, 6), 0x3a3a3a, {x, 0.45f, bogie + dz}, {0, 0, 90});
+    for (float dz : {-0.75f, 0.75f}) {
+      GameObject& roll = Node(car, "Axle", {0, kTrainWheelRadius, bogie + dz});
+      auto& r = roll.AddComponent<MeshRenderer>();
+      r.mesh = axle;
+      r.material = plain;
+      axles[n++] = &roll.transform();
+    }
   }
+  return axles;
 }
 
 }  // namespace kestrel::models

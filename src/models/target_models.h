@@ -41,8 +41,9 @@ inline constexpr Vector2 kSoldierFootprint{0.9f, 0.8f};
 
 // One car of a train, 3 m wide and 12 m long along Z, on y = 0, front at -Z; `variant`
 // picks a wagon's paint. A wagon's roof is a walkway 3.4 m up with railings, where cops
-// ride.
-void TrainCarLook(GameObject& car, bool engine, int variant);
+// ride. Its four axles (two under each bogie) each roll about their local X.
+std::array<Transform*, 4> TrainCarLook(GameObject& car, bool engine, int variant);
 inline constexpr float kWagonDeckHeight = 3.4f;
+inline constexpr float kTrainWheelRadius = 0.45f;
 
 }  // namespace kestrel::models

@@ -19,6 +19,7 @@
 #include "models/gun_models.h"
 #include "level/game_manager.h"
 #include "level/help_manager.h"
+#include "level/streets.h"
 #include "menu/menu_icons.h"
 #include "menu/ping_pong.h"
 #include "platform/audio/audio_clip.h"
@@ -305,7 +306,7 @@ void AddCombat(World& world, GameManager& gm, const std::vector<LevelSpec>& leve
   if (GameObject* pivot = world.Find("Pivot")) pivot->AddComponent<CameraTouchMovementControl>().targetPos = kShoulder;
 
   // The level's shared hit, blast and wreck effects (the guns and targets find it).
-  world.CreateGameObject("ImpactEffects").AddComponent<ImpactEffects>();
+  world.CreateGameObject("ImpactEffects").AddComponent<ImpactEffects>().SetGround(StreetSurfaceHeight, kKerbTop);
 
   GameObject& hitParticle = world.CreateGameObject("HitParticle");
   auto& sparks = hitParticle.AddComponent<ParticleSystem>();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "audio/audio_clip_manager.h"
+#include "combat/camera_touch_movement_control.h"
 #include "level/game_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
@@ -96,7 +97,9 @@ BikeCamera& BuildRidingParts(World& world) {
   // follow rig. It feeds tilt and the riding buttons into the chosen bike.
   GameObject& node = world.CreateGameObject("BikeCamera");
   auto& cam = node.AddComponent<BikeCamera>();
-  cam.lineOfSightMask = ~(1 << 2);
+  // Thin street furniture (lamp posts, trunks) passing between the bike and the camera would
+  // jerk the view in and out: only walls and bigger things pull it closer.
+  cam.lineOfSightMask = ~(1 << 2) & ~(1 << CameraTouchMovementControl::kSceneryLayer);
 
   GameObject& marks = world.CreateGameObject("Skidmarks");
   auto& mr = marks.AddComponent<MeshRenderer>();

@@ -354,10 +354,12 @@ GameObject& BuildTrain(World& w, Vector3 pos, float yawDeg, int wagons) {
   root.transform().setPosition(pos);
   root.transform().setEulerAngles({0, yawDeg, 0});
   // It drives along its own -Z: the engine leads at the back end of the list.
+  auto& spin = root.AddComponent<WheelSpin>();
+  spin.radius = models::kTrainWheelRadius;
   for (int i = 0; i <= wagons; ++i) {
     const bool engine = i == 0;
     GameObject& car = Node(w, root.transform(), engine ? "Engine" : "Wagon", {0, 0, static_cast<float>(i) * 13.0f});
-    models::TrainCarLook(car, engine, i);
+    for (Transform* axle : models::TrainCarLook(car, engine, i)) spin.wheels.emplace_back(axle);
     Shadow(car, {3.6f, 12.8f});
   }
   auto& box = root.AddComponent<BoxCollider>();

@@ -1,4 +1,5 @@
-// Enemy fire: the burst timer, per-frame damage, the clamp and the single crash, blocked rays.
+// Enemy fire: the burst timer, per-frame damage, the clamp and the single crash, blocked rays,
+// the tracers that show it.
 #include "combat/enemy_gun.h"
 #include "combat/impact_effects.h"
 #include "platform/render/particle_system.h"
@@ -27,6 +28,16 @@ class EnemyGunTest : public CombatFixture {
     gun.gunEndPoint = &muzzle;
     gun.muzzleFlash = &flash;
     return gun;
+  }
+  ImpactEffects& Effects() {
+    BuildScope scope(world);
+    return world.CreateGameObject("ImpactEffects").AddComponent<ImpactEffects>();
+  }
+  // Where a tracer's streak will be when its particle goes out: the front end of the streak.
+  static Vector3 TracerEnd(const ParticleSystem& tracers, const Particle& p) {
+    const float speed = p.velocity.magnitude();
+    const float streak = tracers.startSize + speed * tracers.stretch;
+    return p.position + p.velocity * (p.lifetime - p.age) + p.velocity / speed * (streak / 2);
   }
 };
 
@@ -85,6 +96,52 @@ TEST_F(EnemyGunTest, HitsThrowSparksOffTheBikeAFewTimesASecondNotEveryFrame) {
   EXPECT_LE(sparks, 50);
   for (const Particle& p : fx->sparks->particles()) EXPECT_LT(Vector3::Distance(p.position, bike->transform().position()), 6.0f);
   EXPECT_LT(Health(), 1) << "the sparks come with the damage";
+}
+
+TEST_F(EnemyGunTest, SomeRoundsAreTracersThatFlyFromTheMuzzleToWhereTheShotEnds) {
+  ImpactEffects& fx = Effects();
+  EnemyGun& gun = Enemy({20, 1, 30});  // the bike's front face is at z = 1
+  Frame();
+  gm->startGame = true;
+  Run(0.5);
+  EXPECT_EQ(fx.tracers->particleCount(), 0) << "no fire, no tracers";
+
+  struct Case {
+    const char* what;
+    bool wall;       // a wall at z = 15 takes the rounds
+    float endZ;      // where the streak must go out
+  };
+  for (const Case& c : {Case{"at the bike", false, 1}, Case{"into a wall", true, 15.25f}}) {
+    SCOPED_TRACE(c.what);
+    if (c.wall) Body("Wall", {20, 1, 15}, {6, 6, 0.5f});
+    gun.CancelInvoke();
+    gun.AutoShootTrue();
+    Frame();
+    ASSERT_EQ(fx.tracers->particleCount(), 1);
+    EXPECT_EQ(fx.muzzleFlashes->particleCount(), 1) << "a flash at the muzzle with the round";
+    const Particle& p = fx.tracers->particles()[0];
+    const Vector3 muzzle = gun.gunEndPoint->transform().position();
+    EXPECT_LT(Vector3::Distance(p.position, muzzle), 8.0f) << "it starts at the muzzle";
+    EXPECT_NEAR(p.velocity.magnitude(), ImpactEffects::kTracerSpeed, 1);
+    EXPECT_LT(p.velocity.normalized().z, -0.99f) << "towards the bike";
+    EXPECT_NEAR(TracerEnd(*fx.tracers, p).z, c.endZ, 0.3f);
+    if (c.wall) {
+      EXPECT_GT(fx.chunks->particleCount(), 0) << "chips fly off the wall";
+    }
+
+    // A burst fires every frame, but only a round in a few is a tracer; each one goes out when
+    // it arrives, so the pool is handed back as fast as it is taken.
+    int most = 0;
+    while (gun.shoot) {
+      Frame();
+      most = std::max(most, fx.tracers->particleCount());
+    }
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, 3);
+    Run(0.3);
+    EXPECT_EQ(fx.tracers->particleCount(), 0);
+    EXPECT_EQ(fx.muzzleFlashes->particleCount(), 0);
+  }
 }
 
 TEST_F(EnemyGunTest, ATargetShotDownStopsHittingThePlayer) {

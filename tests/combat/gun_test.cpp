@@ -6,6 +6,8 @@
 
 #include "combat/container_doors.h"
 #include "combat/gun.h"
+#include "combat/impact_effects.h"
+#include "level/streets.h"
 #include "combat_fixture.h"
 #include "platform/ui/text.h"
 
@@ -92,6 +94,35 @@ TEST_F(GunTest, AMissFlashesAndRecoilsWithoutAShellAndAHitPushesTheBodyAndThrows
   EXPECT_GT(crate.GetComponent<Rigidbody>()->velocity().z, 0.01f) << "pushed away from the shooter";
   Run(1.6);
   EXPECT_FALSE(shell->activeSelf()) << "the shell is put away 1.5 s after it was thrown";
+}
+
+TEST_F(GunTest, ASpentShellFallsOntoThePavementNotIntoIt) {
+  GameObject* shell = nullptr;
+  {
+    BuildScope scope(world);
+    world.CreateGameObject("ImpactEffects").AddComponent<ImpactEffects>().SetGround(StreetSurfaceHeight, kKerbTop);
+    // Shooting from the kerb side of the road through the origin; the shell flies out to the
+    // right, over the pavement.
+    camera->transform().setPosition({11.8f, 1, 30});
+    shell = &world.CreateGameObject("Shell", &gun->transform());
+    shell->transform().setLocalPosition({0.2f, 0, 0.3f});
+    shell->setLayer(2);
+    shell->AddComponent<BoxCollider>().setSize({0.03f, 0.05f, 0.03f});
+    auto& body = shell->AddComponent<Rigidbody>();
+    body.setIsKinematic(true);
+    shell->SetActive(false);
+    gun->bulletShell = shell;
+  }
+  Body("Crate", {11.8f, 1, 38});
+  Frame();
+  gm->OnShootDown();
+  Run(1.2);
+  ASSERT_TRUE(shell->activeSelf());
+  const Vector3 at = shell->transform().position();
+  const float ground = StreetSurfaceHeight(at.x, at.z);
+  EXPECT_GT(ground, kRoadTop) << "landed at " << at.x << ": off the road";
+  EXPECT_NEAR(at.y, ground + 0.012f, 0.01f) << "lies on top of the surface";
+  EXPECT_LT(shell->GetComponent<Rigidbody>()->velocity().magnitude(), 0.3f) << "and stays there";
 }
 
 TEST_F(GunTest, TheFirstDoorHitOpensTheContainerOnceAndTheGunRemembersIt) {

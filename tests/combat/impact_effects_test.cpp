@@ -9,6 +9,7 @@
 #include "combat/impact_effects.h"
 #include "combat/soldier.h"
 #include "combat_fixture.h"
+#include "level/streets.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -110,6 +111,29 @@ TEST_F(ImpactTest, ABulletSparksAndChipsOnHardThingsAndOnlyBleedsOnPeople) {
     }
     target.gameObject().SetActive(false);
   }
+}
+
+TEST_F(ImpactTest, DebrisComesToRestOnTheKerbAndPavementNotInsideThem) {
+  effects->SetGround(StreetSurfaceHeight, kKerbTop);
+  // Shots into the kerb beside the road through the origin (its top spans x 12..12.3): chips
+  // and sparks scatter over the road, the kerb and the pavement behind it.
+  for (int i = 0; i < 6; ++i) {
+    effects->Hit({12.15f, kKerbTop, 20.0f + static_cast<float>(i) * 0.3f}, {-0.3f, 1, 0}, nullptr);
+    Frame();
+  }
+  Run(0.9);
+  int onKerb = 0, raised = 0;
+  for (const auto* ps : {&effects->chunks, &effects->sparks})
+    for (const Particle& p : (*ps)->particles()) {
+      const float ground = StreetSurfaceHeight(p.position.x, p.position.z);
+      EXPECT_GE(p.position.y, ground - 1e-4f) << "inside the street at " << p.position.x << ", " << p.position.z;
+      if (p.velocity.sqrMagnitude() > 0) continue;
+      EXPECT_NEAR(p.position.y, ground, 1e-4f) << "at rest on top";
+      onKerb += ground == kKerbTop;
+      raised += ground > kRoadTop;
+    }
+  EXPECT_GT(onKerb, 0);
+  EXPECT_GT(raised, onKerb) << "some on the pavement too";
 }
 
 TEST_F(ImpactTest, AKilledCarBlowsUpBurnsDarkAndKeepsSmokingWhereItWasAfterItIsGone) {

@@ -57,13 +57,14 @@ struct BuiltCity {
     c.city = city;
   }
   LevelCity& component() const { return *level->GetComponent<LevelCity>(); }
-  // The colliders of the blocks (buildings and landmarks), leaving out the world's edge.
+  // The colliders of the blocks (buildings and landmarks), leaving out the world's edge and the
+  // street's lamp posts and trees.
   std::vector<BoxCollider*> blockColliders() const {
     std::vector<BoxCollider*> out;
     GameObject* built = component().built();
     if (!built) return out;
     for (Transform* child : built->transform().children()) {
-      if (child->gameObject().name() == "EdgeWalls") continue;
+      if (child->gameObject().name() == "EdgeWalls" || child->gameObject().name() == "StreetPosts") continue;
       for (BoxCollider* box : child->gameObject().GetComponentsInChildren<BoxCollider>()) out.push_back(box);
     }
     return out;

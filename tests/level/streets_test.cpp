@@ -13,6 +13,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/vehicle_sample_scene.h"
+#include "vehicles/bike_control.h"
 
 using namespace kestrel;
 
@@ -121,6 +123,109 @@ TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
     EXPECT_EQ(go->GetComponent<BoxCollider>(), nullptr) << where << " would stop the bike";
   }
   EXPECT_GT(props, 0);
+}
+
+TEST(Streets, ALampPostStopsShotsAndTheBike) {
+  World w;
+  VehicleSample sample = BuildVehicleSample(w, 0);
+  GameObject* lamp = nullptr;
+  {
+    BuildScope scope(w);
+    GameObject& city = w.CreateGameObject("City");
+    LevelSpec level;
+    level.container.position = {0, 0, 200};  // its way out is elsewhere
+    BuildStreetPosts(city, level);
+    std::vector<GameObject*> all;
+    Collect(city.transform(), all);
+    // One beside the road through the origin, on the bike's side of the sample's ramp.
+    for (GameObject* go : all) {
+      const Vector3 p = go->transform().position();
+      if (go->name() == "LampPost" && std::abs(std::abs(p.x) - 12.75f) < 0.1f && p.z < -15 && p.z > -100) lamp = go;
+    }
+  }
+  ASSERT_NE(lamp, nullptr);
+  const Vector3 post = lamp->transform().position();
+  GameObject& bike = *sample.bike;
+  bike.transform().setPosition({post.x, 0.05f, post.z + 30});
+  bike.transform().setEulerAngles({0, 180, 0});
+  w.Step(0.02);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(post + Vector3{0, 1, 20}, Vector3::back(), hit, 40));
+  EXPECT_EQ(hit.gameObject(), lamp) << "a shot along the pavement stops on the post";
+  EXPECT_NEAR(hit.point.z, post.z + 0.1f, 0.05f);
+
+  // Ridden flat out along the pavement into it, the bike stops there.
+  auto* control = bike.GetComponent<BikeControl>();
+  float closest = INFINITY;
+  for (double t = 0; t < 8; t += 0.02) {
+    control->accelFwd = 1;
+    w.Step(0.02);
+    const float z = bike.transform().position().z;
+    closest = std::min(closest, std::abs(z - post.z));
+    ASSERT_GT(z, post.z) << "rode through the post at " << t << " s";
+  }
+  EXPECT_LT(closest, 2.5f) << "it got there";
+}
+
+TEST(Streets, LampsAndTreesAreSolidButNotInALevelsWayOutOrOnItsPlaces) {
+  std::vector<FurnitureSpot> posts;
+  for (const FurnitureSpot& f : StreetFurniture())
+    if (f.kind == models::StreetProp::LampPost || f.kind == models::StreetProp::Tree) posts.push_back(f);
+  ASSERT_FALSE(posts.empty());
+  for (const LevelSpec& level : GameLevels()) {
+    SCOPED_TRACE("level " + std::to_string(level.number));
+    const std::vector<FurnitureSpot> solid = SolidFurniture(level);
+    // Only a few give way: most of the city's posts stand solid in every level.
+    EXPECT_GE(solid.size() * 10, posts.size() * 9);
+    const Vector3 c = level.container.position;
+    const Vector3 ahead = Quaternion::Euler(level.container.eulerAngles) * Vector3::forward();
+    for (const FurnitureSpot& f : solid) {
+      EXPECT_NE(f.kind, models::StreetProp::TrafficLight);
+      // Straight out of the door: nothing within a bike's swerve of the line.
+      const Vector3 d = f.position - c;
+      const float along = d.x * ahead.x + d.z * ahead.z, across = std::abs(d.x * ahead.z - d.z * ahead.x);
+      EXPECT_FALSE(along > 0 && along < 60 && across < 2) << f.position.x << ", " << f.position.z;
+      for (const Vector3& k : level.KeyPoints())
+        EXPECT_GE(Vector2::Distance({k.x, k.z}, {f.position.x, f.position.z}), 1.0f) << f.position.x << ", " << f.position.z;
+    }
+  }
+}
+
+TEST(Streets, TheSurfaceHeightIsTheTopOfTheRoadKerbOrPavementBuiltThere) {
+  World w;
+  BuildScope scope(w);
+  GameObject& city = w.CreateGameObject("City");
+  BuildRoads(city, LookSpec{});
+  std::vector<GameObject*> all;
+  Collect(city.transform(), all);
+  std::vector<const Mesh*> surfaces;
+  for (GameObject* go : all)
+    if (go->name() == "Street") surfaces.push_back(go->GetComponent<MeshRenderer>()->mesh.get());
+  auto topAt = [&](float x, float z, float y) {
+    return std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) {
+      const Bounds& b = m->bounds();
+      return x >= b.min.x && x <= b.max.x && z >= b.min.z && z <= b.max.z && Underfoot(*m, {x, y, z});
+    });
+  };
+  // A junction with its four corners, and a pavement running out of town along the outer road.
+  struct Area {
+    const char* what;
+    float x0, z0, x1, z1;
+  };
+  const Area areas[] = {{"a junction", 100.05f, 100.05f, 140, 140}, {"out of town", 128.05f, 240.05f, 138, 290}};
+  for (const Area& a : areas) {
+    SCOPED_TRACE(a.what);
+    for (float x = a.x0; x < a.x1; x += 0.37f)
+      for (float z = a.z0; z < a.z1; z += 0.37f) {
+        const RoadDistance d = NearestRoads({x, 0, z});
+        const float built = topAt(x, z, kKerbTop)                                      ? kKerbTop
+                            : topAt(x, z, kPavementTop)                                ? kPavementTop
+                            : std::min(d.toNorthSouth, d.toEastWest) < kRoadHalfWidth ? kRoadTop
+                                                                                       : 0.0f;
+        ASSERT_FLOAT_EQ(StreetSurfaceHeight(x, z), built) << "at " << x << ", " << z;
+      }
+  }
 }
 
 TEST(Streets, RoadsAreRecolouredByTheLevelLookAndMarkingsSitAboveThem) {

@@ -14,6 +14,7 @@
 #include "vehicles/moving_ai_car.h"
 #include "vehicles/police_lights.h"
 #include "vehicles/ride_height.h"
+#include "vehicles/train_controller.h"
 #include "vehicles/wheel_spin.h"
 
 using namespace kestrel;
@@ -213,6 +214,36 @@ TEST(VehiclePrefabs, HelicopterRotorsTurnOnGameTime) {
   EXPECT_GT(Quaternion::Angle(t0, tail->localRotation()), 1);
   // The main rotor stays level: it turns about its own up axis only.
   EXPECT_NEAR(rotor->up().y, 1, 1e-4);
+}
+
+TEST(VehiclePrefabs, TrainWheelsTurnWithTheTrainsSpeed) {
+  struct Case {
+    float speed;      // metres a second
+    float degPerStep; // 0.02 s of rolling on 0.45 m wheels
+  };
+  for (const Case& c : {Case{0, 0}, Case{6, 15.28f}, Case{12, 30.56f}}) {
+    SCOPED_TRACE(c.speed);
+    World w;
+    GameObject& train = BuildTrain(w, {0, 0, 0}, 0, 2);
+    auto& drive = *train.GetComponent<TrainController>();
+    drive.trainSpeed = c.speed;
+    drive.moveTrain = true;
+    std::vector<Transform*> axles;
+    for (Transform* car : train.transform().children())
+      for (Transform* t : car->children())
+        if (t->gameObject().name() == "Axle") axles.push_back(t);
+    ASSERT_EQ(axles.size(), 12u) << "two axles under each of the two bogies of three cars";
+    w.Step(0.02);
+    const Quaternion before = axles[0]->localRotation();
+    w.Step(0.02);
+    for (Transform* axle : axles) {
+      EXPECT_NEAR(Quaternion::Angle(before, axle->localRotation()), c.degPerStep, 0.5f);
+      // It runs along its own -Z, so the wheels roll the other way from a forward drive.
+      if (c.speed > 0) {
+        EXPECT_LT(Quaternion::Angle(before, axle->localRotation() * Quaternion::AngleAxis(c.degPerStep, Vector3::right())), 1);
+      }
+    }
+  }
 }
 
 TEST(RideHeight, ACarsLookStandsOnTheGroundWhateverHeightItsBodyRidesAt) {

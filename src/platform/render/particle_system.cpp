@@ -79,8 +79,22 @@ void ParticleSystem::EmitAt(const Vector3& position, const Vector3& direction, i
   for (int i = 0; i < count; ++i) Spawn(position, frame, color.value_or(startColor), scale);
 }
 
+void ParticleSystem::Launch(const Vector3& position, const Vector3& velocity, float lifetime, std::optional<Color> color) {
+  Particle* p = Slot();
+  if (!p) return;
+  p->position = position;
+  p->velocity = velocity;
+  p->color = color.value_or(startColor);
+  p->size = startSize;
+  p->lifetime = std::max(0.001f, lifetime);
+}
+
 Particle* ParticleSystem::Slot() {
-  if (static_cast<int>(particles_.size()) < maxParticles) return &particles_.emplace_back();
+  if (static_cast<int>(particles_.size()) < maxParticles) {
+    // The whole pool at once, so a busy effect never reallocates mid-fight.
+    if (particles_.capacity() < static_cast<size_t>(maxParticles)) particles_.reserve(static_cast<size_t>(maxParticles));
+    return &particles_.emplace_back();
+  }
   if (!recycleOldest || particles_.empty()) return nullptr;
   auto oldest = std::max_element(particles_.begin(), particles_.end(), [](const Particle& a, const Particle& b) {
     return a.age / a.lifetime < b.age / b.lifetime;
@@ -120,8 +134,10 @@ void ParticleSystem::Simulate(float dt) {
     p.velocity = p.velocity * damp;
     p.position += p.velocity * dt;
     p.spin += p.spinSpeed * dt;
-    if (collideWithFloor && p.position.y < floorY) {
-      p.position.y = floorY;
+    if (!collideWithFloor) continue;
+    const float floor = floorHeight && p.position.y < floorHeightMax ? floorHeight(p.position.x, p.position.z) : floorY;
+    if (p.position.y < floor) {
+      p.position.y = floor;
       // Bounce while there is speed to bounce with; then lie still.
       p.velocity = p.velocity.y < -1.0f ? Vector3{p.velocity.x * 0.5f, -p.velocity.y * bounce, p.velocity.z * 0.5f}
                                         : Vector3{};

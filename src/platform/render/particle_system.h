@@ -3,6 +3,7 @@
 // Particles live in world space and are simulated on game time in Update, so effects keep
 // time headless too. Emission is continuous (emissionRate per second) plus Emit bursts; EmitAt
 // bursts anywhere without moving the object, so one system serves every hit of a kind.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,10 @@ class ParticleSystem : public Component {
   bool collideWithFloor = false;
   float floorY = 0;
   float bounce = 0.3f;
+  // Where the floor is under (x, z) when it is not flat (kerbs, pavements); empty: floorY
+  // everywhere. It is asked only for particles below floorHeightMax, the highest it answers.
+  std::function<float(float x, float z)> floorHeight;
+  float floorHeightMax = 0;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -89,6 +94,9 @@ class ParticleSystem : public Component {
   // the start colour, `scale` times the start size and speed; the object does not move.
   void EmitAt(const Vector3& position, const Vector3& direction, int count, std::optional<Color> color = {},
               float scale = 1);
+  // One particle with exactly this start, motion and life, in `color` or the start colour
+  // (a tracer that must end where its shot does).
+  void Launch(const Vector3& position, const Vector3& velocity, float lifetime, std::optional<Color> color = {});
   // Advances by `seconds` at once (the Update step, also for tests and warm-up).
   void Simulate(float seconds);
   bool isPlaying() const { return playing_; }
