@@ -1,6 +1,6 @@
 #pragma once
-// Low-poly display models of the shops' bikes and guns, built from boxes and cylinders in
-// the colours of the catalogue.
+// The shops' display models: the same bikes and guns the player rides and holds, in the
+// colours of the catalogue.
 #include "progress/shop_catalog.h"
 
 namespace kestrel {

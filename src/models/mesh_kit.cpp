@@ -34,10 +34,10 @@ float HalfWidth(Side s, Vector3 size) { return (s == Side::PosX || s == Side::Ne
 
 MeshKit::MeshKit() : mesh_(std::make_shared<Mesh>()) {}
 
-void MeshKit::Add(const Mesh& part, Vector3 at, Vector3 euler, Vector3 scale, Color tint, Color glow) {
+void MeshKit::Add(const Mesh& part, Vector3 at, Quaternion turn, Vector3 scale, Color tint, Color glow) {
   Mesh& m = *mesh_;
   const size_t first = m.triangles.size();
-  AppendTransformed(m, part, Matrix4x4::TRS(at, Quaternion::Euler(euler), scale), tint, glow);
+  AppendTransformed(m, part, Matrix4x4::TRS(at, turn, scale), tint, glow);
   // A sphere's pole rings are triangles of no area: the renderer would still pay to set them up.
   size_t kept = first;
   for (size_t t = first; t + 2 < m.triangles.size(); t += 3) {
@@ -59,22 +59,55 @@ void MeshKit::Push(Vector3 p, Vector3 n, Color c, Color glow) {
 }
 
 MeshKit& MeshKit::Box(Vector3 at, Vector3 size, uint32_t rgb, Vector3 euler, Color glow) {
-  Add(*Mesh::Box(size), at, euler, {1, 1, 1}, Color::Hex(rgb), glow);
-  return *this;
+  return Box(at, size, Color::Hex(rgb), euler, glow);
 }
 
 MeshKit& MeshKit::Cylinder(Vector3 at, float radius, float height, int segments, uint32_t rgb, Vector3 euler) {
-  Add(*Mesh::Cylinder(radius, height, segments), at, euler, {1, 1, 1}, Color::Hex(rgb), Color::black());
-  return *this;
+  return Cylinder(at, radius, height, segments, Color::Hex(rgb), euler);
 }
 
 MeshKit& MeshKit::Ball(Vector3 at, float radius, uint32_t rgb, Vector3 scale, int segments, int rings) {
-  Add(*Mesh::Sphere(radius, segments, rings), at, {}, scale, Color::Hex(rgb), Color::black());
+  return Ball(at, radius, Color::Hex(rgb), scale, segments, rings);
+}
+
+MeshKit& MeshKit::Box(Vector3 at, Vector3 size, Color c, Vector3 euler, Color glow) {
+  Add(*Mesh::Box(size), at, Quaternion::Euler(euler), {1, 1, 1}, c, glow);
+  return *this;
+}
+
+MeshKit& MeshKit::Cylinder(Vector3 at, float radius, float height, int segments, Color c, Vector3 euler) {
+  Add(*Mesh::Cylinder(radius, height, segments), at, Quaternion::Euler(euler), {1, 1, 1}, c, Color::black());
+  return *this;
+}
+
+MeshKit& MeshKit::Ball(Vector3 at, float radius, Color c, Vector3 scale, int segments, int rings) {
+  Add(*Mesh::Sphere(radius, segments, rings), at, Quaternion::identity(), scale, c, Color::black());
+  return *this;
+}
+
+MeshKit& MeshKit::Tube(Vector3 from, Vector3 to, float radius, int segments, Color c, bool capped) {
+  const Vector3 along = to - from;
+  const float length = along.magnitude();
+  if (length < 1e-5f) return *this;
+  const Quaternion turn = Quaternion::FromToRotation(Vector3::up(), along * (1.0f / length));
+  if (capped) {
+    Add(*Mesh::Cylinder(radius, length, segments), (from + to) * 0.5f, turn, {1, 1, 1}, c, Color::black());
+    return *this;
+  }
+  segments = std::max(segments, 3);
+  auto spoke = [&](int i) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+    return turn * Vector3{std::cos(a) * radius, 0, std::sin(a) * radius};
+  };
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 s0 = spoke(i), s1 = spoke(i + 1);
+    Quad(from + s0, to + s0, to + s1, from + s1, s0 + s1, c);
+  }
   return *this;
 }
 
 MeshKit& MeshKit::Merge(const Mesh& part, Vector3 at) {
-  Add(part, at, {}, {1, 1, 1}, Color::white(), Color::black());
+  Add(part, at, Quaternion::identity(), {1, 1, 1}, Color::white(), Color::black());
   return *this;
 }
 

@@ -38,6 +38,13 @@ class MeshKit {
   // A one-sided `width` x `height` rectangle centred on `at`, facing +Z unless turned by `euler`:
   // two triangles where only one face of a box would ever be seen (lamp glass, lights, kerbs).
   MeshKit& Panel(Vector3 at, float width, float height, uint32_t rgb, Vector3 euler = {}, Color glow = Color::black());
+  // The same three in a colour already worked out (a record's paint, a shade of it).
+  MeshKit& Box(Vector3 at, Vector3 size, Color c, Vector3 euler = {}, Color glow = Color::black());
+  MeshKit& Cylinder(Vector3 at, float radius, float height, int segments, Color c, Vector3 euler = {});
+  MeshKit& Ball(Vector3 at, float radius, Color c, Vector3 scale = {1, 1, 1}, int segments = 7, int rings = 4);
+  // A round bar from `from` to `to` (pipes, frame tubes, limbs). Ends that always sit inside
+  // something else can be left open: half the triangles of a thin tube are its caps.
+  MeshKit& Tube(Vector3 from, Vector3 to, float radius, int segments, Color c, bool capped = true);
   // Another mesh, moved by `at`, keeping its own vertex colours.
   MeshKit& Merge(const Mesh& part, Vector3 at);
 
@@ -75,7 +82,7 @@ class MeshKit {
   std::shared_ptr<Mesh> Take();
 
  private:
-  void Add(const Mesh& part, Vector3 at, Vector3 euler, Vector3 scale, Color tint, Color glow);
+  void Add(const Mesh& part, Vector3 at, Quaternion turn, Vector3 scale, Color tint, Color glow);
   void Push(Vector3 p, Vector3 n, Color c, Color glow);
   std::shared_ptr<Mesh> mesh_;
 };

@@ -17,7 +17,6 @@ void AddTargetBody(GameObject& go, const TargetSpec& spec);
 // The start container of level `levelNumber` (its paint varies from level to level).
 void AddContainerBody(World& world, GameObject& container, int levelNumber);
 void AddCameraParts(GameObject& camera);
-void AddBikeBody(GameObject& bike, int index);
 // The model of a gun record under one of the player's guns, on the held-gun layer.
 void AddGunParts(GameObject& gun, const ShopItem& item);
 void AddExplosion(GameObject& effect);

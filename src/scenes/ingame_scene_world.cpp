@@ -1,5 +1,5 @@
 // The game scene's world: sky and sun, the ground with the city on it, the start containers,
-// the targets' bodies, the player's bikes and guns, the camera's crash body and the explosions.
+// the targets' bodies, the player's guns, the camera's crash body and the explosions.
 #include <array>
 #include <vector>
 
@@ -25,8 +25,6 @@
 
 namespace kestrel::ingame {
 
-using models::Paint;
-using models::Part;
 using models::CarLook;
 using models::HelicopterLook;
 using models::SoldierLook;
@@ -130,26 +128,6 @@ void AddCameraParts(GameObject& camera) {
   auto& body = camera.AddComponent<Rigidbody>();
   body.setUseGravity(false);
   body.setIsKinematic(true);
-}
-
-void AddBikeBody(GameObject& bike, int index) {
-  static constexpr uint32_t kPaint[] = {0xd35400, 0x2980b9, 0x27ae60, 0x8e44ad, 0xc0392b,
-                                        0xf1c40f, 0x16a085, 0x2c3e50, 0xe84393, 0x7f8c8d};
-  auto& body = bike.AddComponent<Rigidbody>();
-  body.setMass(220);
-  auto& box = bike.AddComponent<BoxCollider>();
-  box.setSize({0.6f, 1.1f, 2.0f});
-  box.setCenter({0, 0.6f, 0});
-  const uint32_t paint = kPaint[index % 10];
-  Part(bike, "Frame", Mesh::Box({0.35f, 0.45f, 1.3f}), paint, {0, 0.75f, 0});
-  Part(bike, "Tank", Mesh::Box({0.45f, 0.3f, 0.6f}), paint, {0, 1.0f, 0.25f});
-  Part(bike, "Seat", Mesh::Box({0.35f, 0.12f, 0.7f}), 0x1b1b1b, {0, 1.02f, -0.35f});
-  Part(bike, "Handlebar", Mesh::Box({0.8f, 0.06f, 0.06f}), 0x222222, {0, 1.25f, 0.6f});
-  Part(bike, "WheelFront", Mesh::Cylinder(0.34f, 0.16f, 14), 0x151515, {0, 0.34f, 0.75f}, {0, 0, 90});
-  Part(bike, "WheelBack", Mesh::Cylinder(0.34f, 0.2f, 14), 0x151515, {0, 0.34f, -0.75f}, {0, 0, 90});
-  Part(bike, "Rider", Mesh::Box({0.45f, 0.65f, 0.3f}), 0x2d3436, {0, 1.45f, -0.15f}, {-15, 0, 0});
-  Part(bike, "Helmet", Mesh::Sphere(0.17f, 10, 6), paint, {0, 1.9f, -0.05f});
-  Shadow(bike, {0.9f, 2.4f});
 }
 
 void AddGunParts(GameObject& gun, const ShopItem& item) {

@@ -65,6 +65,19 @@ GameObject& BuildLoop(World& world, Transform& parent, const LoopSpec& spec) {
   return *loop;
 }
 
+// A bike of default handling in one of a few paints, for when the bike records cannot be read.
+ShopItem PlainBike(int index) {
+  static constexpr uint32_t kPaint[] = {0xd35400, 0x2980b9, 0x27ae60, 0x8e44ad, 0xc0392b,
+                                        0xf1c40f, 0x16a085, 0x2c3e50, 0xe84393, 0x7f8c8d};
+  ShopItem bike;
+  bike.name = "Bike";
+  bike.look.style = "naked";
+  bike.look.body = Color::Hex(kPaint[index % 10]);
+  bike.look.accent = Color::Hex(0x2d3436);
+  bike.look.seat = Color::Hex(0x1b1b1b);
+  return bike;
+}
+
 }  // namespace
 
 void BuildPlayerBikes(World& world, GameManager& gm) {
@@ -77,15 +90,8 @@ void BuildPlayerBikes(World& world, GameManager& gm) {
   }
   const int count = records.empty() ? kPlayerBikeCount : static_cast<int>(records.size());
   for (int i = 0; i < count; ++i) {
-    GameObject* bike = nullptr;
-    if (records.empty()) {
-      bike = &world.CreateGameObject("Bike", &bikes.transform());
-      bike->setTag("Player");
-      AddBikeBody(*bike, i);
-    } else {
-      bike = &BuildBike(world, records[static_cast<size_t>(i)], true, {}, 0);
-      bike->transform().SetParent(&bikes.transform(), false);
-    }
+    GameObject* bike = &BuildBike(world, records.empty() ? PlainBike(i) : records[static_cast<size_t>(i)], true, {}, 0);
+    bike->transform().SetParent(&bikes.transform(), false);
     bike->setName("Bike_" + std::to_string(i));
     bike->SetActive(false);
     gm.playerBikes.emplace_back(bike);

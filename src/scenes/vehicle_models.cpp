@@ -13,6 +13,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/point_light.h"
+#include "models/bike_models.h"
+#include "models/rider_models.h"
 #include "models/target_models.h"
 #include "vehicles/ai_control.h"
 #include "vehicles/bezier_controller.h"
@@ -35,9 +37,6 @@ namespace kestrel {
 
 namespace {
 
-constexpr Color kTyre = Color::Hex(0x1b1b1b);
-constexpr Color kChrome = Color::Hex(0xb8bcc2);
-constexpr Color kGlass = Color::Hex(0x9fc7e0);
 
 // A coloured primitive as a child of `parent`.
 GameObject& Part(World& w, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
@@ -59,30 +58,48 @@ GameObject& Node(World& w, Transform& parent, const char* name, Vector3 pos, Vec
   return go;
 }
 
-// The rider: a jointed figure of boxes and a helmet, seated on the body.
+// The rider, seated on the body: a jointed figure (the animator poses the joints, the
+// crash throws them as a ragdoll), each piece one mesh of the rider's look.
 void BuildRider(World& w, Transform& mainBody, GameObject& bike, BikeAnimation& anim, const ShopItemLook& look,
                 const std::array<Transform*, 4>& ikPoints) {
-  const Color suit = look.accent, skin = Color::Hex(0x2a2a30), helmet = look.body;
-  GameObject& rider = Node(w, mainBody, "Rider", {0, 0.95f, -0.2f});
-  Part(w, rider.transform(), "Pelvis", Mesh::Box({0.34f, 0.16f, 0.26f}), skin, {0, 0, 0});
-  GameObject& torso = Node(w, rider.transform(), "Torso", {0, 0.08f, 0});
-  Part(w, torso.transform(), "Chest", Mesh::Box({0.38f, 0.5f, 0.24f}), suit, {0, 0.25f, 0});
+  const models::BikeSeat seat = models::BikeSeatOf(look);
+  const auto paint = Material::Create(Color::white());
+  auto show = [&](GameObject& go, std::shared_ptr<Mesh> mesh) -> GameObject& {
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material = paint;
+    return go;
+  };
+  // The hips sit on the saddle; the back leans as the bike's riding position asks.
+  GameObject& rider = Node(w, mainBody, "Rider", seat.seat + Vector3{0, 0.08f, 0});
+  GameObject& torso = Node(w, rider.transform(), "Torso", {0, 0.08f, 0}, {seat.leanDeg, 0, 0});
   GameObject& head = Node(w, torso.transform(), "Neck", {0, 0.52f, 0});
-  Part(w, head.transform(), "Helmet", Mesh::Sphere(0.15f), helmet, {0, 0.12f, 0.02f});
-  Part(w, head.transform(), "Visor", Mesh::Box({0.2f, 0.07f, 0.05f}), kGlass, {0, 0.13f, 0.14f});
+  struct Limb { const char* name; Transform* parent; Vector3 at; float length; AvatarIKGoal goal; Vector3 restEuler; };
+  // A foot off its peg hangs forward and out; arms hang down.
+  const Limb limbs[] = {
+      {"LegL", &rider.transform(), {-0.12f, -0.04f, 0.02f}, 0.8f, AvatarIKGoal::LeftFoot, {-30, 0, -14}},
+      {"LegR", &rider.transform(), {0.12f, -0.04f, 0.02f}, 0.8f, AvatarIKGoal::RightFoot, {-30, 0, 14}},
+      {"ArmL", &torso.transform(), {-0.24f, 0.45f, 0}, 0.62f, AvatarIKGoal::LeftHand, {}},
+      {"ArmR", &torso.transform(), {0.24f, 0.45f, 0}, 0.62f, AvatarIKGoal::RightHand, {}},
+  };
+  // Knees and elbows bend so that feet and hands meet pegs and grips in the seated pose.
+  const Vector3 hip = rider.transform().localPosition() + limbs[1].at;
+  const Vector3 shoulder = rider.transform().localPosition() + Vector3{0, 0.08f, 0} +
+                           Quaternion::Euler(seat.leanDeg, 0, 0) * limbs[3].at;
+  const models::RiderMeshes looks =
+      models::BuildRiderMeshes(look, (seat.rightPeg - hip).magnitude(), (seat.rightGrip - shoulder).magnitude());
+  show(rider, looks.pelvis);
+  show(Node(w, torso.transform(), "Chest", {}), looks.torso);
+  // The helmet looks ahead whatever the lean of the back.
+  show(Node(w, head.transform(), "Helmet", {}, {-seat.leanDeg, 0, 0}), looks.head);
   auto& animator = rider.AddComponent<RiderAnimator>();
   animator.torso = Ref<Transform>(&torso.transform());
   animator.head = Ref<Transform>(&head.transform());
-  struct Limb { const char* name; Transform* parent; Vector3 at; float length; Color c; AvatarIKGoal goal; };
-  const Limb limbs[] = {
-      {"LegL", &rider.transform(), {-0.12f, -0.04f, 0.02f}, 0.8f, skin, AvatarIKGoal::LeftFoot},
-      {"LegR", &rider.transform(), {0.12f, -0.04f, 0.02f}, 0.8f, skin, AvatarIKGoal::RightFoot},
-      {"ArmL", &torso.transform(), {-0.24f, 0.45f, 0}, 0.62f, suit, AvatarIKGoal::LeftHand},
-      {"ArmR", &torso.transform(), {0.24f, 0.45f, 0}, 0.62f, suit, AvatarIKGoal::RightHand},
-  };
   for (const Limb& l : limbs) {
-    GameObject& joint = Node(w, *l.parent, l.name, l.at);
-    Part(w, joint.transform(), "Segment", Mesh::Box({0.11f, l.length, 0.11f}), l.c, {0, -l.length / 2, 0});
+    GameObject& joint = Node(w, *l.parent, l.name, l.at, l.restEuler);
+    const size_t side = l.name[3] == 'L' ? 0 : 1;
+    const bool leg = l.goal == AvatarIKGoal::LeftFoot || l.goal == AvatarIKGoal::RightFoot;
+    show(Node(w, joint.transform(), "Segment", {}), leg ? looks.legs[side] : looks.arms[side]);
     // Ragdoll pieces: bodies stay kinematic and colliders off until a crash.
     auto& rb = joint.AddComponent<Rigidbody>();
     rb.setMass(8);
@@ -144,64 +161,53 @@ GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, 
   chassis.setCenter({0, 0.75f, 0});
 
   const float half = look.wheelbase / 2;
-  const bool dirt = look.style == "dirt", cruiser = look.style == "cruiser", scooter = look.style == "scooter";
-  const float r = 0.3f;
+  const bool dirt = look.style == "dirt", cruiser = look.style == "cruiser";
+  const float r = models::kBikeTyreRadius;
+  // The wheels start where the riding model hangs its wheel colliders; the suspension then
+  // brings the tyres down onto the ground.
   const float wheelY = dirt ? 0.42f : 0.38f;
+  // The crash ray's origin, as the riding model has always had it.
+  const float crashY = dirt ? 1.3f : (cruiser ? 1.08f : 1.2f);
 
-  GameObject& body = Node(w, root.transform(), "MainBody", {0, 0, 0});
-  Transform& bt = body.transform();
-  const float tankY = dirt ? 1.0f : (cruiser ? 0.78f : 0.9f);
-  Part(w, bt, "Engine", Mesh::Box({0.34f, 0.3f, 0.45f}), kChrome, {0, wheelY + 0.12f, -0.02f});
-  if (!scooter) Part(w, bt, "Tank", Mesh::Box({0.34f, 0.22f, look.tankLength}), look.body, {0, tankY, 0.18f});
-  else Part(w, bt, "Floor", Mesh::Box({0.36f, 0.08f, 0.6f}), look.body, {0, wheelY + 0.05f, 0.05f});
-  Part(w, bt, "Seat", Mesh::Box({0.3f, 0.1f, 0.55f}), look.seat, {0, tankY - 0.02f, -0.32f});
-  Part(w, bt, "Tail", Mesh::Box({0.26f, 0.14f, 0.35f}), look.body, {0, tankY + 0.02f, -half + 0.2f}, {-12, 0, 0});
-  if (look.style == "sport") {
-    Part(w, bt, "Fairing", Mesh::Box({0.42f, 0.42f, 0.3f}), look.body, {0, tankY + 0.02f, half - 0.25f}, {-25, 0, 0});
-    Part(w, bt, "Screen", Mesh::Box({0.3f, 0.2f, 0.04f}), kGlass, {0, tankY + 0.28f, half - 0.22f}, {-35, 0, 0});
-  }
-  if (scooter) Part(w, bt, "Apron", Mesh::Box({0.4f, 0.6f, 0.1f}), look.body, {0, tankY - 0.15f, half - 0.35f}, {-15, 0, 0});
-  Part(w, bt, "Stripe", Mesh::Box({0.36f, 0.04f, look.tankLength * 0.8f}), look.accent, {0, tankY + 0.12f, 0.18f});
-  Part(w, bt, "Exhaust", Mesh::Cylinder(0.05f, 0.7f), kChrome, {0.2f, wheelY + 0.05f, -half + 0.45f}, {80, 0, 0});
-  Part(w, bt, "Headlight", Mesh::Sphere(0.08f), Color::Hex(0xfff6d0), {0, tankY + 0.05f, half - 0.08f}, {},
-       Color::Hex(0xfff0b0));
-  GameObject& steer = Node(w, bt, "Handlebar", {0, tankY + 0.22f, half - 0.35f});
-  Part(w, steer.transform(), "Bar", Mesh::Box({0.62f, 0.04f, 0.04f}), kTyre, {0, 0, 0});
-  Part(w, steer.transform(), "Fork", Mesh::Box({0.06f, tankY - wheelY + 0.2f, 0.06f}), kChrome,
-       {0, -(tankY - wheelY + 0.2f) / 2, 0.12f}, {-cruiser * 12.0f - 15, 0, 0});
-  GameObject& tail = Part(w, bt, "BrakeLight", Mesh::Box({0.12f, 0.05f, 0.03f}), Color::Hex(0x7a0000),
-                          {0, tankY + 0.04f, -half + 0.02f}, {}, Color::Hex(0x400000));
-  auto& brakeLight = tail.AddComponent<PointLight>();
+  const models::BikeParts parts = models::BuildBikeLook(root, look, wheelY);
+  Transform& bt = *parts.body;
+  Transform& steer = *parts.steer;
+  auto& brakeLight = parts.brakeLight->gameObject().AddComponent<PointLight>();
   brakeLight.color = Color::red();
   brakeLight.range = 3;
   brakeLight.intensity = 0;
-
-  // Visible wheels: the axle moves as suspension, the wheel pivot spins, the tyre is the mesh.
-  auto wheel = [&](const char* axleName, const char* wheelName, float z) -> std::pair<Transform*, Transform*> {
-    GameObject& axle = Node(w, root.transform(), axleName, {0, wheelY, z});
-    GameObject& pivot = Node(w, axle.transform(), wheelName, {});
-    Part(w, pivot.transform(), "Tyre", Mesh::Cylinder(r, dirt ? 0.14f : 0.12f, 16), kTyre, {}, {0, 0, 90});
-    Part(w, pivot.transform(), "Hub", Mesh::Box({0.13f, 0.3f, 0.06f}), kChrome, {});
-    auto& own = pivot.AddComponent<SphereCollider>();
+  // The tyres are solid only while the rider is thrown off.
+  for (Transform* wheel : parts.wheels) {
+    auto& own = wheel->gameObject().AddComponent<SphereCollider>();
     own.setRadius(r);
     own.setEnabled(false);
-    return {&axle.transform(), &pivot.transform()};
-  };
-  auto [axleF, wheelF] = wheel("AxleFront", "WheelFront", half);
-  auto [axleB, wheelB] = wheel("AxleBack", "WheelBack", -half);
+  }
+  Transform* wheelF = parts.wheels[0];
+  Transform* wheelB = parts.wheels[1];
+  Transform* axleF = parts.axles[0];
+  Transform* axleB = parts.axles[1];
 
+  // Feet on the pegs and hands on the grips; the hands' goals turn with the bars.
+  const models::BikeSeat seat = models::BikeSeatOf(look);
+  auto goal = [&](const char* name, Vector3 at, Transform* holder) {
+    Transform& t = Node(w, bt, name, at).transform();
+    if (holder != &bt) t.SetParent(holder, true);
+    return &t;
+  };
+  const Vector3 mirror{-1, 1, 1};
   std::array<Transform*, 4> ik{
-      &Node(w, bt, "IK_LeftFoot", {-0.2f, wheelY + 0.05f, -0.15f}).transform(),
-      &Node(w, bt, "IK_RightFoot", {0.2f, wheelY + 0.05f, -0.15f}).transform(),
-      &Node(w, steer.transform(), "IK_LeftHand", {-0.28f, 0, 0}).transform(),
-      &Node(w, steer.transform(), "IK_RightHand", {0.28f, 0, 0}).transform(),
+      goal("IK_LeftFoot", Vector3::Scale(seat.rightPeg, mirror), &bt),
+      goal("IK_RightFoot", seat.rightPeg, &bt),
+      goal("IK_LeftHand", Vector3::Scale(seat.rightGrip, mirror), &steer),
+      goal("IK_RightHand", seat.rightGrip, &steer),
   };
   // High behind: the crosshair clears the rider's helmet.
   GameObject& view1 = Node(w, root.transform(), "View1", {0, 2.8f, -4.5f}, {10, 0, 0});
   // The rider's eyes, just ahead of the helmet so the view is not from inside it.
-  GameObject& view2 = Node(w, bt, "View2", {0, tankY + 0.85f, 0.14f}, {8, 0, 0});
+  const Vector3 eyes = seat.seat + Vector3{0, 0.16f, 0} + Quaternion::Euler(seat.leanDeg, 0, 0) * Vector3{0, 0.64f, 0};
+  GameObject& view2 = Node(w, bt, "View2", eyes + Vector3{0, 0.02f, 0.2f}, {8, 0, 0});
   GameObject& hit = Node(w, root.transform(), "BikeCollider", {0, 0.9f, 0});
-  GameObject& eventPoint = Node(w, bt, "EventPoint", {0, tankY + 0.3f, half + 0.1f});
+  GameObject& eventPoint = Node(w, bt, "EventPoint", {0, crashY, half + 0.1f});
 
   BikeModel* model = nullptr;
   if (player) {
@@ -211,9 +217,10 @@ GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, 
   } else {
     model = &root.AddComponent<AIControl>();
   }
-  model->bikeWheels.wheels = {Ref<Transform>(wheelF), Ref<Transform>(wheelB), Ref<Transform>(axleF), Ref<Transform>(axleB)};
+  model->bikeWheels.wheels = {Ref<Transform>(wheelF), Ref<Transform>(wheelB), Ref<Transform>(axleF), Ref<Transform>(axleB),
+                              Ref<Transform>(parts.frontFork)};
   model->bikeSetting.MainBody = Ref<Transform>(&bt);
-  model->bikeSetting.bikeSteer = Ref<Transform>(&steer.transform());
+  model->bikeSetting.bikeSteer = Ref<Transform>(&steer);
   model->bikeSetting.cameraSwitchView = {Ref<Transform>(&view1.transform()), Ref<Transform>(&view2.transform())};
   model->bikeLights.brakeLights = {Ref<PointLight>(&brakeLight)};
   // Wheel dust and skid smoke: a template the wheels copy, and the surfaces it reacts to.
@@ -241,8 +248,9 @@ GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, 
   bs.lowCrash = Ref<AudioSource>(&Voice(sounds, "crash", false, false));
   for (const auto& layer : {bs.IdleEngine, bs.LowEngine, bs.HighEngine, bs.nitro}) layer->volume = 0;
   for (int side = 0; side < 2; ++side) {
-    GameObject& flame = Node(w, bt, side ? "ShiftParticle2" : "ShiftParticle1",
-                             {side ? -0.2f : 0.2f, wheelY + 0.12f, -half + 0.1f}, {0, 180, 0});
+    // Out of the exhaust's end (and its mirror image, for the twin-pipe look of a boost).
+    const Vector3 tip = side ? Vector3::Scale(parts.exhaustTip, mirror) : parts.exhaustTip;
+    GameObject& flame = Node(w, bt, side ? "ShiftParticle2" : "ShiftParticle1", tip, {0, 180, 0});
     auto& ps = flame.AddComponent<ParticleSystem>();
     ps.emissionRate = 0;
     ps.startColor = Color::Hex(0x5ab0ff);

@@ -148,6 +148,7 @@ class BikeModel : public Component {
   std::array<Ref<GameObject>, 4> Particle;  // per-wheel effect instance, made on first contact
   Ref<Rigidbody> body_;
   Quaternion SteerRotation;
+  Quaternion FrontSteerRotation;  // the front fork's rest turn (its rake)
   bool created_ = false;
 };
 

@@ -49,6 +49,7 @@ void BikeModel::Awake() {
   body_ = Ref<Rigidbody>(GetComponent<Rigidbody>());
   if (bikeSetting.bikeSteer) SteerRotation = bikeSetting.bikeSteer->localRotation();
   ConnectWheel& cw = bikeWheels.wheels;
+  if (cw.steerFront) FrontSteerRotation = cw.steerFront->localRotation();
   if (!cw.wheelFront || !cw.wheelBack) return;  // a bike without wheels stays a body
   wheels[0] = SetWheelComponent(*cw.wheelFront, cw.AxleFront.get(), false, bikeSetting.maxSteerAngle);
   wheels[1] = SetWheelComponent(*cw.wheelBack, cw.AxleBack.get(), true, 0);
@@ -87,9 +88,11 @@ void BikeModel::Update() {
   }
   const float roll = transform().eulerAngles().z;
   VisualStep(dt, roll, transform().localEulerAngles().z);
-  if (bikeSetting.bikeSteer)
-    if (WheelCollider* front = wheelCollider(0))
-      bikeSetting.bikeSteer->setLocalRotation(SteerRotation * Quaternion::AngleAxis(front->steerAngle, Vector3::up()));
+  if (WheelCollider* front = wheelCollider(0)) {
+    const Quaternion turn = Quaternion::AngleAxis(front->steerAngle, Vector3::up());
+    if (bikeSetting.bikeSteer) bikeSetting.bikeSteer->setLocalRotation(SteerRotation * turn);
+    if (Transform* fork = bikeWheels.wheels.steerFront.get()) fork->setLocalRotation(FrontSteerRotation * turn);
+  }
   if (crash) {
     if (bikeSetting.MainBody) bikeSetting.MainBody->setLocalRotation(Quaternion::identity());
     return;

@@ -26,6 +26,7 @@ struct EnumNames<ControlMode> {
 struct ConnectWheel {
   Ref<Transform> wheelFront, wheelBack;  // visible wheels, spun by the controller
   Ref<Transform> AxleFront, AxleBack;    // moved up and down as visual suspension
+  Ref<Transform> steerFront;             // optional: turns the front wheel with the handlebar
 };
 
 struct WheelSetting {

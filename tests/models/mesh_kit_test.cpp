@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "models/mesh_kit.h"
@@ -34,6 +35,12 @@ TEST(MeshKit, EveryShapeFacesOutwards) {
       {"turned Box", [&](MeshKit& k) { k.Box(at, {2, 1, 3}, 0x808080, {0, 35, 20}); }, at},
       {"Cylinder", [&](MeshKit& k) { k.Cylinder(at, 0.5f, 2, 8, 0x808080, {90, 0, 0}); }, at},
       {"Ball", [&](MeshKit& k) { k.Ball(at, 0.5f, 0x808080, {1, 2, 1}); }, at},
+      {"slanted Tube", [&](MeshKit& k) { k.Tube(at - Vector3{0.3f, 1, 0.2f}, at + Vector3{0.3f, 1, 0.2f}, 0.2f, 6, Color::white()); },
+       at},
+      {"Tube pointing down", [&](MeshKit& k) { k.Tube(at + Vector3{0, 1, 0}, at - Vector3{0, 1, 0}, 0.2f, 6, Color::white()); },
+       at},
+      {"open Tube", [&](MeshKit& k) { k.Tube(at - Vector3{1, 0.5f, 0}, at + Vector3{1, 0.5f, 0}, 0.2f, 6, Color::white(), false); },
+       at},
       {"Flat", [&](MeshKit& k) { k.Flat(4, 2, -1, -3, 0.1f, 0x808080); }, {0, -1, 0}},
       {"Flat, one axis reversed", [&](MeshKit& k) { k.Flat(-1, 2, 4, -3, 0.1f, 0x808080); }, {0, -1, 0}},
       {"Panel", [&](MeshKit& k) { k.Panel(at, 0.5f, 0.2f, 0x808080); }, at - Vector3{0, 0, 1}},
@@ -57,6 +64,31 @@ TEST(MeshKit, EveryShapeFacesOutwards) {
     MeshKit k;
     s.build(k);
     ExpectFacesOutward(*k.Take(), s.inside);
+  }
+}
+
+// A tube spans exactly from one end to the other, whichever way it points, and is as thick as
+// asked; an open one saves its caps' triangles.
+TEST(MeshKit, TubeRunsEndToEnd) {
+  const Vector3 from{1, 2, 3};
+  for (bool capped : {true, false})
+  for (Vector3 to : {Vector3{1, 4, 3}, Vector3{1, 0, 3}, Vector3{2.5f, 1, 5}, Vector3{-1, 2, 3}}) {
+    SCOPED_TRACE(::testing::Message() << to.x << ", " << to.y << ", " << to.z << (capped ? ", capped" : ", open"));
+    MeshKit k;
+    k.Tube(from, to, 0.1f, 8, Color::white(), capped);
+    const auto m = k.Take();
+    EXPECT_EQ(m->triangles.size() / 3, capped ? 32u : 16u);
+    const Vector3 axis = (to - from).normalized();
+    float lo = 1e9f, hi = -1e9f, widest = 0;
+    for (const Vector3& v : m->vertices) {
+      const float along = Vector3::Dot(v - from, axis);
+      lo = std::min(lo, along);
+      hi = std::max(hi, along);
+      widest = std::max(widest, (v - from - axis * along).magnitude());
+    }
+    EXPECT_NEAR(lo, 0, 1e-4f);
+    EXPECT_NEAR(hi, (to - from).magnitude(), 1e-4f);
+    EXPECT_NEAR(widest, 0.1f, 1e-4f);
   }
 }
 
