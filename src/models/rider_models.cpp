@@ -78,7 +78,7 @@ RiderMeshes BuildRiderMeshes(const ShopItemLook& look, float legReach, float arm
   k.Ball({0, 0.13f, 0}, 0.155f, paint, {0.95f, 0.95f, 1.08f}, 9, 6);
   k.Ball({0, 0.125f, 0.05f}, 0.135f, kVisor, {0.96f, 0.42f, 1.0f}, 9, 4);
   k.Box({0, 0.035f, 0.1f}, {0.17f, 0.07f, 0.09f}, Shade(paint, 0.75f));
-  k.Box({0, 0.28f, 0}, {0.04f, 0.014f, 0.26f}, jacket);
+  k.Box({0, 0.266f, 0.0f}, {0.05f, 0.012f, 0.22f}, jacket);  // flush with the crown, no fin
   k.Box({0, 0.21f, -0.155f}, {0.13f, 0.03f, 0.05f}, jacket, {-15, 0, 0});
   m.head = k.Take();
 
