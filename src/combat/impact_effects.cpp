@@ -214,7 +214,6 @@ void ImpactEffects::Hit(const Vector3& point, const Vector3& normal, GameObject*
 
 void ImpactEffects::SetGround(GroundHeight height, float highest) {
   groundHeight_ = height;
-  groundHighest_ = highest;
   for (ParticleSystem* p : {sparks.get(), chunks.get()}) {
     if (!p) continue;
     p->floorHeight = height;  // a null pointer leaves it empty

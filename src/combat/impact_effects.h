@@ -2,9 +2,9 @@
 // The level's shared hit and blast effects. A handful of pooled particle systems (made as
 // children when the object wakes) take every burst: sparks, dust and chunks where a bullet
 // lands; tracer streaks and muzzle flashes of enemy fire; flash, fire, flying debris and smoke
-// where something blows up. A wreck is darkened
-// and keeps a small fire, then smoke, over the place it burnt (a few at a time, the oldest
-// handed on), until the level's scene goes. Nothing here touches gameplay.
+// where something blows up. A wreck is darkened and keeps a small fire, then smoke, over the
+// place it burnt (a few at a time, the oldest handed on), until the level's scene goes.
+// Nothing here touches gameplay.
 #include <array>
 
 #include "platform/core/field_registry.h"
@@ -70,7 +70,6 @@ class ImpactEffects : public Component {
   WreckFire& FreeWreck();
   std::array<WreckFire, kMaxWrecks> wrecks_;
   GroundHeight groundHeight_ = nullptr;
-  float groundHighest_ = 0;
   double lastBlastTime_ = -1;
   Vector3 lastBlastAt_;
 };

@@ -263,6 +263,16 @@ bool SpotIsFree(const LevelSpec& level, Vector3 p) {
   return true;
 }
 
+bool InTheWayOut(const LevelSpec& level, Vector3 p) {
+  // A player who has not found the steering yet rolls straight on out of the container.
+  constexpr float kReach = 80, kHalfWidth = 2.5f;
+  const Vector3 from = level.container.position;
+  const Vector3 ahead = Quaternion::Euler(level.container.eulerAngles) * Vector3::forward();
+  const float dx = p.x - from.x, dz = p.z - from.z;
+  const float along = dx * ahead.x + dz * ahead.z, across = std::abs(dx * ahead.z - dz * ahead.x);
+  return along > -kHalfWidth && along < kReach && across < kHalfWidth;
+}
+
 }  // namespace
 
 std::vector<FurnitureSpot> StreetFurniture() {
@@ -274,18 +284,6 @@ std::vector<FurnitureSpot> StreetFurniture() {
     for (float jz : centres) TrafficLights(out, jx, jz);
   return out;
 }
-
-namespace {
-bool InTheWayOut(const LevelSpec& level, Vector3 p) {
-  // A player who has not found the steering yet rolls straight on out of the container.
-  constexpr float kReach = 80, kHalfWidth = 2.5f;
-  const Vector3 from = level.container.position;
-  const Vector3 ahead = Quaternion::Euler(level.container.eulerAngles) * Vector3::forward();
-  const float dx = p.x - from.x, dz = p.z - from.z;
-  const float along = dx * ahead.x + dz * ahead.z, across = std::abs(dx * ahead.z - dz * ahead.x);
-  return along > -kHalfWidth && along < kReach && across < kHalfWidth;
-}
-}  // namespace
 
 std::vector<FurnitureSpot> SolidFurniture(const LevelSpec& level) {
   // Nothing the level puts in place stands inside a trunk.
