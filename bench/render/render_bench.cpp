@@ -3,8 +3,8 @@
 // as the window runs it (game step with physics, culling, batching, drawing, the HUD), with
 // glFinish in the loop, since offscreen swaps do not wait for rendering.
 //
-// Cases: the start of levels 1, 5, 10, 13 and 15 (the bike waiting in its container, the
-// level's scenery and traffic in view), and a firefight on level 1 (the bot riding and
+// Cases: the start of levels 1, 5, 10, 13 and 15 (the bike in its container, the door
+// rising, the ride out into the level's scenery and traffic), and a firefight on level 1 (the bot riding and
 // shooting, timed from its first kill, with the explosion and its smoke in view). Each case
 // alternates rounds with a reference measured in the same run, 500 lit cubes as 500 draw
 // calls; each side keeps its best round, so load from other processes does not decide the
@@ -207,8 +207,9 @@ struct LevelCase {
   bool adaptive = false;
 };
 
-// The level as the bot meets it through the game's own scenes; `Start` keeps the bike in its
-// container (the bot never shoots the door), `Firefight` waits for the bot's first kill;
+// The level as the bot meets it through the game's own scenes; `Start` times from half a
+// second after the level appears (the bot, told not to fight, still shoots the door about a
+// second in and rides out), `Firefight` waits for the bot's first kill;
 // `Menu` opens the main menu instead and waits for its page to settle.
 Figures MeasureLevel(const LevelCase& c, const std::string& screenshot, std::string& error) {
   OffscreenContext* ctx = Context(error);
@@ -308,6 +309,7 @@ void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
   state.counters["triangles"] = ours.stats.triangles;
   state.counters["static_batches"] = ours.stats.staticBatches;
   state.counters["statics_moved_out"] = ours.stats.staticsMovedOut;
+  state.counters["occluded"] = ours.stats.occluded;
   state.counters["particles"] = ours.stats.particles;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 
 namespace kestrel {
 
@@ -160,6 +161,11 @@ GameObject& Place(World& world, Transform& parent, const char* name, Model&& mod
   r.mesh = std::move(model.mesh);
   r.material = Material::Create(Color::white());
   r.isStatic = true;
+  if (model.occluder) {
+    auto& o = go.AddComponent<Occluder>();
+    o.center = model.occluder->base + Vector3{0, model.occluder->size.y * 0.5f, 0};
+    o.size = model.occluder->size;
+  }
   for (size_t i = 0; i < model.solids.size(); ++i) {
     const models::Solid& s = model.solids[i];
     GameObject* holder = &go;

@@ -110,6 +110,8 @@ Model Tower(const BuildingParams& p, const Palette& c, Dice& d) {
   Vector3 base{0, podH, 0};
   const bool setback = h > 34 && d.Chance(0.6f);
   const bool ribbons = d.Chance(0.5f);
+  // The pod and the shaft's first stage stand on one footprint: the shaft's, inside the pod.
+  Solid body{{}, {shaft.x, podH + shaft.y, shaft.z}};
   auto part = [&](Vector3 at, Vector3 size) {
     k.BoxOn(at, size, c.wall);
     if (p.windows) {
@@ -121,13 +123,14 @@ Model Tower(const BuildingParams& p, const Palette& c, Dice& d) {
   };
   if (setback) {
     const float lower = std::round(shaft.y * d.Range(0.55f, 0.75f));
+    body.size.y = podH + lower;
     part(base, {shaft.x, lower, shaft.z});
     base.y += lower + 0.6f;
     shaft = {shaft.x - 4.5f, shaft.y - lower - 0.6f, shaft.z - 4.5f};
   }
   part(base, shaft);
   RoofClutter(k, base + kUp * (shaft.y + 0.6f), shaft, c, d);
-  return {k.Take(), {{{}, {w, h, dp}}}};
+  return {k.Take(), {{{}, {w, h, dp}}}, body};
 }
 
 Model Office(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -150,7 +153,7 @@ Model Office(const BuildingParams& p, const Palette& c, Dice& d) {
   Door(k, {}, size, 0, 2.2f, 2.9f, c);
   Cap(k, {}, size, 0.5f, 0.8f, c.trim);
   if (d.Chance(0.7f)) RoofClutter(k, kUp * (size.y + 0.8f), size, c, d);
-  return {k.Take(), {{{}, size}}};
+  return {k.Take(), {{{}, size}}, Solid{{}, size}};
 }
 
 Model Shops(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -180,7 +183,7 @@ Model Shops(const BuildingParams& p, const Palette& c, Dice& d) {
   if (upstairs && p.windows)
     for (Side s : kSides) Windows(k, base, size, s, 4.8f, 1, 3.0f, 2.6f, 1.3f, 1.5f, c, d, p.litShare);
   Cap(k, base, size, 0.2f, 0.7f, c.trim);
-  return {k.Take(), {{base, size}}};
+  return {k.Take(), {{base, size}}, Solid{base, size}};
 }
 
 Model Terrace(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -198,7 +201,7 @@ Model Terrace(const BuildingParams& p, const Palette& c, Dice& d) {
   const float ridge = std::min(size.z * 0.35f, 4.0f);
   k.Gable({0, size.y + 0.3f, 0}, {size.x + 0.2f, ridge, size.z + 0.2f}, true, c.roof, c.wall);
   for (float x : {-0.3f, 0.25f}) k.BoxOn({x * size.x, size.y, -size.z * 0.15f}, {0.8f, ridge + 1.6f, 0.8f}, Shade(c.trim, 0.8f));
-  return {k.Take(), {{{}, size}}};
+  return {k.Take(), {{{}, size}}, Solid{{}, size}};
 }
 
 Model House(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -215,7 +218,7 @@ Model House(const BuildingParams& p, const Palette& c, Dice& d) {
   // A hedge along the front of the garden.
   const float hedgeZ = p.depth * 0.5f - kInset - 0.4f;
   k.BoxOn({0, 0, hedgeZ}, {p.width - 2 * kInset, 0.9f, 0.7f}, Color::Hex(0x4f7a3a));
-  return {k.Take(), {{base, size}, {{0, 0, hedgeZ}, {p.width - 2 * kInset, 0.9f, 0.7f}}}};
+  return {k.Take(), {{base, size}, {{0, 0, hedgeZ}, {p.width - 2 * kInset, 0.9f, 0.7f}}}, Solid{base, size}};
 }
 
 Model Warehouse(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -253,7 +256,7 @@ Model Warehouse(const BuildingParams& p, const Palette& c, Dice& d) {
     Cap(k, {}, size, 0.25f, 0.6f, Shade(wall, 0.7f));
     for (float x : {-0.25f, 0.2f}) k.CylinderOn({x * size.x, size.y + 0.6f, 0}, 0.6f, 1.2f, 6, Color::Hex(0xb2bec3));
   }
-  return {k.Take(), {{{}, size}}};
+  return {k.Take(), {{{}, size}}, Solid{{}, size}};
 }
 
 Model Hangar(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -271,7 +274,7 @@ Model Hangar(const BuildingParams& p, const Palette& c, Dice& d) {
             Side::PosZ, Color::Hex(0x5f6a6b));
   k.Panel({0, doorH + 0.6f, l * 0.5f + 0.07f}, doorW * 0.6f, 0.9f, Side::PosZ, c.accent);  // the hangar number board
   if (p.windows) Windows(k, {}, {w, wallH, l}, Side::PosX, 0.6f, 1, 2.0f, 3.0f, 1.4f, 1.0f, c, d, p.litShare);
-  return {k.Take(), {{{}, {w, wallH + rise, l}}}};
+  return {k.Take(), {{{}, {w, wallH + rise, l}}}, Solid{{}, {w, wallH, l}}};
 }
 
 Model Plain(const BuildingParams& p, const Palette& c, Dice& d) {
@@ -283,7 +286,7 @@ Model Plain(const BuildingParams& p, const Palette& c, Dice& d) {
     for (Side s : kSides) Windows(k, {}, size, s, 0.8f, floors, 3.5f, 0, 0, 1.4f, c, d, p.litShare);
   }
   Cap(k, {}, size, 0.3f, 0.6f, c.trim);
-  return {k.Take(), {{{}, size}}};
+  return {k.Take(), {{{}, size}}, Solid{{}, size}};
 }
 
 }  // namespace

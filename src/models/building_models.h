@@ -4,7 +4,9 @@
 // y = 0 centred on its lot with its front (doors, shop windows) towards +Z; the solids are the boxes a rider hits.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/mesh_kit.h"
@@ -35,8 +37,14 @@ struct Solid {
 };
 
 struct Model {
+  Model() = default;
+  Model(std::shared_ptr<Mesh> m, std::vector<Solid> s, std::optional<Solid> o = std::nullopt)
+      : mesh(std::move(m)), solids(std::move(s)), occluder(o) {}
   std::shared_ptr<Mesh> mesh;
   std::vector<Solid> solids;
+  // A box wholly inside what the mesh draws, that hides what stands behind it (the solids may
+  // reach past the look: a tower's collider takes its whole footprint to the top).
+  std::optional<Solid> occluder;
 };
 
 enum class BuildingKind { Tower, Office, Shops, Terrace, House, Warehouse, Hangar, Plain };

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kSteel = 0x3a3e44, kBolt = 0x8d949c;
 constexpr uint32_t kPlanks[] = {0x7a5a3a, 0x6b4f33, 0x86643f};
-constexpr uint32_t kTargetRed = 0xd63a2f, kTargetWhite = 0xf2efe6;
+constexpr uint32_t kTargetRed = 0xd63a2f, kTargetWhite = 0xf2efe6, kTargetRim = 0x1e2226;
 // The lamp under the roof, a little ahead of the bike so the door it faces is lit.
 constexpr Vector3 kLamp{0, 2.85f, 0.6f};
 constexpr Color kLampLight{1.0f, 0.9f, 0.72f, 1};
@@ -56,7 +56,7 @@ void Walls(MeshKit& k, Color paint) {
   const Vector3 up = Vector3::up();
   for (float s : {-1.0f, 1.0f}) {
     Ribbed(k, {s * hx, h / 2, 0}, {-s, 0, 0}, {0, 0, 1}, up, 2 * hz, h, 12, 0.05f, inner);
-    Ribbed(k, {s * ox, oh / 2, 0}, {s, 0, 0}, {0, 0, 1}, up, 2 * oz, oh, 12, 0.05f, paint);
+    Ribbed(k, {s * ox, oh / 2, 0}, {s, 0, 0}, {0, 0, 1}, up, 2 * oz, oh, 11, 0.05f, paint);
   }
   Ribbed(k, {0, h / 2, -hz}, {0, 0, 1}, {1, 0, 0}, up, 2 * hx, h, 7, 0.05f, inner);
   Ribbed(k, {0, oh / 2, -oz}, {0, 0, -1}, {1, 0, 0}, up, 2 * ox, oh, 7, 0.05f, paint);
@@ -195,10 +195,12 @@ std::shared_ptr<Mesh> ContainerDoorMesh(uint32_t paint) {
 std::shared_ptr<Mesh> ContainerTargetMesh() {
   // Rings side by side on one plane (none overlaps another, so none flickers), a touch of
   // glow so it reads on the night levels too.
-  constexpr int kSegments = 24;
+  constexpr int kSegments = 20;
   const Vector3 back{0, 180, 0};  // facing -Z, into the container
   const Color red = Color::Hex(kTargetRed), white = Color::Hex(kTargetWhite);
   MeshKit k;
+  // A dark rim keeps it apart from a door of any paint, red ones too.
+  k.Ring({}, 0.56f, 0.61f, kSegments, Color::Hex(kTargetRim), back);
   k.Ring({}, 0.46f, 0.56f, kSegments, white, back, white * 0.4f);
   k.Ring({}, 0.32f, 0.46f, kSegments, red, back, red * 0.35f);
   k.Ring({}, 0.17f, 0.32f, kSegments, white, back, white * 0.4f);
@@ -206,7 +208,7 @@ std::shared_ptr<Mesh> ContainerTargetMesh() {
   // Ticks out past the rim, like a stencilled sight.
   for (int i = 0; i < 4; ++i) {
     const float a = Mathf::PI / 2 * static_cast<float>(i);
-    k.Panel({std::cos(a) * 0.65f, std::sin(a) * 0.65f, 0}, i % 2 ? 0.05f : 0.14f, i % 2 ? 0.14f : 0.05f,
+    k.Panel({std::cos(a) * 0.7f, std::sin(a) * 0.7f, 0}, i % 2 ? 0.05f : 0.14f, i % 2 ? 0.14f : 0.05f,
             kTargetWhite, back, white * 0.4f);
   }
   return k.Take();

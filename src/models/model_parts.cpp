@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 
 namespace kestrel::models {
 
@@ -38,6 +39,8 @@ GameObject& Block(World& world, const char* name, Transform* parent, Vector3 at,
   r.material = Paint(rgb);
   r.isStatic = true;
   go.AddComponent<BoxCollider>().setSize(size);
+  // A solid box hides what stands behind it (the start container's walls hide the city).
+  go.AddComponent<Occluder>().size = size;
   return go;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "combat/gun_holder.h"
@@ -94,6 +95,8 @@ void AddContainerBody(World& world, GameObject& container, int levelNumber) {
     GameObject& go = world.CreateGameObject(name, t);
     go.transform().setLocalPosition(at);
     go.AddComponent<BoxCollider>().setSize(size);
+    // Solid steel: the city behind the walls and the shut door is not drawn.
+    go.AddComponent<Occluder>().size = size;
     return go;
   };
   solid("WallLeft", {-(in.x + wall) / 2, in.y / 2, 0}, {wall, in.y, in.z});
@@ -110,6 +113,8 @@ void AddContainerBody(World& world, GameObject& container, int levelNumber) {
   look(world.CreateGameObject("Shell", t), models::ContainerShellMesh(paint), true);
   GameObject& door = solid("Door", models::kContainerDoorAt, models::kContainerDoorSize);
   door.setTag("Door");
+  // The leaf stops short of the frame by a slit; what shows through it still draws.
+  door.GetComponent<Occluder>()->size = models::kContainerDoorSize - Vector3{0.04f, 0.04f, 0.04f};
   look(door, models::ContainerDoorMesh(paint), false);
   // The target the rider aims at; it goes when the door opens.
   GameObject& aim = world.CreateGameObject("AimMarker", &door.transform());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <array>
 
@@ -18,6 +19,8 @@
 #include "platform/render/gl_draw.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
+#include "platform/render/occlusion_buffer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/point_light.h"
 #include "platform/render/render_settings.h"
@@ -150,6 +153,7 @@ struct RenderSystem::Impl {
   std::optional<float> frameScale;  // this window frame's size, when it adapts
   float drawnScale = 1;
   StaticBatches statics;
+  OcclusionBuffer occlusion;
   std::shared_ptr<Mesh> particleMesh = std::make_shared<Mesh>();
   // Every particle in view this frame with its distance, kept so sorting allocates nothing.
   struct SortedParticle {
@@ -227,13 +231,24 @@ struct RenderSystem::Impl {
     bool CulledByDistance(int layer, float dist) const;
     int width = 0, height = 0;
   };
+  // A stretch of a batch's indices to draw, and what it covers.
+  struct Run {
+    uint32_t first, count;
+    Bounds bounds;
+  };
   struct Item {
     Mesh* mesh;
     const MeshRenderer* r;  // null for a static batch
     bool unlit;
     float dist;  // squared, from the camera
     Bounds bounds;
+    // The batch's parts in view, in `runs`; none: the whole mesh.
+    uint32_t runBegin = 0, runEnd = 0;
   };
+  std::vector<Run> runs;  // this camera's
+  std::span<const Run> RunsOf(const Item& it) const {
+    return {runs.data() + it.runBegin, static_cast<size_t>(it.runEnd - it.runBegin)};
+  }
   struct DrawQueue {
     std::vector<Item> opaque, transparent;
   };
@@ -241,6 +256,8 @@ struct RenderSystem::Impl {
   // Viewport, clear, the frame's uniforms and the opaque state.
   View BeginCamera(World& world, Camera& cam, int width, int height);
   void PickLamps(World& world, const View& view);
+  // The occluders this camera sees and draws, into the occlusion buffer.
+  void FillOcclusion(World& world, const View& view);
   // What this camera sees, culled; small moving parts go into the dynamic batch.
   void CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q);
   void DrawOpaque(DrawQueue& q);
@@ -251,8 +268,11 @@ struct RenderSystem::Impl {
   // `bounds` (world space) picks the point lights that can reach the draw. Plain opaque draws
   // leave their lamps to the lamp passes; the others (textures, two sides, blending) take
   // them in the full shader.
+  // `parts`: stretches of the mesh to draw (none: all of it).
   void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel, const Bounds& bounds,
-            bool blended = false);
+            bool blended = false, std::span<const Run> parts = {});
+  // Issues the draw of `count` indices (all of them) or of each part.
+  void DrawIndices(uint32_t count, std::span<const Run> parts);
   struct Lamp {
     Vector3 pos;
     float range;
@@ -266,12 +286,29 @@ struct RenderSystem::Impl {
     Color color;
     Bounds bounds;
     bool identityModel;
+    uint32_t runBegin, runEnd;  // its parts drawn, in lampRuns; none: all of it
   };
   std::vector<LampTarget> lampTargets;
+  std::vector<Run> lampRuns;
 };
 
+void RenderSystem::Impl::DrawIndices(uint32_t count, std::span<const Run> parts) {
+  if (parts.empty()) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(count / 3);
+    return;
+  }
+  for (const Run& r : parts) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(r.count / 3);
+  }
+}
+
 void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel,
-                              const Bounds& bounds, bool blended) {
+                              const Bounds& bounds, bool blended, std::span<const Run> parts) {
   uint32_t count = gldraw::Bind(mesh);
   if (count == 0) return;
   const bool tex = mat && mat->mainTexture;
@@ -285,7 +322,10 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
     for (const Lamp& l : lamps) {
       if (DistanceToBox(l.pos, bounds) >= l.range) continue;
       if (!lampsInShader) {
-        lampTargets.push_back({&mesh, model, mat ? mat->color : Color::white(), bounds, identityModel});
+        const auto begin = static_cast<uint32_t>(lampRuns.size());
+        lampRuns.insert(lampRuns.end(), parts.begin(), parts.end());
+        lampTargets.push_back({&mesh, model, mat ? mat->color : Color::white(), bounds, identityModel, begin,
+                               static_cast<uint32_t>(lampRuns.size())});
         break;
       }
       pp[n * 4] = l.pos.x, pp[n * 4 + 1] = l.pos.y, pp[n * 4 + 2] = l.pos.z, pp[n * 4 + 3] = l.range;
@@ -314,10 +354,8 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
   glUniform1f(u.useTex, tex ? 1.0f : 0.0f);
   glUniform1f(u.twoSided, twoSided ? 1.0f : 0.0f);
   if (twoSided) glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  DrawIndices(count, parts);
   if (twoSided) glEnable(GL_CULL_FACE);
-  ++stats.drawCalls;
-  stats.triangles += static_cast<int>(count / 3);
 }
 
 // ------------------------------------------------------------------ one camera's passes
@@ -325,6 +363,8 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
 void RenderSystem::Impl::DrawCamera(World& world, Camera& cam, int width, int height, bool batching) {
   mark = Clock::now();
   const View view = BeginCamera(world, cam, width, height);
+  FillOcclusion(world, view);
+  Lap(Stats::kOcclusion);
   PickLamps(world, view);
   CollectRenderers(world, view, batching, queue);
   Lap(Stats::kCollect);
@@ -421,14 +461,61 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
     lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
 }
 
+void RenderSystem::Impl::FillOcclusion(World& world, const View& view) {
+  occlusion.Begin(view.vp, view.camPos, view.cam->nearClipPlane);
+  for (Occluder* o : ActiveList<Occluder>::items()) {
+    if (&o->world() != &world) continue;
+    const int layer = o->gameObject().layer();
+    if (!view.Shown(layer)) continue;
+    const Matrix4x4 m = o->transform().localToWorldMatrix();
+    // World bounds of the box: what draws it is at least as near, so it is drawn when these
+    // are in view and within the layer's cull distance.
+    const Vector3 c = m.MultiplyPoint3x4(o->center), h = o->size * 0.5f;
+    Vector3 ext;
+    for (int i = 0; i < 3; ++i)
+      ext[i] = std::fabs(m.at(i, 0)) * h.x + std::fabs(m.at(i, 1)) * h.y + std::fabs(m.at(i, 2)) * h.z;
+    const Bounds wb{c - ext, c + ext};
+    if (view.CulledByDistance(layer, DistanceToBox(view.camPos, wb)) || !BoxVisible(view.planes, wb)) continue;
+    occlusion.AddBox(m, o->center, o->size);
+  }
+  occlusion.Seal();
+}
+
 void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool batching, DrawQueue& q) {
   q.opaque.clear();
   q.transparent.clear();
+  runs.clear();
   for (const StaticBatch& b : statics.batches()) {
     if (!batching) break;
     if (!view.Shown(b.layer) || view.CulledByDistance(b.layer, DistanceToBox(view.camPos, b.bounds))) continue;
     if (!BoxVisible(view.planes, b.bounds)) continue;
-    q.opaque.push_back({b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - view.camPos).sqrMagnitude(), b.bounds});
+    if (occlusion.Hidden(b.bounds)) {
+      ++stats.occluded;
+      continue;
+    }
+    // The parts in view, neighbours merged into one run.
+    const auto begin = static_cast<uint32_t>(runs.size());
+    if (b.parts.size() > 1)
+      for (const StaticBatch::Part& p : b.parts) {
+        if (!BoxVisible(view.planes, p.bounds) || occlusion.Hidden(p.bounds)) continue;
+        if (runs.size() > begin && runs.back().first + runs.back().count == p.first) {
+          Run& last = runs.back();
+          last.count += p.count;
+          last.bounds = {Vector3::Min(last.bounds.min, p.bounds.min), Vector3::Max(last.bounds.max, p.bounds.max)};
+        } else {
+          runs.push_back({p.first, p.count, p.bounds});
+        }
+      }
+    if (b.parts.size() > 1 && runs.size() == begin) {
+      ++stats.occluded;
+      continue;
+    }
+    // All parts in view: the whole mesh in one draw.
+    if (runs.size() == begin + 1 && runs.back().first == 0 && runs.back().count == b.mesh->triangles.size()) runs.pop_back();
+    Item it{b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - view.camPos).sqrMagnitude(), b.bounds};
+    it.runBegin = begin;
+    it.runEnd = static_cast<uint32_t>(runs.size());
+    q.opaque.push_back(it);
   }
   for (Mesh* m : dynamicBatch) m->Clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
@@ -437,6 +524,10 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
     if (!view.Shown(layer)) continue;
     Bounds wb = r->worldBounds();
     if (view.CulledByDistance(layer, DistanceToBox(view.camPos, wb)) || !BoxVisible(view.planes, wb)) continue;
+    if (occlusion.Hidden(wb)) {
+      ++stats.occluded;
+      continue;
+    }
     float dist = (wb.center() - view.camPos).sqrMagnitude();
     if (r->material && r->material->transparent) {
       q.transparent.push_back({r->mesh.get(), r, false, dist, wb});
@@ -465,7 +556,7 @@ void RenderSystem::Impl::DrawOpaque(DrawQueue& q) {
       Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false, it.bounds);
     } else {
       batchMaterial.unlit = it.unlit;
-      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true, it.bounds);
+      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true, it.bounds, false, RunsOf(it));
     }
   }
 }
@@ -492,28 +583,35 @@ void RenderSystem::Impl::DrawLampPasses(const View& view) {
     glUniform3f(lu.lampColor, l.color.r * f, l.color.g * f, l.color.b * f);
     for (const LampTarget& t : lampTargets) {
       if (DistanceToBox(l.pos, t.bounds) >= l.range) continue;
-      // Only the part of the draw within the lamp's reach, on screen (the ground under a lamp
-      // is a small part of all the ground in view).
-      const Bounds part{Vector3::Max(reach.min, t.bounds.min), Vector3::Min(reach.max, t.bounds.max)};
-      int x, y, w, h;
-      if (!ScreenRect(view, part, x, y, w, h)) continue;
       const uint32_t count = gldraw::Bind(*t.mesh);
       if (count == 0) continue;
-      glScissor(x, y, w, h);
       glUniformMatrix4fv(lu.model, 1, GL_FALSE, t.model.m);
       float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
       if (!t.identityModel) NormalMatrix(t.model, nm);
       glUniformMatrix3fv(lu.normalMat, 1, GL_FALSE, nm);
       glUniform4f(lu.color, t.color.r, t.color.g, t.color.b, t.color.a);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-      stats.triangles += static_cast<int>(count / 3);
+      // Only the part of the draw within the lamp's reach, on screen (the ground under a lamp
+      // is a small part of all the ground in view), and of a batch only the parts it reaches.
+      auto drawPart = [&](const Bounds& covered, std::span<const Run> part) {
+        if (DistanceToBox(l.pos, covered) >= l.range) return;
+        const Bounds lit{Vector3::Max(reach.min, covered.min), Vector3::Min(reach.max, covered.max)};
+        int x, y, w, h;
+        if (!ScreenRect(view, lit, x, y, w, h)) return;
+        glScissor(x, y, w, h);
+        DrawIndices(count, part);
+      };
+      if (t.runBegin == t.runEnd) {
+        drawPart(t.bounds, {});
+      } else {
+        for (uint32_t i = t.runBegin; i < t.runEnd; ++i) drawPart(lampRuns[i].bounds, {&lampRuns[i], 1});
+      }
     }
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   lampTargets.clear();
+  lampRuns.clear();
 }
 
 void RenderSystem::Impl::DrawTransparent(DrawQueue& q) {

@@ -24,11 +24,12 @@ class RenderSystem : public EngineSystem {
     int staticCellsBaked = 0;  // batches (re)built this frame
     int staticsMovedOut = 0;   // static renderers that moved and are drawn as moving parts
     int particles = 0;
+    int occluded = 0;  // batches and parts in view but wholly behind occluders: not drawn
     // Main-thread milliseconds of the frame's phases. Software GL transforms vertices as the
     // draws are issued and fills pixels on its own threads, so `opaque` is mostly vertex work
     // and the pixels show up in whoever waits for them (a swap, glFinish).
-    enum Phase { kBatches, kCollect, kOpaque, kLamps, kTransparent, kParticles, kOverlays, kPhaseCount };
-    static constexpr const char* kPhaseNames[kPhaseCount] = {"batches", "collect", "opaque", "lamps",
+    enum Phase { kBatches, kOcclusion, kCollect, kOpaque, kLamps, kTransparent, kParticles, kOverlays, kPhaseCount };
+    static constexpr const char* kPhaseNames[kPhaseCount] = {"batches", "occlusion", "collect", "opaque", "lamps",
                                                              "transparent", "particles", "overlays"};
     std::array<double, kPhaseCount> phaseMs{};
     double renderMs = 0;  // the whole of DrawFrame

@@ -11,6 +11,8 @@ namespace kestrel {
 
 namespace {
 constexpr float kCellMetres = 60.0f;
+// Three by three parts a cell.
+constexpr float kPartMetres = kCellMetres / 3;
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h << 6) + (h >> 2); }
 uint64_t Bits(float f) {
@@ -91,21 +93,36 @@ void StaticBatches::Bake(Cell& cell) {
   StaticBatch& b = cell.batch;
   if (!b.mesh) b.mesh = std::make_shared<Mesh>();
   b.mesh->Clear();
-  bool first = true;
+  b.parts.clear();
+  placed_.clear();
   for (const MeshRenderer* r : cell.members) {
     const Bounds wb = r->worldBounds();
-    if (first) {
-      b.bounds = wb;
-      b.layer = r->layer();
-      b.unlit = r->material->unlit;
-      const Vector3 size = wb.max - wb.min;
+    const Vector3 c = wb.center();
+    const int px = static_cast<int>(std::floor(c.x / kPartMetres)), pz = static_cast<int>(std::floor(c.z / kPartMetres));
+    placed_.push_back({r, wb, ((px % 3) + 3) % 3 + 3 * (((pz % 3) + 3) % 3)});
+  }
+  std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& x, const Placed& y) { return x.part < y.part; });
+  for (size_t i = 0; i < placed_.size(); ++i) {
+    const Placed& p = placed_[i];
+    if (i == 0) {
+      b.bounds = p.bounds;
+      b.layer = p.r->layer();
+      b.unlit = p.r->material->unlit;
+      const Vector3 size = p.bounds.max - p.bounds.min;
       b.large = size.x > kCellMetres || size.z > kCellMetres;
-      first = false;
     }
-    b.bounds.min = Vector3::Min(b.bounds.min, wb.min);
-    b.bounds.max = Vector3::Max(b.bounds.max, wb.max);
-    AppendTransformed(*b.mesh, *r->mesh, r->transform().localToWorldMatrix(), r->material->color,
-                      r->material->emissionColor);
+    if (i == 0 || p.part != placed_[i - 1].part) {
+      const uint32_t first = static_cast<uint32_t>(b.mesh->triangles.size());
+      b.parts.push_back({first, 0, p.bounds});
+    }
+    StaticBatch::Part& part = b.parts.back();
+    part.bounds.min = Vector3::Min(part.bounds.min, p.bounds.min);
+    part.bounds.max = Vector3::Max(part.bounds.max, p.bounds.max);
+    b.bounds.min = Vector3::Min(b.bounds.min, p.bounds.min);
+    b.bounds.max = Vector3::Max(b.bounds.max, p.bounds.max);
+    AppendTransformed(*b.mesh, *p.r->mesh, p.r->transform().localToWorldMatrix(), p.r->material->color,
+                      p.r->material->emissionColor);
+    part.count = static_cast<uint32_t>(b.mesh->triangles.size()) - part.first;
   }
   b.mesh->MarkChanged();
 }

@@ -28,6 +28,13 @@ class MeshRenderer;
 struct StaticBatch {
   std::shared_ptr<Mesh> mesh;
   Bounds bounds;
+  // The batch's triangles in runs by 20 m square of its cell, each with its bounds: what lies
+  // off screen or behind occluders, or out of a lamp's reach, is left out by run.
+  struct Part {
+    uint32_t first = 0, count = 0;  // indices
+    Bounds bounds;
+  };
+  std::vector<Part> parts;
   int layer = 0;
   bool unlit = false;
   // Wider than a grid cell (ground, long roads): drawn after the rest so that what stands
@@ -77,6 +84,13 @@ class StaticBatches {
   std::unordered_map<const MeshRenderer*, Member> members_;
   std::map<Key, Cell> cells_;
   std::vector<StaticBatch> batches_;
+  // Scratch for baking: members with their bounds and part.
+  struct Placed {
+    const MeshRenderer* r;
+    Bounds bounds;
+    int part;
+  };
+  std::vector<Placed> placed_;
   uint64_t update_ = 0;
   int bakedLastUpdate_ = 0;
   int movedOut_ = 0;

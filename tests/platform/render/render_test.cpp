@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/point_light.h"
 #include "platform/render/render_settings.h"
@@ -256,6 +257,75 @@ TEST_F(Headless, StaticSceneryThatMovesComesOrGoesShowsWhereItIs) {
   EXPECT_EQ(PixelAt(px, kW, leftX, cy).r, 0) << "and off again";
   EXPECT_GT(PixelAt(px, kW, kW / 2, steadyY).g, 200);
   EXPECT_EQ(rs.stats().staticBatches, 1);
+}
+
+// Occluders leave out what lies wholly behind them and nothing else: a box peeking past a
+// wall's edge, one in front, one behind a wall the camera does not draw, and anything seen
+// from inside an occluder's box are drawn; two walls meeting at an edge hide what is behind
+// the seam.
+TEST_F(Headless, OccludersHideOnlyWhatIsWhollyBehindThem) {
+  struct Wall {
+    Vector3 pos, size;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Wall> walls;
+    Vector3 target;
+    bool hidden;
+    bool wallsOnHiddenLayer = false;
+  };
+  const Wall wall{{0, 0, 10}, {8, 8, 0.5f}};
+  const Case cases[] = {
+      {"behind", {wall}, {0, 0, 20}, true},
+      {"peeking past the edge", {wall}, {7.9f, 0, 20}, false},
+      {"in front", {wall}, {0, 0, 5}, false},
+      {"behind a wall the camera does not draw", {wall}, {0, 0, 20}, false, true},
+      {"seen from inside the box", {{{0, 0, 0}, {30, 30, 30}}}, {0, 0, 10}, false},
+      {"behind the seam of two walls", {{{-2, 0, 10}, {4, 8, 0.5f}}, {{2, 0, 10}, {4, 8, 0.5f}}}, {0, 0, 20}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+    Camera& cam = AddCamera(w, Color(0, 0, 1));
+    if (c.wallsOnHiddenLayer) cam.cullingMask &= ~(1u << 9);
+    for (const Wall& wl : c.walls) {
+      GameObject& go = AddBox(w, wl.pos, {}, Color(0, 1, 0), true);
+      go.transform().setLocalScale(wl.size);
+      go.AddComponent<Occluder>();  // a unit box, scaled with its object
+      if (c.wallsOnHiddenLayer) go.setLayer(9);
+    }
+    AddBox(w, c.target, {}, Color(1, 0, 0), false);
+    w.Step(1.0 / 60);
+    EXPECT_EQ(rs.stats().occluded, c.hidden ? 1 : 0);
+    if (!c.hidden && c.target.x == 0 && c.target.z < 10) {
+      EXPECT_GT(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2).r, 10) << "drawn";
+    }
+  }
+}
+
+// A static batch draws only its parts in view: of two boxes in one cell, the one off screen
+// is left out, and turning to it shows it (its own triangles, not its neighbour's).
+TEST_F(Headless, BatchPartsOutOfViewAreLeftOut) {
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  Camera& cam = AddCamera(w, Color(0, 0, 1));
+  auto unlitBox = [&](Vector3 pos, Color c) {
+    GameObject& go = AddBox(w, pos, {}, c, true);
+    go.GetComponent<MeshRenderer>()->material->unlit = true;
+  };
+  unlitBox({1, 1, 10}, Color(1, 0, 0));
+  unlitBox({55, 1, 5}, Color(0, 1, 0));
+  w.Step(1.0 / 60);
+  EXPECT_EQ(rs.stats().staticBatches, 1);
+  EXPECT_EQ(rs.stats().triangles, 12) << "one box of the two";
+  Rgb ahead = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2 + 9, kH / 2 - 9);
+  EXPECT_GT(ahead.r, 200);
+  cam.transform().LookAt({55, 1, 5});
+  w.Step(1.0 / 60);
+  Rgb turned = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2);
+  EXPECT_GT(turned.g, 200);
+  EXPECT_EQ(turned.r, 0);
 }
 
 // Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
