@@ -1,6 +1,7 @@
 #include "models/bike_models.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "models/mesh_kit.h"
@@ -32,8 +33,8 @@ struct Frame {
   float half = 0.7f;
   float tank = 0.6f;
   float tyreWidth = 0.15f;
-  Vector3 head;         // top of the steering head: the steer node
-  float barRise = 0;    // grips above the head, along the steering axis
+  Vector3 head;       // top of the steering head: the steer node
+  float barRise = 0;  // grips above the head, along the steering axis
   float barHalf = 0.35f;
   float barBack = 0.05f;  // grips behind the steering axis
   Vector3 seat;
@@ -41,34 +42,42 @@ struct Frame {
   float lean = 0;
 };
 
+// What sets the styles apart, in the order of BikeStyle: the tyres' width, the steering head's
+// height and distance behind the front axle, the bars (rise along the steering axis, half
+// width, set-back), the saddle's height and place, the right peg, and the rider's lean.
+struct StyleShape {
+  float tyreWidth, headY, headBack, barRise, barHalf, barBack, seatY, seatZ;
+  Vector3 peg;
+  float lean;
+};
+constexpr StyleShape kShapes[] = {
+    // sport: clip-ons, rear-sets, the rider tucked
+    {0.16f, 0.95f, 0.3f, 0.01f, 0.31f, 0.05f, 0.83f, -0.22f, {0.17f, 0.42f, -0.32f}, 36},
+    // naked: wide bars, upright
+    {0.15f, 0.97f, 0.32f, 0.13f, 0.37f, 0.1f, 0.82f, -0.22f, {0.17f, 0.37f, -0.24f}, 16},
+    // dirt: tall and narrow, wide bars
+    {0.12f, 1.06f, 0.34f, 0.15f, 0.4f, 0.08f, 0.95f, -0.16f, {0.18f, 0.42f, -0.1f}, 14},
+    // cruiser: long rake, pulled-back bars, low saddle, feet forward
+    {0.19f, 0.9f, 0.44f, 0.24f, 0.42f, 0.26f, 0.67f, -0.3f, {0.26f, 0.34f, 0.2f}, -4},
+    // scooter: feet on the floor
+    {0.14f, 0.9f, 0.28f, 0.16f, 0.32f, 0.06f, 0.8f, -0.24f, {0.14f, 0.33f, 0.06f}, 2},
+};
+static_assert(std::size(kShapes) == static_cast<size_t>(BikeStyle::Scooter) + 1, "one shape per style");
+
 Frame FrameOf(const ShopItemLook& look) {
   Frame f;
   f.style = BikeStyleOf(look);
   f.half = look.wheelbase * 0.5f;
   f.tank = look.tankLength;
-  const float h = f.half;
-  switch (f.style) {
-    case BikeStyle::Sport:
-      f.tyreWidth = 0.16f, f.head = {0, 0.95f, h - 0.3f}, f.barRise = 0.01f, f.barHalf = 0.31f, f.barBack = 0.05f;
-      f.seat = {0, 0.83f, -0.22f}, f.peg = {0.17f, 0.42f, -0.32f}, f.lean = 36;
-      break;
-    case BikeStyle::Naked:
-      f.tyreWidth = 0.15f, f.head = {0, 0.97f, h - 0.32f}, f.barRise = 0.13f, f.barHalf = 0.37f, f.barBack = 0.1f;
-      f.seat = {0, 0.82f, -0.22f}, f.peg = {0.17f, 0.37f, -0.24f}, f.lean = 16;
-      break;
-    case BikeStyle::Dirt:
-      f.tyreWidth = 0.12f, f.head = {0, 1.06f, h - 0.34f}, f.barRise = 0.15f, f.barHalf = 0.4f, f.barBack = 0.08f;
-      f.seat = {0, 0.95f, -0.16f}, f.peg = {0.18f, 0.42f, -0.1f}, f.lean = 14;
-      break;
-    case BikeStyle::Cruiser:
-      f.tyreWidth = 0.19f, f.head = {0, 0.9f, h - 0.44f}, f.barRise = 0.24f, f.barHalf = 0.42f, f.barBack = 0.26f;
-      f.seat = {0, 0.67f, -0.3f}, f.peg = {0.26f, 0.34f, 0.2f}, f.lean = -4;
-      break;
-    case BikeStyle::Scooter:
-      f.tyreWidth = 0.14f, f.head = {0, 0.9f, h - 0.28f}, f.barRise = 0.16f, f.barHalf = 0.32f, f.barBack = 0.06f;
-      f.seat = {0, 0.8f, -0.24f}, f.peg = {0.14f, 0.33f, 0.06f}, f.lean = 2;
-      break;
-  }
+  const StyleShape& shape = kShapes[static_cast<size_t>(f.style)];
+  f.tyreWidth = shape.tyreWidth;
+  f.head = {0, shape.headY, f.half - shape.headBack};
+  f.barRise = shape.barRise;
+  f.barHalf = shape.barHalf;
+  f.barBack = shape.barBack;
+  f.seat = {0, shape.seatY, shape.seatZ};
+  f.peg = shape.peg;
+  f.lean = shape.lean;
   return f;
 }
 
@@ -97,6 +106,21 @@ void Show(GameObject& go, MeshKit& kit, const std::shared_ptr<Material>& paint) 
   r.material = paint;
 }
 
+// A mudguard of flat plates round a wheel: the wheel's centre is `centre`, the plates `gap` out
+// from it, from `fromDeg` (0 over the top, positive ahead) in steps of `stepDeg`. `tiltDeg`
+// turns the whole arc about X, for a holder that is itself turned (the raked fork).
+void Guard(MeshKit& k, Vector3 centre, float gap, float fromDeg, float stepDeg, int plates, Vector2 plate,
+           Color c, float tiltDeg = 0) {
+  const Quaternion tilt = Quaternion::Euler(tiltDeg, 0, 0);
+  for (int i = 0; i < plates; ++i) {
+    const float a = fromDeg + stepDeg * static_cast<float>(i);
+    const float rad = a * Mathf::Deg2Rad;
+    const float length = gap * std::fabs(stepDeg) * Mathf::Deg2Rad * 1.05f;  // overlapping a little
+    k.Box(centre + tilt * Vector3{0, gap * std::cos(rad), gap * std::sin(rad)}, {plate.x, plate.y, length}, c,
+          {a + tiltDeg, 0, 0});
+  }
+}
+
 // ---- wheels: in the roll node's space, axle along X ----
 
 void Wheel(MeshKit& k, const Frame& f, bool front, Color rim) {
@@ -122,28 +146,21 @@ void Wheel(MeshKit& k, const Frame& f, bool front, Color rim) {
   const float side = -(w * 0.5f + 0.03f);
   k.Cylinder({side, 0, 0}, front ? 0.16f : 0.12f, 0.008f, 10, kDisc, sideways);
   if (front && f.style == BikeStyle::Sport) k.Cylinder({-side, 0, 0}, 0.16f, 0.008f, 10, kDisc, sideways);
-  if (!front && f.style != BikeStyle::Scooter) k.Cylinder({-side, 0, 0}, 0.11f, 0.01f, 8, kEngineDark, sideways);
+  if (!front && f.style != BikeStyle::Scooter)
+    k.Cylinder({-side, 0, 0}, 0.11f, 0.01f, 8, kEngineDark, sideways);
 }
 
 // ---- the lower fork and front mudguard: in the front fork node's space (raked) ----
 
 void LowerFork(MeshKit& k, const Frame& f, Color paint) {
-  const Quaternion unrake = Quaternion::Inverse(RakeTurn(f));
-  const float rake = RakeDeg(f);
   const float legR = f.style == BikeStyle::Dirt ? 0.04f : 0.034f;
   const Color legC = f.style == BikeStyle::Cruiser ? kChrome : kEngineDark;
   const float x = f.tyreWidth * 0.5f + 0.045f;
   for (float s : {-1.0f, 1.0f}) k.Tube({s * x, -0.03f, 0}, {s * x, 0.34f, 0}, legR, 6, legC, false);
   k.Box({-x, 0.07f, -0.07f}, {0.05f, 0.11f, 0.07f}, kBlack);  // caliper over the disc
-  if (f.style == BikeStyle::Dirt) return;  // its mudguard sits high, on the steering
+  if (f.style == BikeStyle::Dirt) return;                     // its mudguard sits high, on the steering
   // A mudguard hugging the tyre from behind the top to ahead of it.
-  const float gap = kBikeTyreRadius + 0.045f;
-  for (int i = 0; i < 5; ++i) {
-    const float a = -40.0f + 25.0f * static_cast<float>(i);
-    const float rad = a * Mathf::Deg2Rad;
-    const Vector3 p{0, gap * std::cos(rad), gap * std::sin(rad)};
-    k.Box(unrake * p, {f.tyreWidth + 0.03f, 0.014f, gap * 0.46f}, paint, {a + rake, 0, 0});
-  }
+  Guard(k, {}, kBikeTyreRadius + 0.045f, -40, 25, 5, {f.tyreWidth + 0.03f, 0.014f}, paint, RakeDeg(f));
 }
 
 // ---- the steering: in the steer node's space, axis along Y, front axle at (0, -length, 0) ----
@@ -153,7 +170,7 @@ void Steering(MeshKit& k, const Frame& f, Color paint, Color trim) {
   const float x = f.tyreWidth * 0.5f + 0.045f;
   const Color tubeC = f.style == BikeStyle::Dirt ? trim : kChrome;
   for (float s : {-1.0f, 1.0f}) k.Tube({s * x, 0.04f, 0}, {s * x, -len + 0.36f, 0}, 0.027f, 6, tubeC, false);
-  k.Box({0, 0.02f, 0.01f}, {x * 2 + 0.08f, 0.04f, 0.09f}, kFrameGrey);   // top yoke
+  k.Box({0, 0.02f, 0.01f}, {x * 2 + 0.08f, 0.04f, 0.09f}, kFrameGrey);  // top yoke
   k.Box({0, -0.2f, 0.01f}, {x * 2 + 0.08f, 0.05f, 0.09f}, kFrameGrey);  // bottom yoke
   // Bars: a clamp on the yoke, out to the grips, rubber grips, levers in front of them.
   const Vector3 grip = GripLocal(f);
@@ -176,7 +193,8 @@ void Steering(MeshKit& k, const Frame& f, Color paint, Color trim) {
     k.Panel(top + Vector3{0, 0.03f, -0.014f}, 0.09f, 0.055f, 0x8fb4cc, {0, 180, 0});
   }
   if (f.style == BikeStyle::Cruiser || f.style == BikeStyle::Dirt)
-    k.Tube(Vector3::Scale(clamp, {-1, 1, 1}), clamp, 0.016f, 6, f.style == BikeStyle::Cruiser ? kChrome : kBlack, false);
+    k.Tube(Vector3::Scale(clamp, {-1, 1, 1}), clamp, 0.016f, 6,
+           f.style == BikeStyle::Cruiser ? kChrome : kBlack, false);
   k.Box({0, 0.07f, -0.05f}, {0.14f, 0.05f, 0.09f}, kBlack, {-20, 0, 0});  // the clocks
   switch (f.style) {
     case BikeStyle::Naked:
@@ -187,7 +205,8 @@ void Steering(MeshKit& k, const Frame& f, Color paint, Color trim) {
       k.Cylinder(at, lampR, 0.12f, 8, f.style == BikeStyle::Cruiser ? kChrome : kBlack, {90, 0, 0});
       for (float turn : {0.0f, 45.0f})
         k.Panel(at + Vector3{0, 0, 0.062f}, lampR * 1.5f, lampR * 1.5f, 0xfff3cc, {0, 0, turn}, kLampGlow);
-      if (f.style == BikeStyle::Naked) k.Box(at + Vector3{0, 0.1f, -0.01f}, {0.2f, 0.1f, 0.02f}, paint, {-25, 0, 0});
+      if (f.style == BikeStyle::Naked)
+        k.Box(at + Vector3{0, 0.1f, -0.01f}, {0.2f, 0.1f, 0.02f}, paint, {-25, 0, 0});
       break;
     }
     case BikeStyle::Dirt:
@@ -219,11 +238,12 @@ class BodyBuilder {
     const Vector3 pivot{0, 0.47f, -0.2f};
     // Swing arm to the rear axle, and the chain along its left.
     for (float s : {-1.0f, 1.0f})
-      k.Tube(pivot + Vector3{s * 0.1f, 0, 0}, {s * (f.tyreWidth * 0.5f + 0.04f), kBikeTyreRadius, -h}, 0.026f, 6,
-             f.style == BikeStyle::Cruiser ? kChrome : kFrameGrey, false);
+      k.Tube(pivot + Vector3{s * 0.1f, 0, 0}, {s * (f.tyreWidth * 0.5f + 0.04f), kBikeTyreRadius, -h}, 0.026f,
+             6, f.style == BikeStyle::Cruiser ? kChrome : kFrameGrey, false);
     const float chainX = -(f.tyreWidth * 0.5f + 0.03f);
     for (float dy : {-0.05f, 0.05f})
-      k.Tube({chainX, 0.42f + dy, -0.02f}, {chainX, kBikeTyreRadius + dy * 2.2f, -h}, 0.01f, 4, kBlack, false);
+      k.Tube({chainX, 0.42f + dy, -0.02f}, {chainX, kBikeTyreRadius + dy * 2.2f, -h}, 0.01f, 4, kBlack,
+             false);
     // Frame rails from the steering head over the engine to the pivot.
     const Vector3 head = f.head + Vector3{0, -0.06f, -0.03f};
     const Color rail = f.style == BikeStyle::Sport ? kChrome : kFrameGrey;
@@ -232,14 +252,17 @@ class BodyBuilder {
       k.Tube(head + Vector3{s * 0.04f, 0, 0}, top, 0.03f, 5, rail, false);
       k.Tube(top, pivot + Vector3{s * 0.12f, 0.1f, 0}, 0.03f, 5, rail, false);
     }
-    k.Tube(head + Vector3{0, 0.06f, 0}, head - Vector3{0, 0.22f, -0.05f}, 0.045f, 6, kFrameGrey);  // head tube
+    k.Tube(head + Vector3{0, 0.06f, 0}, head - Vector3{0, 0.22f, -0.05f}, 0.045f, 6,
+           kFrameGrey);  // head tube
     // Pegs on hangers, and the shock behind the engine.
     for (float s : {-1.0f, 1.0f}) {
       const Vector3 peg{s * f.peg.x, f.peg.y, f.peg.z};
       k.Box(peg, {0.09f, 0.025f, 0.035f}, kBlack);
-      k.Tube(peg - Vector3{s * 0.04f, 0, 0}, {s * 0.11f, f.peg.y + 0.08f, f.peg.z + 0.04f}, 0.012f, 4, kFrameGrey, false);
+      k.Tube(peg - Vector3{s * 0.04f, 0, 0}, {s * 0.11f, f.peg.y + 0.08f, f.peg.z + 0.04f}, 0.012f, 4,
+             kFrameGrey, false);
     }
-    k.Tube({0, 0.5f, -0.26f}, {0, 0.8f, -0.36f}, 0.035f, 6, f.style == BikeStyle::Sport ? kEngineDark : trim, false);
+    k.Tube({0, 0.5f, -0.26f}, {0, 0.8f, -0.36f}, 0.035f, 6, f.style == BikeStyle::Sport ? kEngineDark : trim,
+           false);
   }
 
   // An inline engine, cylinders leaning forward; the dirt bike's is a single.
@@ -250,11 +273,12 @@ class BodyBuilder {
     k.Box({0, 0.28f, 0.02f}, {width * 0.8f, 0.08f, 0.34f}, kEngineDark);  // sump
     k.Box({0, 0.62f, 0.15f}, {width * 0.9f, 0.22f, 0.22f}, kEngine, {-22, 0, 0});
     for (int i = 0; i < 3; ++i)
-      k.Box({0, 0.58f + 0.05f * static_cast<float>(i), 0.17f - 0.02f * static_cast<float>(i)}, {width * 0.96f, 0.012f, 0.24f},
-            kEngineDark, {-22, 0, 0});
+      k.Box({0, 0.58f + 0.05f * static_cast<float>(i), 0.17f - 0.02f * static_cast<float>(i)},
+            {width * 0.96f, 0.012f, 0.24f}, kEngineDark, {-22, 0, 0});
     k.Box({0, 0.76f, 0.1f}, {width * 0.8f, 0.06f, 0.2f}, kEngineDark, {-22, 0, 0});  // cam cover
     for (float s : {-1.0f, 1.0f})
-      k.Cylinder({s * (width * 0.5f + 0.015f), 0.4f, 0.05f}, 0.1f, 0.03f, 8, s < 0 ? kEngineDark : kChrome, {0, 0, 90});
+      k.Cylinder({s * (width * 0.5f + 0.015f), 0.4f, 0.05f}, 0.1f, 0.03f, 8, s < 0 ? kEngineDark : kChrome,
+                 {0, 0, 90});
   }
 
   // Two cylinders in a V, chrome covers, the air filter on the right.
@@ -264,7 +288,8 @@ class BodyBuilder {
       const Quaternion q = Quaternion::Euler(lean, 0, 0);
       const Vector3 base{0, 0.47f, 0.02f};
       k.Cylinder(base + q * Vector3{0, 0.16f, 0}, 0.085f, 0.24f, 8, kEngine, {lean, 0, 0});
-      k.Cylinder(base + q * Vector3{0, 0.13f, 0}, 0.1f, 0.02f, 8, kEngineDark, {lean, 0, 0});  // a cooling fin
+      k.Cylinder(base + q * Vector3{0, 0.13f, 0}, 0.1f, 0.02f, 8, kEngineDark,
+                 {lean, 0, 0});  // a cooling fin
       k.Box(base + q * Vector3{0, 0.3f, 0}, {0.19f, 0.05f, 0.17f}, kChrome, {lean, 0, 0});
     }
     k.Cylinder({0.18f, 0.56f, 0.02f}, 0.1f, 0.04f, 8, kChrome, {0, 0, 90});
@@ -282,7 +307,8 @@ class BodyBuilder {
 
   void Saddle(Vector3 front, Vector3 back, float width, float thick) {
     k.Tube(front, back, thick * 0.5f, 6, seat);
-    k.Box((front + back) * 0.5f - Vector3{0, thick * 0.25f, 0}, {width, thick * 0.5f, (back - front).magnitude()}, seat,
+    k.Box((front + back) * 0.5f - Vector3{0, thick * 0.25f, 0},
+          {width, thick * 0.5f, (back - front).magnitude()}, seat,
           {std::atan2(back.y - front.y, front.z - back.z) * Mathf::Rad2Deg, 0, 0});
   }
 
@@ -295,9 +321,11 @@ class BodyBuilder {
     k.Box(plate + Vector3{0, 0, 0.01f}, {0.22f, 0.15f, 0.012f}, kBlack, {-8, 0, 0});
     k.Panel(plate + Vector3{0, 0, -0.0f}, 0.2f, 0.13f, 0xeeeee4, {8, 180, 0});
     for (int i = 0; i < 4; ++i)
-      k.Panel(plate + Vector3{-0.06f + 0.04f * static_cast<float>(i), 0, -0.003f}, 0.025f, 0.06f, 0x2a2a2a, {8, 180, 0});
+      k.Panel(plate + Vector3{-0.06f + 0.04f * static_cast<float>(i), 0, -0.003f}, 0.025f, 0.06f, 0x2a2a2a,
+              {8, 180, 0});
     // Indicators either side of the lamp.
-    for (float s : {-1.0f, 1.0f}) k.Box(lamp + Vector3{s * 0.12f, -0.02f, 0.02f}, {0.05f, 0.03f, 0.04f}, Color::Hex(0xe08a1a));
+    for (float s : {-1.0f, 1.0f})
+      k.Box(lamp + Vector3{s * 0.12f, -0.02f, 0.02f}, {0.05f, 0.03f, 0.04f}, Color::Hex(0xe08a1a));
     return lamp;
   }
 
@@ -309,7 +337,8 @@ class BodyBuilder {
     k.Tube(bend, silencerStart, 0.03f, 6, kChrome, false);
     k.Tube(silencerStart, tip, silencerR, 8, can);
     exhaustTip = tip;
-    k.Cylinder(tip, silencerR * 0.6f, 0.01f, 6, kBlack, Quaternion::FromToRotation(Vector3::up(), tip - silencerStart).eulerAngles());
+    k.Cylinder(tip, silencerR * 0.6f, 0.01f, 6, kBlack,
+               Quaternion::FromToRotation(Vector3::up(), tip - silencerStart).eulerAngles());
   }
 
   Vector3 Sport() {
@@ -321,7 +350,8 @@ class BodyBuilder {
     // The tail rises to a point over the rear wheel, the pillion hump in the paint.
     k.Box({0, f.seat.y + 0.02f, -h + 0.22f}, {0.22f, 0.12f, 0.42f}, paint, {-16, 0, 0});
     k.Box({0, f.seat.y + 0.09f, -h + 0.3f}, {0.2f, 0.06f, 0.2f}, trim, {-16, 0, 0});
-    for (float s : {-1.0f, 1.0f}) k.Box({s * 0.11f, f.seat.y - 0.04f, -h + 0.25f}, {0.02f, 0.08f, 0.5f}, trim, {-16, 0, 0});
+    for (float s : {-1.0f, 1.0f})
+      k.Box({s * 0.11f, f.seat.y - 0.04f, -h + 0.25f}, {0.02f, 0.08f, 0.5f}, trim, {-16, 0, 0});
     // The fairing: a nose round the lamps, sides down over the engine, a belly pan, the screen.
     const float nz = f.head.z + 0.16f;
     k.Box({0, f.head.y - 0.12f, nz}, {0.36f, 0.28f, 0.26f}, paint, {-28, 0, 0});
@@ -329,7 +359,8 @@ class BodyBuilder {
     for (float s : {-1.0f, 1.0f}) {
       k.Box({s * 0.18f, f.head.y - 0.3f, nz - 0.2f}, {0.05f, 0.34f, 0.5f}, paint, {-12, s * -6.0f, 0});
       k.Box({s * 0.2f, f.head.y - 0.32f, nz - 0.2f}, {0.02f, 0.06f, 0.44f}, trim, {-12, s * -6.0f, 0});
-      k.Panel({s * 0.09f, f.head.y - 0.16f, nz + 0.155f}, 0.11f, 0.06f, 0xfff3cc, {-28, s * 12.0f, 0}, kLampGlow);
+      k.Panel({s * 0.09f, f.head.y - 0.16f, nz + 0.155f}, 0.11f, 0.06f, 0xfff3cc, {-28, s * 12.0f, 0},
+              kLampGlow);
       // Mirrors on the fairing, glass towards the rider.
       const Vector3 m{s * 0.27f, f.head.y + 0.02f, nz - 0.02f};
       k.Tube({s * 0.16f, f.head.y - 0.04f, nz}, m, 0.008f, 4, kBlack, false);
@@ -348,11 +379,13 @@ class BodyBuilder {
     InlineEngine();
     Chassis();
     Tank(f.head.y + 0.02f, f.head.z - 0.36f, 0.42f, 0.28f);
-    for (float s : {-1.0f, 1.0f}) k.Box({s * 0.2f, f.head.y - 0.14f, f.head.z - 0.26f}, {0.04f, 0.18f, 0.26f}, trim, {-20, 0, 0});
+    for (float s : {-1.0f, 1.0f})
+      k.Box({s * 0.2f, f.head.y - 0.14f, f.head.z - 0.26f}, {0.04f, 0.18f, 0.26f}, trim, {-20, 0, 0});
     Saddle({0, f.seat.y - 0.02f, f.seat.z + 0.16f}, {0, f.seat.y + 0.02f, f.seat.z - 0.32f}, 0.28f, 0.09f);
     k.Box({0, f.seat.y - 0.02f, -h + 0.24f}, {0.2f, 0.1f, 0.3f}, paint, {-10, 0, 0});
     // Side covers under the seat.
-    for (float s : {-1.0f, 1.0f}) k.Box({s * 0.13f, f.seat.y - 0.14f, f.seat.z - 0.05f}, {0.04f, 0.14f, 0.3f}, paint);
+    for (float s : {-1.0f, 1.0f})
+      k.Box({s * 0.13f, f.seat.y - 0.14f, f.seat.z - 0.05f}, {0.04f, 0.14f, 0.3f}, paint);
     // A short upswept can on the right and a rear hugger over the tyre.
     Exhaust({0.14f, 0.24f, -0.1f}, {0.17f, 0.33f, -0.38f}, {0.19f, 0.5f, -h + 0.1f}, 0.06f, kEngineDark);
     RearHugger();
@@ -365,10 +398,13 @@ class BodyBuilder {
     Chassis();
     // A slim tank under wide shrouds, one long flat seat, a tall thin tail.
     Tank(f.head.y - 0.04f, f.head.z - 0.34f, 0.3f, 0.22f);
-    for (float s : {-1.0f, 1.0f}) k.Box({s * 0.17f, f.head.y - 0.16f, f.head.z - 0.32f}, {0.04f, 0.22f, 0.34f}, paint, {-18, s * 8.0f, 0});
+    for (float s : {-1.0f, 1.0f})
+      k.Box({s * 0.17f, f.head.y - 0.16f, f.head.z - 0.32f}, {0.04f, 0.22f, 0.34f}, paint,
+            {-18, s * 8.0f, 0});
     Saddle({0, f.seat.y - 0.02f, f.head.z - 0.45f}, {0, f.seat.y + 0.02f, -h + 0.2f}, 0.22f, 0.08f);
     k.Box({0, f.seat.y + 0.02f, -h + 0.02f}, {0.18f, 0.03f, 0.5f}, paint, {-6, 0, 0});
-    for (float s : {-1.0f, 1.0f}) k.Box({s * 0.12f, f.seat.y - 0.14f, f.seat.z - 0.12f}, {0.03f, 0.18f, 0.32f}, trim);
+    for (float s : {-1.0f, 1.0f})
+      k.Box({s * 0.12f, f.seat.y - 0.14f, f.seat.z - 0.12f}, {0.03f, 0.18f, 0.32f}, trim);
     // The pipe runs high along the right side.
     Exhaust({0.12f, 0.3f, 0.2f}, {0.16f, 0.66f, -0.3f}, {0.17f, 0.78f, -h + 0.02f}, 0.05f, kEngineDark);
     return PlateAndLamp({0, f.seat.y - 0.02f, -h - 0.14f}, 0.14f);
@@ -383,13 +419,9 @@ class BodyBuilder {
     Saddle({0, f.seat.y - 0.02f, f.seat.z + 0.18f}, {0, f.seat.y + 0.03f, f.seat.z - 0.18f}, 0.34f, 0.1f);
     k.Box({0, f.seat.y + 0.06f, f.seat.z - 0.38f}, {0.24f, 0.07f, 0.22f}, seat);
     const float gap = kBikeTyreRadius + 0.05f;
-    for (int i = 0; i < 4; ++i) {
-      const float a = -20.0f - 32.0f * static_cast<float>(i);
-      const float rad = a * Mathf::Deg2Rad;
-      k.Box({0, kBikeTyreRadius + gap * std::cos(rad), -h + gap * std::sin(rad)}, {f.tyreWidth + 0.06f, 0.018f, gap * 0.58f},
-            paint, {a, 0, 0});
-    }
-    k.Tube({0, f.seat.y, f.seat.z - 0.45f}, {0, f.seat.y + 0.3f, f.seat.z - 0.5f}, 0.018f, 4, kChrome, false);  // backrest bar
+    Guard(k, {0, kBikeTyreRadius, -h}, gap, -20, -32, 4, {f.tyreWidth + 0.06f, 0.018f}, paint);
+    k.Tube({0, f.seat.y, f.seat.z - 0.45f}, {0, f.seat.y + 0.3f, f.seat.z - 0.5f}, 0.018f, 4, kChrome,
+           false);  // backrest bar
     k.Box({0, f.seat.y + 0.3f, f.seat.z - 0.5f}, {0.26f, 0.16f, 0.05f}, seat);
     // Two long pipes down the right side, slash-cut.
     for (float dy : {0.0f, 0.1f}) {
@@ -419,13 +451,8 @@ class BodyBuilder {
   }
 
   void RearHugger() {
-    const float gap = kBikeTyreRadius + 0.04f;
-    for (int i = 0; i < 3; ++i) {
-      const float a = 10.0f - 25.0f * static_cast<float>(i);
-      const float rad = a * Mathf::Deg2Rad;
-      k.Box({0, kBikeTyreRadius + gap * std::cos(rad), -f.half + gap * std::sin(rad)}, {f.tyreWidth + 0.03f, 0.014f, gap * 0.46f},
-            kBlack, {a, 0, 0});
-    }
+    Guard(k, {0, kBikeTyreRadius, -f.half}, kBikeTyreRadius + 0.04f, 10, -25, 3,
+          {f.tyreWidth + 0.03f, 0.014f}, kBlack);
   }
 
   MeshKit& k;
@@ -471,11 +498,21 @@ BikeParts BuildBikeLook(GameObject& root, const ShopItemLook& look, float axleHe
   BodyBuilder b(k, f, look);
   Vector3 lamp;
   switch (f.style) {
-    case BikeStyle::Sport: lamp = b.Sport(); break;
-    case BikeStyle::Naked: lamp = b.Naked(); break;
-    case BikeStyle::Dirt: lamp = b.Dirt(); break;
-    case BikeStyle::Cruiser: lamp = b.Cruiser(); break;
-    case BikeStyle::Scooter: lamp = b.Scooter(); break;
+    case BikeStyle::Sport:
+      lamp = b.Sport();
+      break;
+    case BikeStyle::Naked:
+      lamp = b.Naked();
+      break;
+    case BikeStyle::Dirt:
+      lamp = b.Dirt();
+      break;
+    case BikeStyle::Cruiser:
+      lamp = b.Cruiser();
+      break;
+    case BikeStyle::Scooter:
+      lamp = b.Scooter();
+      break;
   }
   Show(body, k, paintAll);
   parts.brakeLight = &Node(body, kBrakeLightName, lamp + Vector3{0, 0, -0.05f}).transform();

@@ -15,10 +15,10 @@ namespace kestrel::models {
 inline constexpr float kBikeTyreRadius = 0.3f;
 
 // Names of the moving nodes every bike carries.
-inline constexpr const char* kBikeBodyName = "MainBody";     // the frame mesh; leans and pitches in play
-inline constexpr const char* kBikeSteerName = "Handlebar";   // turns about its local Y, the steering axis
-inline constexpr const char* kFrontForkName = "ForkFront";   // the lower fork and the front wheel, steered
-inline constexpr const char* kFrontAxleName = "AxleFront";   // rides up and down as suspension
+inline constexpr const char* kBikeBodyName = "MainBody";    // the frame mesh; leans and pitches in play
+inline constexpr const char* kBikeSteerName = "Handlebar";  // turns about its local Y, the steering axis
+inline constexpr const char* kFrontForkName = "ForkFront";  // the lower fork and the front wheel, steered
+inline constexpr const char* kFrontAxleName = "AxleFront";  // rides up and down as suspension
 inline constexpr const char* kBackAxleName = "AxleBack";
 inline constexpr const char* kFrontWheelName = "WheelFront";  // rolls about local X
 inline constexpr const char* kBackWheelName = "WheelBack";
@@ -30,10 +30,10 @@ BikeStyle BikeStyleOf(const ShopItemLook& look);
 
 // Where a bike's rider goes, in the bike body's space (metres; +Z forward, y = 0 the ground).
 struct BikeSeat {
-  Vector3 seat;        // the top of the saddle under the rider's hips
-  Vector3 rightGrip;   // middle of the right grip (the left one mirrors it)
-  Vector3 rightPeg;    // right foot peg or floorboard
-  float leanDeg = 0;   // how far the rider's back leans forward from upright
+  Vector3 seat;       // the top of the saddle under the rider's hips
+  Vector3 rightGrip;  // middle of the right grip (the left one mirrors it)
+  Vector3 rightPeg;   // right foot peg or floorboard
+  float leanDeg = 0;  // how far the rider's back leans forward from upright
 };
 BikeSeat BikeSeatOf(const ShopItemLook& look);
 

@@ -67,7 +67,8 @@ RiderMeshes BuildRiderMeshes(const ShopItemLook& look, float legReach, float arm
   // hump behind the collar.
   k.Box({0, 0.13f, 0}, {0.32f, 0.26f, 0.22f}, jacket);
   k.Box({0, 0.36f, 0.005f}, {0.4f, 0.24f, 0.25f}, jacket);
-  for (float s : {-1.0f, 1.0f}) k.Box({s * 0.19f, 0.26f, 0}, {0.035f, 0.38f, 0.16f}, paint, {0, 0, s * -6.0f});
+  for (float s : {-1.0f, 1.0f})
+    k.Box({s * 0.19f, 0.26f, 0}, {0.035f, 0.38f, 0.16f}, paint, {0, 0, s * -6.0f});
   k.Box({0, 0.3f, -0.125f}, {0.1f, 0.34f, 0.012f}, paint);
   k.Box({0, 0.46f, -0.11f}, {0.16f, 0.1f, 0.07f}, paint);
   k.Cylinder({0, 0.5f, 0}, 0.075f, 0.05f, 8, Shade(jacket, 0.7f));  // collar

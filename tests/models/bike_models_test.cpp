@@ -54,8 +54,10 @@ Look Measure(const Transform& root) {
     look.triangles += r->mesh->triangles.size() / 3;
     for (const Vector3& v : r->mesh->vertices) {
       const Vector3 p = t->TransformPoint(v);
-      look.box.min = {std::min(look.box.min.x, p.x), std::min(look.box.min.y, p.y), std::min(look.box.min.z, p.z)};
-      look.box.max = {std::max(look.box.max.x, p.x), std::max(look.box.max.y, p.y), std::max(look.box.max.z, p.z)};
+      look.box.min = {std::min(look.box.min.x, p.x), std::min(look.box.min.y, p.y),
+                      std::min(look.box.min.z, p.z)};
+      look.box.max = {std::max(look.box.max.x, p.x), std::max(look.box.max.y, p.y),
+                      std::max(look.box.max.z, p.z)};
     }
   }
   return look;
@@ -185,7 +187,8 @@ TEST_F(BikeModels, RiderLimbsReachTheirGoalsAndTheFigureFitsItsBudget) {
   }
   const models::RiderMeshes rider = models::BuildRiderMeshes(look, 0.5f, 0.55f);
   size_t riderTriangles = 0;
-  for (const auto& mesh : {rider.pelvis, rider.torso, rider.head, rider.legs[0], rider.legs[1], rider.arms[0], rider.arms[1]})
+  for (const auto& mesh :
+       {rider.pelvis, rider.torso, rider.head, rider.legs[0], rider.legs[1], rider.arms[0], rider.arms[1]})
     riderTriangles += mesh->triangles.size() / 3;
   EXPECT_LE(riderTriangles, models::kRiderTriangleBudget);
 }
