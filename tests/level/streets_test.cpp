@@ -90,18 +90,27 @@ bool Underfoot(const Mesh& m, Vector3 p) {
   return false;
 }
 
+// The roads of a default level, every object under them, and the street surfaces' meshes.
+struct BuiltRoads {
+  World w;
+  std::vector<GameObject*> all;
+  std::vector<const Mesh*> surfaces;
+  BuiltRoads() {
+    BuildScope scope(w);
+    GameObject& city = w.CreateGameObject("City");
+    BuildRoads(city, LookSpec{});
+    Collect(city.transform(), all);
+    for (GameObject* go : all)
+      if (go->name() == "Street") surfaces.push_back(go->GetComponent<MeshRenderer>()->mesh.get());
+  }
+};
+
 }  // namespace
 
 TEST(Streets, FurnitureStandsOnThePavementsClearOfTheCarriageway) {
-  World w;
-  BuildScope scope(w);
-  GameObject& city = w.CreateGameObject("City");
-  BuildRoads(city, LookSpec{});
-  std::vector<GameObject*> all;
-  Collect(city.transform(), all);
-  std::vector<const Mesh*> surfaces;
-  for (GameObject* go : all)
-    if (go->name() == "Street") surfaces.push_back(go->GetComponent<MeshRenderer>()->mesh.get());
+  const BuiltRoads roads;
+  const std::vector<GameObject*>& all = roads.all;
+  const std::vector<const Mesh*>& surfaces = roads.surfaces;
   int props = 0;
   for (GameObject* go : all) {
     const std::optional<models::StreetProp> kind = PropKind(go->name());
@@ -193,15 +202,8 @@ TEST(Streets, LampsAndTreesAreSolidButNotInALevelsWayOutOrOnItsPlaces) {
 }
 
 TEST(Streets, TheSurfaceHeightIsTheTopOfTheRoadKerbOrPavementBuiltThere) {
-  World w;
-  BuildScope scope(w);
-  GameObject& city = w.CreateGameObject("City");
-  BuildRoads(city, LookSpec{});
-  std::vector<GameObject*> all;
-  Collect(city.transform(), all);
-  std::vector<const Mesh*> surfaces;
-  for (GameObject* go : all)
-    if (go->name() == "Street") surfaces.push_back(go->GetComponent<MeshRenderer>()->mesh.get());
+  const BuiltRoads roads;
+  const std::vector<const Mesh*>& surfaces = roads.surfaces;
   auto topAt = [&](float x, float z, float y) {
     return std::any_of(surfaces.begin(), surfaces.end(), [&](const Mesh* m) {
       const Bounds& b = m->bounds();
