@@ -451,10 +451,14 @@ void AutoplayBot::LetGoOfAll() {
 }
 
 const std::vector<ShootableBox*>& AutoplayBot::Boxes() const {
-  // Looked up once a frame: the scene search is the bot's dearest step, and nothing is
-  // destroyed between its uses within one frame (destroys are deferred to its end).
+  // Looked up once a frame, and searched afresh only when the scene has changed since: the
+  // search is the bot's dearest step, and nothing is destroyed between its uses within one
+  // frame (destroys are deferred to its end).
   if (boxesFrame_ != Time::frameCount()) {
-    boxes_ = world().FindObjectsOfType<ShootableBox>();
+    if (boxesFrame_ < 0 || boxesStructure_ != world().structureVersion()) {
+      boxes_ = world().FindObjectsOfType<ShootableBox>();
+      boxesStructure_ = world().structureVersion();
+    }
     boxesFrame_ = Time::frameCount();
   }
   return boxes_;

@@ -102,6 +102,7 @@ class AutoplayBot : public Component {
   Ref<GameObject> reverseButton_;
   mutable std::vector<ShootableBox*> boxes_;
   mutable int64_t boxesFrame_ = -1;
+  mutable uint64_t boxesStructure_ = 0;
 };
 
 }  // namespace kestrel

@@ -69,6 +69,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
   auto go = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *go;
   ref.serial_ = ++serial_;
+  ++structure_;
   objects_.push_back(std::move(go));
   roots_.push_back(&ref);
   if (parent) ref.transform().SetParent(parent, false);
@@ -81,6 +82,7 @@ void World::Destroy(GameObject& go, double delaySeconds) {
     return;
   }
   if (go.destroyPending_) return;
+  ++structure_;
   // The whole subtree stops taking part from now on.
   std::vector<GameObject*> stack{&go};
   while (!stack.empty()) {
@@ -103,6 +105,7 @@ void World::Destroy(Component& c, double delaySeconds) {
     return;
   }
   if (c.destroyPending_) return;
+  ++structure_;
   c.destroyPending_ = true;
   destroyComponentQueue_.push_back(&c);
 }
@@ -133,6 +136,7 @@ void World::EndBuild() {
 // ---------------------------------------------------------------- lifecycle
 
 void World::OnComponentAdded(Component& c) {
+  ++structure_;
   if (c.hooks_ & kHookFixedUpdate) fixedList_.push_back(&c);
   if (c.hooks_ & kHookUpdate) updateList_.push_back(&c);
   if (c.hooks_ & kHookLateUpdate) lateList_.push_back(&c);
@@ -176,6 +180,7 @@ void World::DeactivateComponent(Component& c) {
 }
 
 void World::OnActivationChanged(GameObject& go, bool nowActive) {
+  ++structure_;
   // Index loop: a hook may add components to this object.
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component& c = *go.components_[i];
@@ -201,6 +206,7 @@ void World::OnEnabledChanged(Component& c, bool enabled) {
 }
 
 void World::OnRootsChanged(GameObject& go, Transform* oldParent, Transform* newParent) {
+  ++structure_;
   if (!oldParent && newParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end());
   if (oldParent && !newParent) roots_.push_back(&go);
 }
@@ -449,6 +455,7 @@ void World::FlushDestroys() {
 
 void World::DestroyComponentNow(Component& c) {
   GameObject& go = c.gameObject();
+  ++structure_;
   c.destroyPending_ = true;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
@@ -475,6 +482,7 @@ void World::DestroyNow(GameObject& go) {
     const auto& kids = g->transform().children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+  ++structure_;
   for (GameObject* g : order) {
     g->destroyPending_ = true;
     for (auto& c : g->components_) c->destroyPending_ = true;

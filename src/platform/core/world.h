@@ -96,6 +96,10 @@ class World {
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // Moves on whenever an object or a component comes or goes, an object is switched on or
+  // off in the tree, or moves in it: a search of the scene kept from an earlier frame gives
+  // what a new search would while this holds.
+  uint64_t structureVersion() const { return structure_; }
   // "/Root/Child/Name[1]"; the n-th of same-named siblings from 0.
   std::string PathOf(const GameObject& go) const;
   GameObject* FindByPath(std::string_view path) const;
@@ -161,6 +165,7 @@ class World {
   uint64_t invokeOrder_ = 0;
   int routineIds_ = 0;
   bool dirtyLists_ = false;
+  uint64_t structure_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<GameObject*> roots_;

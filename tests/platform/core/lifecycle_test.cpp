@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/field_registry.h"
@@ -87,6 +89,38 @@ TEST(Lifecycle, DeactivateDestroyAndHandles) {
   EXPECT_FALSE(goRef);
   EXPECT_EQ(g_calls.back(), "b.OnDestroy");
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "b.Update"), 0);  // skipped once destroyed
+}
+
+TEST(Lifecycle, ASceneSearchKeptWhileTheStructureHoldsMatchesAFreshOne) {
+  World w;
+  auto& a = w.CreateGameObject("A");
+  auto& b = w.CreateGameObject("B");
+  auto& child = w.CreateGameObject("C", &a.transform());
+  child.AddComponent<Quiet>();
+  std::vector<Quiet*> kept = w.FindObjectsOfType<Quiet>();
+  uint64_t version = w.structureVersion();
+  // Each change, then the check a cache makes: search again only when the version moved.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a frame and a move", [&] { w.Step(0.016); child.transform().setPosition({1, 2, 3}); }},
+      {"a component added", [&] { b.AddComponent<Quiet>(); }},
+      {"the parent switched off", [&] { a.SetActive(false); }},
+      {"switched on again", [&] { a.SetActive(true); }},
+      {"moved under a switched-off object", [&] { b.SetActive(false); child.transform().SetParent(&b.transform()); }},
+      {"moved out again", [&] { child.transform().SetParent(nullptr); }},
+      {"a new object with one", [&] { w.CreateGameObject("D").AddComponent<Quiet>(); }},
+      {"a component destroyed", [&] { w.Destroy(*child.GetComponent<Quiet>()); }},
+      {"its end of frame", [&] { w.Step(0.016); }},
+      {"an object destroyed", [&] { w.Destroy(*w.Find("D")); w.Step(0.016); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    if (w.structureVersion() != version) {
+      kept = w.FindObjectsOfType<Quiet>();
+      version = w.structureVersion();
+    }
+    EXPECT_EQ(kept, w.FindObjectsOfType<Quiet>());
+  }
 }
 
 TEST(Lifecycle, InvokeRespectsTimeScaleAndFiresOnFirstFrameAfterDelay) {
