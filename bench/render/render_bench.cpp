@@ -14,6 +14,11 @@
 // this program unless LP_NUM_THREADS already says 2.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,6 +174,9 @@ Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames
   phases.reserve(static_cast<size_t>(frames));
   double last = kFrame * 1e3;
   const double cpu0 = ProcessCpuMs();
+  // Under callgrind with --collect-atstart=no, only the timed frames are counted, on every
+  // thread (the rasterizer's too): instruction counts, steady where the wall clock is not.
+  CALLGRIND_TOGGLE_COLLECT;
   for (int i = 0; i < frames; ++i) {
     const double t0 = WallMs();
     const double fixed0 = w.time().fixedTime;
@@ -192,6 +200,7 @@ Figures TimeFrames(World& w, OffscreenContext& ctx, RenderSystem& rs, int frames
     f.cellsBaked = st.staticCellsBaked;
     phases.push_back(f);
   }
+  CALLGRIND_TOGGLE_COLLECT;
   if (PrintPhases() && !title.empty()) PrintPhaseTable(title, ms, phases);
   Figures f = Summarise(std::move(ms), ProcessCpuMs() - cpu0);
   f.stats = rs.stats();
@@ -327,6 +336,7 @@ void LevelBench(benchmark::State& state, LevelCase c, const std::string& name) {
       Figures o = MeasureLevel(c, last ? ScreenshotFor(name) : "", error);
       if (!error.empty()) break;
       if (o.BetterThan(ours)) ours = o;
+      if (EnvInt("KESTREL_BENCH_REFERENCE", 1) == 0) continue;  // counting one case's instructions alone
       Figures r = MeasureReference(error);
       if (r.BetterThan(ref)) ref = r;
     }

@@ -176,6 +176,7 @@ GameObject& BuildBike(World& w, const ShopItem& bike, bool player, Vector3 pos, 
   brakeLight.color = Color::red();
   brakeLight.range = 3;
   brakeLight.intensity = 0;
+  brakeLight.lightsOwnModel = false;  // the road behind glows; the lit lens is the bike's own
   // The tyres are solid only while the rider is thrown off.
   for (Transform* wheel : parts.wheels) {
     auto& own = wheel->gameObject().AddComponent<SphereCollider>();

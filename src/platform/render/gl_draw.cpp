@@ -80,14 +80,16 @@ uint32_t Bind(Mesh& mesh) {
   return g.indexCount;
 }
 
-// Fog as every fragment shader that fogs works it out: start, end and on/off in uFog.
+// Fog as every fragment shader that fogs works it out: start, end and on/off in uFog. It
+// goes by the pixel's depth in the view (1 / gl_FragCoord.w), which the rasterizer has at
+// hand: no interpolated position, no square root. Software rasterizing spends much of a
+// frame's pixel time here.
 const char* const kFogGlsl = R"(
-uniform vec3 uCamPos;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
-// The share of a point's own colour the fog leaves: 1 before its start, 0 past its end.
-float FogKeep(vec3 world) {
-  return clamp((uFog.y - length(world - uCamPos)) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+// The share of a pixel's own colour the fog leaves: 1 before its start, 0 past its end.
+float FogKeep() {
+  return clamp((uFog.y - 1.0 / gl_FragCoord.w) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
 }
 )";
 
@@ -162,7 +164,7 @@ void main() {
     rgb *= light;
   }
   rgb += uEmission + vEmission;
-  if (uFog.z > 0.5) rgb = mix(uFogColor, rgb, FogKeep(vWorld));
+  if (uFog.z > 0.5) rgb = mix(uFogColor, rgb, FogKeep());
   outColor = vec4(rgb, base.a);
 }
 )";
@@ -182,11 +184,9 @@ uniform vec3 uAmbient;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uUnlit;
-out vec3 vWorld;
 out vec4 vLit;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vec4 base = uColor * aColor;
   vec3 rgb = base.rgb;
   if (uUnlit < 0.5) {
@@ -199,12 +199,11 @@ void main() {
 )";
 
 const std::string kPlainFragment = std::string(kFogGlsl) + R"(
-in vec3 vWorld;
 in vec4 vLit;
 out vec4 outColor;
 void main() {
   vec3 rgb = vLit.rgb;
-  if (uFog.z > 0.5) rgb = mix(uFogColor, rgb, FogKeep(vWorld));
+  if (uFog.z > 0.5) rgb = mix(uFogColor, rgb, FogKeep());
   outColor = vec4(rgb, vLit.a);
 }
 )";
@@ -254,12 +253,10 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vKind;
 void main() {
-  vWorld = aPos;
   vUV = aUV * 2.0 - 1.0;
   vColor = aColor;
   vKind = aNormal.xy;
@@ -268,7 +265,6 @@ void main() {
 )";
 
 const std::string kParticleFragment = std::string(kFogGlsl) + R"(
-in vec3 vWorld;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vKind;
@@ -278,7 +274,7 @@ void main() {
   float a = mix(clamp(1.0 - dot(vUV, vUV), 0.0, 1.0), 1.0, vKind.y) * vColor.a;
   vec3 rgb = vColor.rgb;
   if (uFog.z > 0.5) {
-    float f = FogKeep(vWorld);
+    float f = FogKeep();
     // Light fades into the fog; a blended particle takes the fog's colour.
     rgb = mix(mix(uFogColor, rgb, f), rgb * f, vKind.x);
   }
@@ -311,7 +307,6 @@ void LitUniforms::Find(const Shader& s) {
   pointCount = s.Uniform("uPointCount");
   pointPos = s.Uniform("uPointPos");
   pointColor = s.Uniform("uPointColor");
-  camPos = s.Uniform("uCamPos");
   fog = s.Uniform("uFog");
   fogColor = s.Uniform("uFogColor");
 }

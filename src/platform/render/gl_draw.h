@@ -17,7 +17,7 @@ extern const char* kLitVertex;
 extern const std::string kLitFragment;
 // The same light for the common plain case (no texture, one-sided, no point light reaching
 // the draw), worked out per vertex: faces are flat, so this gives the same colours while a
-// software rasterizer interpolates 6 values a pixel instead of 17 and shades only the fog.
+// software rasterizer interpolates 4 values a pixel instead of 17 and shades only the fog.
 extern const char* kPlainVertex;
 extern const std::string kPlainFragment;
 
@@ -36,7 +36,7 @@ extern const std::string kParticleFragment;
 
 struct LitUniforms {
   int model, normalMat, viewProj, color, emission, tex, useTex, unlit, twoSided;
-  int sunDir, sunColor, ambient, pointCount, pointPos, pointColor, camPos, fog, fogColor;
+  int sunDir, sunColor, ambient, pointCount, pointPos, pointColor, fog, fogColor;
   void Find(const Shader& s);
 };
 

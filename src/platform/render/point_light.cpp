@@ -10,7 +10,8 @@ void PointLight::OnDisable() { ActiveList<PointLight>::Remove(this); }
 PointLight::~PointLight() { ActiveList<PointLight>::Remove(this); }
 
 void PointLight::Reflect(Reflector<PointLight>& r) {
-  r.Field("color", &PointLight::color).Field("range", &PointLight::range).Field("intensity", &PointLight::intensity);
+  r.Field("color", &PointLight::color).Field("range", &PointLight::range).Field("intensity", &PointLight::intensity)
+      .Field("lightsOwnModel", &PointLight::lightsOwnModel);
 }
 
 }  // namespace kestrel

@@ -165,10 +165,13 @@ struct RenderSystem::Impl {
   // Moving plain parts merged each frame: lit, unlit.
   std::array<std::unique_ptr<Mesh>, 2> dynamicStore{std::make_unique<Mesh>(), std::make_unique<Mesh>()};
   std::array<Mesh*, 2> dynamicBatch{dynamicStore[0].get(), dynamicStore[1].get()};
+  // Each merged part and its root object, for the lamp passes.
+  std::array<std::vector<StaticBatch::Part>, 2> dynamicPieces;
+  std::array<std::vector<const Transform*>, 2> dynamicRoots;
   Shader lampShader;
   gldraw::LampUniforms lu{};
   Shader particles;
-  int pViewProj = -1, pCamPos = -1, pFog = -1, pFogColor = -1;
+  int pViewProj = -1, pFog = -1, pFogColor = -1;
   std::vector<Overlay> overlays;
   int nextOverlay = 1;
   // Kept from frame to frame so that a frame allocates nothing once the scene has settled.
@@ -213,7 +216,6 @@ struct RenderSystem::Impl {
       return false;
     }
     pViewProj = particles.Uniform("uViewProj");
-    pCamPos = particles.Uniform("uCamPos");
     pFog = particles.Uniform("uFog");
     pFogColor = particles.Uniform("uFogColor");
     return true;
@@ -232,10 +234,7 @@ struct RenderSystem::Impl {
     int width = 0, height = 0;
   };
   // A stretch of a batch's indices to draw, and what it covers.
-  struct Run {
-    uint32_t first, count;
-    Bounds bounds;
-  };
+  using Run = StaticBatch::Part;
   struct Item {
     Mesh* mesh;
     const MeshRenderer* r;  // null for a static batch
@@ -244,6 +243,7 @@ struct RenderSystem::Impl {
     Bounds bounds;
     // The batch's parts in view, in `runs`; none: the whole mesh.
     uint32_t runBegin = 0, runEnd = 0;
+    std::span<const Run> pieces = {};  // a batch's members (StaticBatch::pieces)
   };
   std::vector<Run> runs;  // this camera's
   std::span<const Run> RunsOf(const Item& it) const {
@@ -268,15 +268,23 @@ struct RenderSystem::Impl {
   // `bounds` (world space) picks the point lights that can reach the draw. Plain opaque draws
   // leave their lamps to the lamp passes; the others (textures, two sides, blending) take
   // them in the full shader.
-  // `parts`: stretches of the mesh to draw (none: all of it).
+  // `parts`: stretches of the mesh to draw (none: all of it). `pieces`: the mesh's merged
+  // members in index order, if it has them; its lamp passes then draw only those in reach.
   void Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel, const Bounds& bounds,
-            bool blended = false, std::span<const Run> parts = {});
+            bool blended = false, std::span<const Run> parts = {}, std::span<const Run> pieces = {},
+            const MeshRenderer* renderer = nullptr, std::span<const Transform* const> pieceRoots = {});
+  // The pieces of `parts` (of all `count` indices when none) that some lamp reaches, into
+  // lampRuns, neighbours of the same root merged. `roots`: each piece's root object (merged
+  // moving parts), or none.
+  void AddLampPieces(uint32_t count, std::span<const Run> parts, std::span<const Run> pieces,
+                     std::span<const Transform* const> roots);
   // Issues the draw of `count` indices (all of them) or of each part.
   void DrawIndices(uint32_t count, std::span<const Run> parts);
   struct Lamp {
     Vector3 pos;
     float range;
     Color color;
+    const Transform* unlitRoot;  // the model it leaves unlit (PointLight::lightsOwnModel off)
   };
   std::vector<Lamp> lamps;  // this camera's nearest point lights
   // Plain opaque draws of this camera that some lamp reaches, for the lamp passes.
@@ -287,9 +295,17 @@ struct RenderSystem::Impl {
     Bounds bounds;
     bool identityModel;
     uint32_t runBegin, runEnd;  // its parts drawn, in lampRuns; none: all of it
+    const Transform* root;      // the drawn renderer's root object; null for merged draws
   };
   std::vector<LampTarget> lampTargets;
-  std::vector<Run> lampRuns;
+  // A stretch a lamp pass draws, and the root object it belongs to (null: any, or scenery).
+  struct LampRun {
+    Run run;
+    const Transform* root;
+  };
+  std::vector<LampRun> lampRuns;
+  // True when lamp `l` may light what belongs to `root`.
+  static bool Lights(const Lamp& l, const Transform* root) { return !root || l.unlitRoot != root; }
 };
 
 void RenderSystem::Impl::DrawIndices(uint32_t count, std::span<const Run> parts) {
@@ -307,8 +323,33 @@ void RenderSystem::Impl::DrawIndices(uint32_t count, std::span<const Run> parts)
   }
 }
 
+void RenderSystem::Impl::AddLampPieces(uint32_t count, std::span<const Run> parts, std::span<const Run> pieces,
+                                       std::span<const Transform* const> roots) {
+  const Run whole{0, count, {}};
+  const size_t begin = lampRuns.size();
+  for (const Run& part : parts.empty() ? std::span<const Run>(&whole, 1) : parts) {
+    auto it = std::lower_bound(pieces.begin(), pieces.end(), part.first,
+                               [](const Run& p, uint32_t first) { return p.first < first; });
+    for (; it != pieces.end() && it->first < part.first + part.count; ++it) {
+      const Transform* root = roots.empty() ? nullptr : roots[static_cast<size_t>(it - pieces.begin())];
+      if (std::none_of(lamps.begin(), lamps.end(),
+                       [&](const Lamp& l) { return Lights(l, root) && DistanceToBox(l.pos, it->bounds) < l.range; }))
+        continue;
+      LampRun* last = lampRuns.size() > begin ? &lampRuns.back() : nullptr;
+      if (last && last->root == root && last->run.first + last->run.count == it->first) {
+        last->run.count += it->count;
+        last->run.bounds = {Vector3::Min(last->run.bounds.min, it->bounds.min), Vector3::Max(last->run.bounds.max, it->bounds.max)};
+      } else {
+        lampRuns.push_back({*it, root});
+      }
+    }
+  }
+}
+
 void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material* mat, bool identityModel,
-                              const Bounds& bounds, bool blended, std::span<const Run> parts) {
+                              const Bounds& bounds, bool blended, std::span<const Run> parts,
+                              std::span<const Run> pieces, const MeshRenderer* renderer,
+                              std::span<const Transform* const> pieceRoots) {
   uint32_t count = gldraw::Bind(mesh);
   if (count == 0) return;
   const bool tex = mat && mat->mainTexture;
@@ -318,14 +359,20 @@ void RenderSystem::Impl::Draw(Mesh& mesh, const Matrix4x4& model, const Material
   // it covers.
   float pp[4 * kMaxPointLights] = {}, pc[4 * kMaxPointLights] = {};
   int n = 0;
+  const Transform* root = renderer ? renderer->transform().root() : nullptr;
   if (!(mat && mat->unlit))
     for (const Lamp& l : lamps) {
-      if (DistanceToBox(l.pos, bounds) >= l.range) continue;
+      if (DistanceToBox(l.pos, bounds) >= l.range || !Lights(l, root)) continue;
       if (!lampsInShader) {
         const auto begin = static_cast<uint32_t>(lampRuns.size());
-        lampRuns.insert(lampRuns.end(), parts.begin(), parts.end());
+        if (pieces.empty()) {
+          for (const Run& p : parts) lampRuns.push_back({p, root});
+        } else {
+          AddLampPieces(count, parts, pieces, pieceRoots);
+          if (lampRuns.size() == begin) break;  // no piece in any lamp's reach
+        }
         lampTargets.push_back({&mesh, model, mat ? mat->color : Color::white(), bounds, identityModel, begin,
-                               static_cast<uint32_t>(lampRuns.size())});
+                               static_cast<uint32_t>(lampRuns.size()), root});
         break;
       }
       pp[n * 4] = l.pos.x, pp[n * 4 + 1] = l.pos.y, pp[n * 4 + 2] = l.pos.z, pp[n * 4 + 3] = l.range;
@@ -420,7 +467,6 @@ RenderSystem::Impl::View RenderSystem::Impl::BeginCamera(World& world, Camera& c
     Use(*p);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, view.vp.m);
     glUniform1i(u.tex, 0);
-    glUniform3f(u.camPos, view.camPos.x, view.camPos.y, view.camPos.z);
     glUniform3f(u.sunDir, sunDir.x, sunDir.y, sunDir.z);
     glUniform3f(u.sunColor, sunColor.r, sunColor.g, sunColor.b);
     glUniform3f(u.ambient, amb.r, amb.g, amb.b);
@@ -458,7 +504,8 @@ void RenderSystem::Impl::PickLamps(World& world, const View& view) {
   }
   lamps.clear();
   for (PointLight* p : points)
-    lamps.push_back({p->transform().position(), p->range, p->color * p->intensity});
+    lamps.push_back({p->transform().position(), p->range, p->color * p->intensity,
+                     p->lightsOwnModel ? nullptr : p->transform().root()});
 }
 
 void RenderSystem::Impl::FillOcclusion(World& world, const View& view) {
@@ -515,9 +562,12 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
     Item it{b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - view.camPos).sqrMagnitude(), b.bounds};
     it.runBegin = begin;
     it.runEnd = static_cast<uint32_t>(runs.size());
+    it.pieces = b.pieces;
     q.opaque.push_back(it);
   }
   for (Mesh* m : dynamicBatch) m->Clear();
+  for (auto& p : dynamicPieces) p.clear();
+  for (auto& r : dynamicRoots) r.clear();
   for (MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
     if (&r->world() != &world || !r->mesh || (batching && statics.Holds(*r))) continue;
     int layer = r->layer();
@@ -532,8 +582,15 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
     if (r->material && r->material->transparent) {
       q.transparent.push_back({r->mesh.get(), r, false, dist, wb});
     } else if (batching && DynamicBatchable(*r)) {
-      AppendTransformed(*dynamicBatch[r->material->unlit ? 1 : 0], *r->mesh, r->transform().localToWorldMatrix(),
-                        r->material->color, r->material->emissionColor);
+      const int i = r->material->unlit ? 1 : 0;
+      Mesh& batch = *dynamicBatch[static_cast<size_t>(i)];
+      const auto first = static_cast<uint32_t>(batch.triangles.size());
+      AppendTransformed(batch, *r->mesh, r->transform().localToWorldMatrix(), r->material->color, r->material->emissionColor);
+      const auto end = static_cast<uint32_t>(batch.triangles.size());
+      if (end > first) {
+        dynamicPieces[static_cast<size_t>(i)].push_back({first, end - first, wb});
+        dynamicRoots[static_cast<size_t>(i)].push_back(r->transform().root());
+      }
     } else {
       q.opaque.push_back({r->mesh.get(), r, false, dist, wb});
     }
@@ -548,15 +605,16 @@ void RenderSystem::Impl::DrawOpaque(DrawQueue& q) {
     if (dynamicBatch[i]->vertices.empty()) continue;
     dynamicBatch[i]->MarkChanged();
     batchMaterial.unlit = i == 1;
-    Draw(*dynamicBatch[i], Matrix4x4::identity(), &batchMaterial, true, dynamicBatch[i]->bounds());
+    Draw(*dynamicBatch[i], Matrix4x4::identity(), &batchMaterial, true, dynamicBatch[i]->bounds(), false, {},
+         dynamicPieces[static_cast<size_t>(i)], nullptr, dynamicRoots[static_cast<size_t>(i)]);
   }
   std::sort(q.opaque.begin(), q.opaque.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
   for (const Item& it : q.opaque) {
     if (it.r) {
-      Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false, it.bounds);
+      Draw(*it.mesh, it.r->transform().localToWorldMatrix(), it.r->material.get(), false, it.bounds, false, {}, {}, it.r);
     } else {
       batchMaterial.unlit = it.unlit;
-      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true, it.bounds, false, RunsOf(it));
+      Draw(*it.mesh, Matrix4x4::identity(), &batchMaterial, true, it.bounds, false, RunsOf(it), it.pieces);
     }
   }
 }
@@ -572,17 +630,20 @@ void RenderSystem::Impl::DrawLampPasses(const View& view) {
   glEnable(GL_SCISSOR_TEST);
   const bool fog = RenderSettings::fog;
   const float fogStart = RenderSettings::fogStartDistance, fogEnd = RenderSettings::fogEndDistance;
+  const Vector3 camForward = view.cam->transform().forward();
   for (const Lamp& l : lamps) {
     const Vector3 r{l.range, l.range, l.range};
     const Bounds reach{l.pos - r, l.pos + r};
-    // Fog taken at the lamp: what it lights lies within its range, small beside the fog's.
+    // Fog taken at the lamp (by its depth in the view, as the shaders fog): what it lights
+    // lies within its range, small beside the fog's.
     float f = 1;
-    if (fog) f = std::clamp((fogEnd - Vector3::Distance(l.pos, view.camPos)) / std::max(fogEnd - fogStart, 1e-4f), 0.0f, 1.0f);
+    if (fog)
+      f = std::clamp((fogEnd - Vector3::Dot(l.pos - view.camPos, camForward)) / std::max(fogEnd - fogStart, 1e-4f), 0.0f, 1.0f);
     if (f <= 0) continue;
     glUniform4f(lu.lampPos, l.pos.x, l.pos.y, l.pos.z, 1.0f / l.range);
     glUniform3f(lu.lampColor, l.color.r * f, l.color.g * f, l.color.b * f);
     for (const LampTarget& t : lampTargets) {
-      if (DistanceToBox(l.pos, t.bounds) >= l.range) continue;
+      if (DistanceToBox(l.pos, t.bounds) >= l.range || !Lights(l, t.root)) continue;
       const uint32_t count = gldraw::Bind(*t.mesh);
       if (count == 0) continue;
       glUniformMatrix4fv(lu.model, 1, GL_FALSE, t.model.m);
@@ -603,7 +664,8 @@ void RenderSystem::Impl::DrawLampPasses(const View& view) {
       if (t.runBegin == t.runEnd) {
         drawPart(t.bounds, {});
       } else {
-        for (uint32_t i = t.runBegin; i < t.runEnd; ++i) drawPart(lampRuns[i].bounds, {&lampRuns[i], 1});
+        for (uint32_t i = t.runBegin; i < t.runEnd; ++i)
+          if (Lights(l, lampRuns[i].root)) drawPart(lampRuns[i].run.bounds, {&lampRuns[i].run, 1});
       }
     }
   }
@@ -621,7 +683,7 @@ void RenderSystem::Impl::DrawTransparent(DrawQueue& q) {
   glDepthMask(GL_FALSE);
   std::sort(q.transparent.begin(), q.transparent.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
   for (const Item& t : q.transparent)
-    Draw(*t.mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds, true);
+    Draw(*t.mesh, t.r->transform().localToWorldMatrix(), t.r->material.get(), false, t.bounds, true, {}, {}, t.r);
 }
 
 void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& view) {
@@ -662,7 +724,6 @@ void RenderSystem::Impl::DrawParticles(World& world, Camera& cam, const View& vi
   uint32_t count = gldraw::Bind(pm);
   glUseProgram(particles.program());
   glUniformMatrix4fv(pViewProj, 1, GL_FALSE, view.vp.m);
-  glUniform3f(pCamPos, camPos.x, camPos.y, camPos.z);
   glUniform3f(pFog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
   Color fc = RenderSettings::fogColor;
   glUniform3f(pFogColor, fc.r, fc.g, fc.b);

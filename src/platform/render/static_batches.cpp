@@ -13,6 +13,9 @@ namespace {
 constexpr float kCellMetres = 60.0f;
 // Three by three parts a cell.
 constexpr float kPartMetres = kCellMetres / 3;
+// Members within a part go in order of these squares, so a lamp's reach (a few metres) falls
+// on pieces that lie next to each other in the index buffer and draw as one.
+constexpr float kPieceMetres = kPartMetres / 4;
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h << 6) + (h >> 2); }
 uint64_t Bits(float f) {
@@ -87,6 +90,39 @@ void StaticBatches::Leave(const MeshRenderer& r, const Member& m) {
   it->second.dirty = true;
 }
 
+namespace {
+
+// One member's triangles [first, end) as pieces: one for a small member; a large one (a
+// street's kerbs and markings) is cut, in its own triangle order, wherever a piece would grow
+// past a square's size, so each piece's bounds are tight.
+void AddPieces(const Mesh& mesh, uint32_t first, uint32_t end, const Bounds& bounds, std::vector<StaticBatch::Part>& out) {
+  if (end <= first) return;
+  const Vector3 size = bounds.max - bounds.min;
+  if (size.x <= kPieceMetres && size.z <= kPieceMetres) {
+    out.push_back({first, end - first, bounds});
+    return;
+  }
+  StaticBatch::Part piece{first, 0, {}};
+  for (uint32_t i = first; i + 3 <= end; i += 3) {
+    const Vector3 a = mesh.vertices[mesh.triangles[i]], b = mesh.vertices[mesh.triangles[i + 1]],
+                  c = mesh.vertices[mesh.triangles[i + 2]];
+    const Bounds tri{Vector3::Min(a, Vector3::Min(b, c)), Vector3::Max(a, Vector3::Max(b, c))};
+    if (piece.count > 0) {
+      const Vector3 lo = Vector3::Min(piece.bounds.min, tri.min), hi = Vector3::Max(piece.bounds.max, tri.max);
+      if (hi.x - lo.x <= kPieceMetres && hi.z - lo.z <= kPieceMetres) {
+        piece.bounds = {lo, hi};
+        piece.count += 3;
+        continue;
+      }
+      out.push_back(piece);
+    }
+    piece = {i, 3, tri};
+  }
+  if (piece.count > 0) out.push_back(piece);
+}
+
+}  // namespace
+
 void StaticBatches::Bake(Cell& cell) {
   cell.dirty = false;
   ++bakedLastUpdate_;
@@ -94,14 +130,17 @@ void StaticBatches::Bake(Cell& cell) {
   if (!b.mesh) b.mesh = std::make_shared<Mesh>();
   b.mesh->Clear();
   b.parts.clear();
+  b.pieces.clear();
   placed_.clear();
   for (const MeshRenderer* r : cell.members) {
     const Bounds wb = r->worldBounds();
     const Vector3 c = wb.center();
     const int px = static_cast<int>(std::floor(c.x / kPartMetres)), pz = static_cast<int>(std::floor(c.z / kPartMetres));
-    placed_.push_back({r, wb, ((px % 3) + 3) % 3 + 3 * (((pz % 3) + 3) % 3)});
+    const int sx = static_cast<int>(std::floor(c.x / kPieceMetres)), sz = static_cast<int>(std::floor(c.z / kPieceMetres));
+    placed_.push_back({r, wb, ((px % 3) + 3) % 3 + 3 * (((pz % 3) + 3) % 3), ((sx % 4) + 4) % 4 + 4 * (((sz % 4) + 4) % 4)});
   }
-  std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& x, const Placed& y) { return x.part < y.part; });
+  std::stable_sort(placed_.begin(), placed_.end(),
+                   [](const Placed& x, const Placed& y) { return std::tie(x.part, x.square) < std::tie(y.part, y.square); });
   for (size_t i = 0; i < placed_.size(); ++i) {
     const Placed& p = placed_[i];
     if (i == 0) {
@@ -120,9 +159,12 @@ void StaticBatches::Bake(Cell& cell) {
     part.bounds.max = Vector3::Max(part.bounds.max, p.bounds.max);
     b.bounds.min = Vector3::Min(b.bounds.min, p.bounds.min);
     b.bounds.max = Vector3::Max(b.bounds.max, p.bounds.max);
+    const auto pieceFirst = static_cast<uint32_t>(b.mesh->triangles.size());
     AppendTransformed(*b.mesh, *p.r->mesh, p.r->transform().localToWorldMatrix(), p.r->material->color,
                       p.r->material->emissionColor);
-    part.count = static_cast<uint32_t>(b.mesh->triangles.size()) - part.first;
+    const auto end = static_cast<uint32_t>(b.mesh->triangles.size());
+    part.count = end - part.first;
+    AddPieces(*b.mesh, pieceFirst, end, p.bounds, b.pieces);
   }
   b.mesh->MarkChanged();
 }

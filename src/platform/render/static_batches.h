@@ -35,6 +35,9 @@ struct StaticBatch {
     Bounds bounds;
   };
   std::vector<Part> parts;
+  // Each member's triangles, in index order (members sorted by 5 m square within a part): a
+  // lamp's pass draws only the pieces within its reach, not every run it touches.
+  std::vector<Part> pieces;
   int layer = 0;
   bool unlit = false;
   // Wider than a grid cell (ground, long roads): drawn after the rest so that what stands
@@ -84,11 +87,12 @@ class StaticBatches {
   std::unordered_map<const MeshRenderer*, Member> members_;
   std::map<Key, Cell> cells_;
   std::vector<StaticBatch> batches_;
-  // Scratch for baking: members with their bounds and part.
+  // Scratch for baking: members with their bounds, part and square within the part.
   struct Placed {
     const MeshRenderer* r;
     Bounds bounds;
     int part;
+    int square;
   };
   std::vector<Placed> placed_;
   uint64_t update_ = 0;

@@ -205,6 +205,92 @@ TEST_F(Headless, LampsLightWhatTheyReachAlikeInEveryWayOfDrawing) {
   RenderSettings::Reset();
 }
 
+// A lamp's pass redraws what lies within its reach, not all the scenery merged with it: of
+// a row of static boxes, the one beside the lamp; of one long static strip (a street's
+// markings), the few metres by the lamp. A lamp that leaves its own model unlit (a brake
+// light) still lights the wall behind but not the box it is mounted on.
+TEST_F(Headless, LampPassesRedrawOnlyWhatTheLampReaches) {
+  RenderSettings::Reset();
+  RenderSettings::fog = false;
+  RenderSettings::ambientLight = Color(0.4f, 0.4f, 0.4f);
+  auto lampTriangles = [&](auto build, Vector3 lampAt, float range) {
+    int drawn[2] = {};
+    for (bool lampOn : {false, true}) {
+      World w;
+      RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+      AddCamera(w, Color(0, 0, 1)).transform().SetPositionAndRotation({14, 3, -12}, Quaternion::Euler({10, 0, 0}));
+      build(w);
+      auto& lamp = w.CreateGameObject("Lamp");
+      lamp.transform().setPosition(lampAt);
+      auto& pl = lamp.AddComponent<PointLight>();
+      pl.range = range;
+      lamp.SetActive(lampOn);
+      w.Step(1.0 / 60);
+      EXPECT_EQ(rs.error(), "");
+      drawn[lampOn] = rs.stats().triangles;
+    }
+    return drawn[1] - drawn[0];
+  };
+  const int row = lampTriangles(
+      [](World& w) {
+        for (int i = 0; i < 10; ++i) AddBox(w, {1.0f + 3.0f * static_cast<float>(i), 0, 10}, {}, Color::white(), true);
+      },
+      {13, 0, 9}, 1.2f);
+  EXPECT_EQ(row, 12) << "one box of the ten";
+  const int strip = lampTriangles(
+      [](World& w) {
+        // 30 one-metre quads along x in one mesh.
+        std::vector<Vector3> v;
+        std::vector<uint32_t> t;
+        for (int i = 0; i < 30; ++i) {
+          const auto base = static_cast<uint32_t>(v.size());
+          const float x = static_cast<float>(i);
+          v.insert(v.end(), {{x, 0, 9}, {x, 0, 10}, {x + 1, 0, 10}, {x + 1, 0, 9}});
+          t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        auto& go = w.CreateGameObject("Strip");
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.mesh = std::make_shared<Mesh>();
+        r.mesh->Rebuild(v, t);
+        r.mesh->RecalculateNormals();
+        r.material = Material::Create(Color::white());
+        r.isStatic = true;
+      },
+      {2, 0.5f, 9.5f}, 1.5f);
+  EXPECT_GT(strip, 0) << "the lamp reaches the strip";
+  EXPECT_LE(strip, 16) << "a few metres of the 60-triangle strip";
+
+  for (bool ownModel : {true, false}) {
+    SCOPED_TRACE(ownModel ? "lights its own model" : "leaves its own model unlit");
+    World w;
+    w.AddSystem(std::make_unique<RenderSystem>());
+    AddCamera(w, Color(0, 0, 1));
+    AddBox(w, {0, 0, 6}, {}, Color(0.5f, 0.5f, 0.5f), true).transform().setLocalScale({20, 20, 1});
+    auto& bike = w.CreateGameObject("Bike");
+    bike.transform().setPosition({0, 0, 3});
+    GameObject& body = AddBox(w, {0, 0, 3}, {}, Color(0.5f, 0.5f, 0.5f), false);
+    body.transform().setLocalScale({0.4f, 0.4f, 0.4f});
+    body.transform().SetParent(&bike.transform());
+    auto& lamp = w.CreateGameObject("BrakeLight");
+    lamp.transform().SetParent(&bike.transform());
+    lamp.transform().setPosition({0, 0, 2.5f});  // just before the body, as a tail lamp
+    auto& pl = lamp.AddComponent<PointLight>();
+    pl.color = Color(1, 0, 0);
+    pl.range = 5;
+    pl.intensity = 3;
+    pl.lightsOwnModel = ownModel;
+    w.Step(1.0 / 60);
+    auto px = Screenshot::ReadPixels(kW, kH);
+    const Rgb onBody = PixelAt(px, kW, kW / 2, kH / 2), onWall = PixelAt(px, kW, kW / 2 + 40, kH / 2);
+    EXPECT_GT(onWall.r, 51 + 20) << "the wall behind is lit";
+    if (ownModel)
+      EXPECT_GT(onBody.r, 51 + 60) << "the body is lit";
+    else
+      EXPECT_NEAR(onBody.r, 51, 3) << "the body stays unlit";
+  }
+  RenderSettings::Reset();
+}
+
 // Static scenery shows where it is now: a static box that keeps moving (a door rising) is
 // drawn at each new place, and after its second move it no longer makes its batch bake again
 // each frame; one that is switched off vanishes and one switched on appears, while a box that
