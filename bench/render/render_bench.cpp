@@ -319,6 +319,7 @@ void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
   state.counters["static_batches"] = ours.stats.staticBatches;
   state.counters["statics_moved_out"] = ours.stats.staticsMovedOut;
   state.counters["occluded"] = ours.stats.occluded;
+  state.counters["facing_away"] = ours.stats.facingAway;
   state.counters["particles"] = ours.stats.particles;
 }
 
@@ -336,7 +337,8 @@ void LevelBench(benchmark::State& state, LevelCase c, const std::string& name) {
       Figures o = MeasureLevel(c, last ? ScreenshotFor(name) : "", error);
       if (!error.empty()) break;
       if (o.BetterThan(ours)) ours = o;
-      if (EnvInt("KESTREL_BENCH_REFERENCE", 1) == 0) continue;  // counting one case's instructions alone
+      const char* reference = std::getenv("KESTREL_BENCH_REFERENCE");
+      if (reference && std::strcmp(reference, "0") == 0) continue;  // counting one case's instructions alone
       Figures r = MeasureReference(error);
       if (r.BetterThan(ref)) ref = r;
     }

@@ -174,8 +174,13 @@ void Transform::LookAt(Vector3 target, Vector3 worldUp) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  // Any change here or above takes a fresh stamp, larger than every earlier one.
+  const uint64_t v = version();
+  if (v == worldMatrixVersion_) return worldMatrix_;
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldMatrixVersion_ = v;
+  return worldMatrix_;
 }
 
 void Transform::Reflect(Reflector<Transform>& r) {

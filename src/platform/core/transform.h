@@ -80,6 +80,10 @@ class Transform final : public Component {
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 0;  // stamp from one process-wide counter
+  // The world matrix as last worked out, and the version it was worked out at: renderers,
+  // batches and culling ask for it many times a frame, down chains of parents.
+  mutable Matrix4x4 worldMatrix_;
+  mutable uint64_t worldMatrixVersion_ = ~uint64_t{0};
 };
 
 }  // namespace kestrel

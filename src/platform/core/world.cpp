@@ -507,6 +507,7 @@ void World::DestroyNow(GameObject& go) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
     t.parent_ = nullptr;
+    t.Touch();  // its pose is now its own: what was worked out from the parent is stale
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end());
   }

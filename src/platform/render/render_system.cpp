@@ -280,6 +280,8 @@ struct RenderSystem::Impl {
                      std::span<const Transform* const> roots);
   // Issues the draw of `count` indices (all of them) or of each part.
   void DrawIndices(uint32_t count, std::span<const Run> parts);
+  std::vector<GLsizei> multiCounts;  // scratch for multi-draws
+  std::vector<const void*> multiOffsets;
   struct Lamp {
     Vector3 pos;
     float range;
@@ -313,6 +315,21 @@ void RenderSystem::Impl::DrawIndices(uint32_t count, std::span<const Run> parts)
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count / 3);
+    return;
+  }
+  // Several stretches in one call where GL has it (desktop GL): the driver then checks its
+  // state once for all of them.
+  if (parts.size() > 1 && !GlContext::isGles()) {
+    multiCounts.clear();
+    multiOffsets.clear();
+    for (const Run& r : parts) {
+      multiCounts.push_back(static_cast<GLsizei>(r.count));
+      multiOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+      stats.triangles += static_cast<int>(r.count / 3);
+    }
+    glMultiDrawElements(GL_TRIANGLES, multiCounts.data(), GL_UNSIGNED_INT, multiOffsets.data(),
+                        static_cast<GLsizei>(parts.size()));
+    ++stats.drawCalls;
     return;
   }
   for (const Run& r : parts) {
@@ -540,24 +557,41 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
       ++stats.occluded;
       continue;
     }
-    // The parts in view, neighbours merged into one run.
+    // The parts in view, and of those the runs not wholly facing away, neighbours merged.
     const auto begin = static_cast<uint32_t>(runs.size());
-    if (b.parts.size() > 1)
-      for (const StaticBatch::Part& p : b.parts) {
-        if (!BoxVisible(view.planes, p.bounds) || occlusion.Hidden(p.bounds)) continue;
-        if (runs.size() > begin && runs.back().first + runs.back().count == p.first) {
-          Run& last = runs.back();
-          last.count += p.count;
-          last.bounds = {Vector3::Min(last.bounds.min, p.bounds.min), Vector3::Max(last.bounds.max, p.bounds.max)};
-        } else {
-          runs.push_back({p.first, p.count, p.bounds});
-        }
+    bool anyPart = false;
+    auto add = [&](uint32_t first, uint32_t count, const Bounds& bounds) {
+      if (runs.size() > begin && runs.back().first + runs.back().count == first) {
+        Run& last = runs.back();
+        last.count += count;
+        last.bounds = {Vector3::Min(last.bounds.min, bounds.min), Vector3::Max(last.bounds.max, bounds.max)};
+      } else {
+        runs.push_back({first, count, bounds});
       }
-    if (b.parts.size() > 1 && runs.size() == begin) {
+    };
+    for (const StaticBatch::Part& p : b.parts) {
+      if (b.parts.size() > 1 && (!BoxVisible(view.planes, p.bounds) || occlusion.Hidden(p.bounds))) continue;
+      anyPart = true;
+      auto f = std::lower_bound(b.facings.begin(), b.facings.end(), p.first,
+                                [](const StaticBatch::Facing& x, uint32_t first) { return x.first < first; });
+      if (f == b.facings.end() || f->first != p.first) {  // no facings: the part whole
+        add(p.first, p.count, p.bounds);
+        continue;
+      }
+      for (; f != b.facings.end() && f->first < p.first + p.count; ++f) {
+        if (f->FacesAway(view.camPos)) {
+          stats.facingAway += static_cast<int>(f->count / 3);
+          continue;
+        }
+        add(f->first, f->count, p.bounds);
+      }
+    }
+    if (!anyPart) {
       ++stats.occluded;
       continue;
     }
-    // All parts in view: the whole mesh in one draw.
+    if (runs.size() == begin) continue;  // all of what is in view faces away
+    // All of it in view: the whole mesh in one draw.
     if (runs.size() == begin + 1 && runs.back().first == 0 && runs.back().count == b.mesh->triangles.size()) runs.pop_back();
     Item it{b.mesh.get(), nullptr, b.unlit, b.large ? Mathf::Infinity : (b.bounds.center() - view.camPos).sqrMagnitude(), b.bounds};
     it.runBegin = begin;

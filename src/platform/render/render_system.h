@@ -25,6 +25,7 @@ class RenderSystem : public EngineSystem {
     int staticsMovedOut = 0;   // static renderers that moved and are drawn as moving parts
     int particles = 0;
     int occluded = 0;  // batches and parts in view but wholly behind occluders: not drawn
+    int facingAway = 0;  // triangles of static batches in view left out as wholly facing away
     // Main-thread milliseconds of the frame's phases. Software GL transforms vertices as the
     // draws are issued and fills pixels on its own threads, so `opaque` is mostly vertex work
     // and the pixels show up in whoever waits for them (a swap, glFinish).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/transform.h"
 #include "platform/render/mesh_renderer.h"
@@ -16,6 +17,12 @@ constexpr float kPartMetres = kCellMetres / 3;
 // Members within a part go in order of these squares, so a lamp's reach (a few metres) falls
 // on pieces that lie next to each other in the index buffer and draw as one.
 constexpr float kPieceMetres = kPartMetres / 4;
+// A way of facing gets its own run from this many triangles on; fewer go with the mixed run.
+constexpr int kMinFacing = 16;
+// Normals within a run differ by at most about 1/65536 (the key's steps), so at a kilometre
+// the farthest corner is off by a few centimetres: a run counts as facing away only with the
+// eye this far behind its nearest face.
+constexpr float kFacingMargin = 0.1f;
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h << 6) + (h >> 2); }
 uint64_t Bits(float f) {
@@ -130,6 +137,7 @@ void StaticBatches::Bake(Cell& cell) {
   if (!b.mesh) b.mesh = std::make_shared<Mesh>();
   b.mesh->Clear();
   b.parts.clear();
+  b.facings.clear();
   b.pieces.clear();
   placed_.clear();
   for (const MeshRenderer* r : cell.members) {
@@ -141,8 +149,9 @@ void StaticBatches::Bake(Cell& cell) {
   }
   std::stable_sort(placed_.begin(), placed_.end(),
                    [](const Placed& x, const Placed& y) { return std::tie(x.part, x.square) < std::tie(y.part, y.square); });
+  size_t partBegin = 0;
   for (size_t i = 0; i < placed_.size(); ++i) {
-    const Placed& p = placed_[i];
+    Placed& p = placed_[i];
     if (i == 0) {
       b.bounds = p.bounds;
       b.layer = p.r->layer();
@@ -151,6 +160,8 @@ void StaticBatches::Bake(Cell& cell) {
       b.large = size.x > kCellMetres || size.z > kCellMetres;
     }
     if (i == 0 || p.part != placed_[i - 1].part) {
+      if (i > 0) SortPart(b, partBegin, i);
+      partBegin = i;
       const uint32_t first = static_cast<uint32_t>(b.mesh->triangles.size());
       b.parts.push_back({first, 0, p.bounds});
     }
@@ -159,14 +170,85 @@ void StaticBatches::Bake(Cell& cell) {
     part.bounds.max = Vector3::Max(part.bounds.max, p.bounds.max);
     b.bounds.min = Vector3::Min(b.bounds.min, p.bounds.min);
     b.bounds.max = Vector3::Max(b.bounds.max, p.bounds.max);
-    const auto pieceFirst = static_cast<uint32_t>(b.mesh->triangles.size());
+    p.first = static_cast<uint32_t>(b.mesh->triangles.size());
     AppendTransformed(*b.mesh, *p.r->mesh, p.r->transform().localToWorldMatrix(), p.r->material->color,
                       p.r->material->emissionColor);
-    const auto end = static_cast<uint32_t>(b.mesh->triangles.size());
-    part.count = end - part.first;
-    AddPieces(*b.mesh, pieceFirst, end, p.bounds, b.pieces);
+    p.end = static_cast<uint32_t>(b.mesh->triangles.size());
+    part.count = p.end - part.first;
   }
+  if (!placed_.empty()) SortPart(b, partBegin, placed_.size());
   b.mesh->MarkChanged();
+}
+
+bool StaticBatch::Facing::FacesAway(Vector3 eye) const {
+  return normal != Vector3::zero() && Vector3::Dot(eye, normal) < nearest - kFacingMargin;
+}
+
+void StaticBatches::SortPart(StaticBatch& b, size_t memberBegin, size_t memberEnd) {
+  Mesh& m = *b.mesh;
+  const uint32_t first = placed_[memberBegin].first;
+  // Each triangle's way of facing: its normal, to about 1/65536 a component.
+  struct Group {
+    Vector3 normal;
+    int count = 0;
+  };
+  std::vector<Group> groups;
+  std::unordered_map<uint64_t, int> byKey;
+  tris_.clear();
+  for (size_t k = memberBegin; k < memberEnd; ++k)
+    for (uint32_t i = placed_[k].first; i + 3 <= placed_[k].end; i += 3) {
+      const uint32_t ia = m.triangles[i], ib = m.triangles[i + 1], ic = m.triangles[i + 2];
+      const Vector3 a = m.vertices[ia];
+      const Vector3 n = Vector3::Cross(m.vertices[ib] - a, m.vertices[ic] - a);
+      const float len = n.magnitude();
+      int g = -1;
+      if (len > 1e-8f) {
+        const Vector3 u = n / len;
+        auto q = [](float f) { return static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 65536.0f)) & 0x1fffff); };
+        const uint64_t key = q(u.x) | q(u.y) << 21 | q(u.z) << 42;
+        auto [it, fresh] = byKey.try_emplace(key, static_cast<int>(groups.size()));
+        if (fresh) groups.push_back({u, 0});
+        g = it->second;
+        ++groups[static_cast<size_t>(g)].count;
+      }
+      tris_.push_back({ia, ib, ic, static_cast<int>(k), g});
+    }
+  // Small groups join the mixed run, which goes last; the others keep their first-seen order
+  // and each keeps its triangles in the order they came (draw order among equal faces).
+  std::vector<int> rank(groups.size());
+  int runs = 0;
+  for (size_t g = 0; g < groups.size(); ++g) rank[g] = groups[g].count >= kMinFacing ? runs++ : -1;
+  auto rankOf = [&](const Tri& t) { return t.group < 0 || rank[static_cast<size_t>(t.group)] < 0 ? runs : rank[static_cast<size_t>(t.group)]; };
+  std::stable_sort(tris_.begin(), tris_.end(), [&](const Tri& x, const Tri& y) { return rankOf(x) < rankOf(y); });
+  for (size_t t = 0; t < tris_.size(); ++t) {
+    m.triangles[first + 3 * t] = tris_[t].a;
+    m.triangles[first + 3 * t + 1] = tris_[t].b;
+    m.triangles[first + 3 * t + 2] = tris_[t].c;
+  }
+  // The facing runs, and within them each member's stretch as pieces.
+  for (size_t t = 0; t < tris_.size();) {
+    const int r = rankOf(tris_[t]);
+    size_t e = t;
+    while (e < tris_.size() && rankOf(tris_[e]) == r) ++e;
+    StaticBatch::Facing f{first + static_cast<uint32_t>(3 * t), static_cast<uint32_t>(3 * (e - t)), Vector3::zero(), 0};
+    if (r < runs) {
+      f.normal = groups[static_cast<size_t>(tris_[t].group)].normal;
+      f.nearest = Mathf::Infinity;
+      for (size_t i = t; i < e; ++i)
+        for (uint32_t v : {tris_[i].a, tris_[i].b, tris_[i].c}) f.nearest = std::min(f.nearest, Vector3::Dot(m.vertices[v], f.normal));
+    }
+    b.facings.push_back(f);
+    for (size_t s = t; s < e;) {
+      size_t s2 = s;
+      Bounds bounds{m.vertices[tris_[s].a], m.vertices[tris_[s].a]};
+      for (; s2 < e && tris_[s2].member == tris_[s].member; ++s2)
+        for (uint32_t v : {tris_[s2].a, tris_[s2].b, tris_[s2].c})
+          bounds = {Vector3::Min(bounds.min, m.vertices[v]), Vector3::Max(bounds.max, m.vertices[v])};
+      AddPieces(m, first + static_cast<uint32_t>(3 * s), first + static_cast<uint32_t>(3 * s2), bounds, b.pieces);
+      s = s2;
+    }
+    t = e;
+  }
 }
 
 void StaticBatches::Update(const World& world, const std::vector<MeshRenderer*>& renderers) {

@@ -35,6 +35,18 @@ struct StaticBatch {
     Bounds bounds;
   };
   std::vector<Part> parts;
+  // Within each part, the triangles go in runs that face one way (a row of fronts, the
+  // roofs), then a run of all others: a run wholly facing away from the camera is not sent
+  // to GL at all. Software GL transforms every vertex it is given before it culls a back
+  // face; half the faces of a street of buildings face away.
+  struct Facing {
+    uint32_t first = 0, count = 0;  // indices
+    Vector3 normal;                 // the run's outward normal; zero for the mixed run
+    float nearest = 0;              // the least Dot(point, normal) over its corners
+    // True when no triangle of the run faces a camera at `eye`.
+    bool FacesAway(Vector3 eye) const;
+  };
+  std::vector<Facing> facings;
   // Each member's triangles, in index order (members sorted by 5 m square within a part): a
   // lamp's pass draws only the pieces within its reach, not every run it touches.
   std::vector<Part> pieces;
@@ -93,8 +105,19 @@ class StaticBatches {
     Bounds bounds;
     int part;
     int square;
+    uint32_t first = 0, end = 0;  // its indices once appended
   };
   std::vector<Placed> placed_;
+  // Scratch for one part's triangles while they are put in facing order.
+  struct Tri {
+    uint32_t a, b, c;
+    int member;  // index into placed_
+    int group;   // facing run, or -1 for the mixed run
+  };
+  std::vector<Tri> tris_;
+  // Orders the triangles of the part made of placed_[memberBegin, memberEnd) by facing, then
+  // adds its facings and pieces.
+  void SortPart(StaticBatch& b, size_t memberBegin, size_t memberEnd);
   uint64_t update_ = 0;
   int bakedLastUpdate_ = 0;
   int movedOut_ = 0;

@@ -205,6 +205,43 @@ TEST_F(Headless, LampsLightWhatTheyReachAlikeInEveryWayOfDrawing) {
   RenderSettings::Reset();
 }
 
+// Runs of a static batch that wholly face away from the camera are not drawn, and the
+// picture is the one each box drawn alone gives, from all round the batch and from inside it.
+TEST_F(Headless, StaticRunsFacingAwayAreLeftOutWithoutChangingThePicture) {
+  RenderSettings::Reset();
+  RenderSettings::fog = false;
+  const Vector3 centre{5, 0.5f, 10};
+  const Vector3 eyes[] = {{5, 1, 0}, {16, 4, 10}, {5, 1, 21}, {-6, 2, 10}, {14, 9, 2}, {5, 0.2f, 10.8f}};
+  for (const Vector3& eye : eyes) {
+    SCOPED_TRACE(testing::Message() << "eye " << eye.x << " " << eye.y << " " << eye.z);
+    std::vector<uint8_t> pictures[2];
+    int away = 0;
+    for (bool batching : {false, true}) {
+      World w;
+      RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+      rs.batching = batching;
+      AddCamera(w, Color(0, 0, 1)).transform().setPosition(eye);
+      w.Find("Camera")->transform().LookAt(eye.y > 5 || eye.z > 11 || eye.x > 10 || eye.x < 0 ? centre : centre + Vector3{0, 0, 5});
+      w.CreateGameObject("Sun").transform().setEulerAngles({50, 30, 0});
+      w.Find("Sun")->AddComponent<Light>();
+      // 4 x 4 boxes a metre and a half apart, all turned alike, in one part of one cell.
+      for (int i = 0; i < 16; ++i)
+        AddBox(w, {2.0f + 1.6f * static_cast<float>(i % 4), 0.5f, 7.5f + 1.6f * static_cast<float>(i / 4)}, {0, 30, 0},
+               Color(0.8f, 0.3f, 0.2f), true);
+      w.Step(1.0 / 60);
+      ASSERT_EQ(rs.error(), "");
+      pictures[batching] = Screenshot::ReadPixels(kW, kH);
+      if (batching) away = rs.stats().facingAway;
+    }
+    EXPECT_GT(away, 0) << "some runs face away";
+    int differing = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+      if (std::abs(pictures[0][i] - pictures[1][i]) > 8) ++differing;
+    EXPECT_LT(differing, kW * kH / 200) << "the same boxes show";
+  }
+  RenderSettings::Reset();
+}
+
 // A lamp's pass redraws what lies within its reach, not all the scenery merged with it: of
 // a row of static boxes, the one beside the lamp; of one long static strip (a street's
 // markings), the few metres by the lamp. A lamp that leaves its own model unlit (a brake
