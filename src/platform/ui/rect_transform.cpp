@@ -25,22 +25,20 @@ Rect RectTransform::RectOf(const Transform& t) {
   return {};
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::rect() const { return RectIn(transform().parent() ? RectOf(*transform().parent()) : Rect{}); }
+
+Rect RectTransform::RectIn(const Rect& parent) const {
   if (Canvas* c = GetComponent<Canvas>(); c && c->isRootCanvas() && c->renderMode == RenderMode::ScreenSpaceOverlay)
     return c->screenRect();
-  Rect parent = transform().parent() ? RectOf(*transform().parent()) : Rect{};
   Vector2 size{parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect parent = transform().parent() ? RectOf(*transform().parent()) : Rect{};
-  return parent.At(LerpUnclamped(anchorMin, anchorMax, pivot));
-}
+void RectTransform::SyncPosition() const { SyncPositionIn(transform().parent() ? RectOf(*transform().parent()) : Rect{}); }
 
-void RectTransform::SyncPosition() const {
-  Vector2 ref = AnchorReference();
+void RectTransform::SyncPositionIn(const Rect& parent) const {
+  const Vector2 ref = parent.At(LerpUnclamped(anchorMin, anchorMax, pivot));
   if (ref != lastAnchorRef_) {
     Vector3 p = transform().localPosition();
     transform().setLocalPosition({p.x + ref.x - lastAnchorRef_.x, p.y + ref.y - lastAnchorRef_.y, p.z});

@@ -56,11 +56,14 @@ class RectTransform : public Component {
 
   // The rect a child of `t` lays out in: its RectTransform's rect, else a zero-size rect.
   static Rect RectOf(const Transform& t);
+  // For walks down the tree that know the parent's rect (RectOf the parent) already: rect()
+  // and bringing the local position up to date, without working out the parents again.
+  Rect RectIn(const Rect& parent) const;
+  void SyncPositionIn(const Rect& parent) const;
 
   static void Reflect(Reflector<RectTransform>& r);
 
  private:
-  Vector2 AnchorReference() const;
   // Applies a change of the anchor point to the local position (see the header comment).
   void SyncPosition() const;
 
