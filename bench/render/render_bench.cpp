@@ -320,6 +320,7 @@ void Report(benchmark::State& state, const Figures& ours, const Figures& ref) {
   state.counters["statics_moved_out"] = ours.stats.staticsMovedOut;
   state.counters["occluded"] = ours.stats.occluded;
   state.counters["facing_away"] = ours.stats.facingAway;
+  state.counters["pieces_left_out"] = ours.stats.piecesLeftOut;
   state.counters["particles"] = ours.stats.particles;
 }
 

@@ -30,6 +30,9 @@ namespace kestrel {
 
 namespace {
 constexpr int kMaxPointLights = 8;
+// Batch members this big (indices) are tested against the occluders one by one: smaller ones
+// cost more to test than to draw.
+constexpr uint32_t kOcclusionTestIndices = 3 * 48;
 
 struct Plane {
   float a, b, c, d;
@@ -45,6 +48,16 @@ std::array<Plane, 6> FrustumPlanes(const Matrix4x4& vp) {
   };
   set(0, 1, r0), set(1, -1, r0), set(2, 1, r1), set(3, -1, r1), set(4, 1, r2), set(5, -1, r2);
   return p;
+}
+
+// True when all of the box is inside the planes.
+bool BoxInside(const std::array<Plane, 6>& planes, const Bounds& b) {
+  for (const Plane& p : planes) {
+    // The box corner nearest along the plane normal.
+    float x = p.a >= 0 ? b.min.x : b.max.x, y = p.b >= 0 ? b.min.y : b.max.y, z = p.c >= 0 ? b.min.z : b.max.z;
+    if (p.a * x + p.b * y + p.c * z + p.d < 0) return false;
+  }
+  return true;
 }
 
 bool BoxVisible(const std::array<Plane, 6>& planes, const Bounds& b) {
@@ -578,12 +591,28 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
         add(p.first, p.count, p.bounds);
         continue;
       }
+      // A part across the edge of the view, or one the occluders may partly hide, is drawn
+      // member by member: only the pieces in view, and of the big ones those not hidden.
+      const bool inside = BoxInside(view.planes, p.bounds);
       for (; f != b.facings.end() && f->first < p.first + p.count; ++f) {
         if (f->FacesAway(view.camPos)) {
           stats.facingAway += static_cast<int>(f->count / 3);
           continue;
         }
-        add(f->first, f->count, p.bounds);
+        if (inside && occlusion.empty()) {
+          add(f->first, f->count, p.bounds);
+          continue;
+        }
+        auto piece = std::lower_bound(b.pieces.begin(), b.pieces.end(), f->first,
+                                      [](const StaticBatch::Part& x, uint32_t first) { return x.first < first; });
+        for (; piece != b.pieces.end() && piece->first < f->first + f->count; ++piece) {
+          if ((!inside && !BoxVisible(view.planes, piece->bounds)) ||
+              (piece->count >= kOcclusionTestIndices && occlusion.Hidden(piece->bounds))) {
+            stats.piecesLeftOut += static_cast<int>(piece->count / 3);
+            continue;
+          }
+          add(piece->first, piece->count, piece->bounds);
+        }
       }
     }
     if (!anyPart) {

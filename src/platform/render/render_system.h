@@ -26,6 +26,7 @@ class RenderSystem : public EngineSystem {
     int particles = 0;
     int occluded = 0;  // batches and parts in view but wholly behind occluders: not drawn
     int facingAway = 0;  // triangles of static batches in view left out as wholly facing away
+    int piecesLeftOut = 0;  // triangles of batch members out of view or hidden, in parts that show
     // Main-thread milliseconds of the frame's phases. Software GL transforms vertices as the
     // draws are issued and fills pixels on its own threads, so `opaque` is mostly vertex work
     // and the pixels show up in whoever waits for them (a swap, glFinish).

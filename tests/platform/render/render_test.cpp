@@ -451,6 +451,22 @@ TEST_F(Headless, BatchPartsOutOfViewAreLeftOut) {
   EXPECT_EQ(turned.r, 0);
 }
 
+// Within a part that shows, members out of view are left out too, one by one.
+TEST_F(Headless, BatchMembersOutOfViewAreLeftOut) {
+  World w;
+  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
+  AddCamera(w, Color(0, 0, 1));
+  for (Vector3 at : {Vector3{1, 1, 10}, Vector3{8, 1, 2}}) {  // one part; the second far off to the side
+    GameObject& go = AddBox(w, at, {}, Color(1, 0, 0), true);
+    go.GetComponent<MeshRenderer>()->material->unlit = true;
+  }
+  w.Step(1.0 / 60);
+  EXPECT_EQ(rs.stats().staticBatches, 1);
+  EXPECT_EQ(rs.stats().triangles, 12) << "one box of the two";
+  EXPECT_EQ(rs.stats().piecesLeftOut, 12);
+  EXPECT_GT(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2 + 9, kH / 2 - 9).r, 200);
+}
+
 // Layer cull distances hide far objects on that layer only; behind the camera is never drawn.
 TEST_F(Headless, CullDistancesAndFrustum) {
   struct Case {
