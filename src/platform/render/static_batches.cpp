@@ -17,8 +17,10 @@ constexpr float kPartMetres = kCellMetres / 3;
 // Members within a part go in order of these squares, so a lamp's reach (a few metres) falls
 // on pieces that lie next to each other in the index buffer and draw as one.
 constexpr float kPieceMetres = kPartMetres / 4;
-// A way of facing gets its own run from this many triangles on; fewer go with the mixed run.
-constexpr int kMinFacing = 16;
+// A way of facing gets its own run from this many triangles on, for the most common ways of
+// facing in a part; the rest go with the mixed run (each run is one more stretch to draw).
+constexpr int kMinFacing = 2;
+constexpr size_t kMaxFacings = 32;
 // Normals within a run differ by at most about 1/65536 (the key's steps), so at a kilometre
 // the farthest corner is off by a few centimetres: a run counts as facing away only with the
 // eye this far behind its nearest face.
@@ -215,9 +217,14 @@ void StaticBatches::SortPart(StaticBatch& b, size_t memberBegin, size_t memberEn
     }
   // Small groups join the mixed run, which goes last; the others keep their first-seen order
   // and each keeps its triangles in the order they came (draw order among equal faces).
+  std::vector<size_t> common(groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) common[g] = g;
+  std::stable_sort(common.begin(), common.end(), [&](size_t x, size_t y) { return groups[x].count > groups[y].count; });
+  std::vector<bool> own(groups.size(), false);
+  for (size_t i = 0; i < common.size() && i < kMaxFacings && groups[common[i]].count >= kMinFacing; ++i) own[common[i]] = true;
   std::vector<int> rank(groups.size());
   int runs = 0;
-  for (size_t g = 0; g < groups.size(); ++g) rank[g] = groups[g].count >= kMinFacing ? runs++ : -1;
+  for (size_t g = 0; g < groups.size(); ++g) rank[g] = own[g] ? runs++ : -1;
   auto rankOf = [&](const Tri& t) { return t.group < 0 || rank[static_cast<size_t>(t.group)] < 0 ? runs : rank[static_cast<size_t>(t.group)]; };
   std::stable_sort(tris_.begin(), tris_.end(), [&](const Tri& x, const Tri& y) { return rankOf(x) < rankOf(y); });
   for (size_t t = 0; t < tris_.size(); ++t) {

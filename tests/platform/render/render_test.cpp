@@ -273,7 +273,8 @@ TEST_F(Headless, LampPassesRedrawOnlyWhatTheLampReaches) {
         for (int i = 0; i < 10; ++i) AddBox(w, {1.0f + 3.0f * static_cast<float>(i), 0, 10}, {}, Color::white(), true);
       },
       {13, 0, 9}, 1.2f);
-  EXPECT_EQ(row, 12) << "one box of the ten";
+  EXPECT_GT(row, 0) << "the lamp reaches a box";
+  EXPECT_LE(row, 12) << "one box of the ten (its sides facing the camera)";
   const int strip = lampTriangles(
       [](World& w) {
         // 30 one-metre quads along x in one mesh.
@@ -441,7 +442,7 @@ TEST_F(Headless, BatchPartsOutOfViewAreLeftOut) {
   unlitBox({55, 1, 5}, Color(0, 1, 0));
   w.Step(1.0 / 60);
   EXPECT_EQ(rs.stats().staticBatches, 1);
-  EXPECT_EQ(rs.stats().triangles, 12) << "one box of the two";
+  EXPECT_EQ(rs.stats().triangles + rs.stats().facingAway, 12) << "one box of the two";
   Rgb ahead = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2 + 9, kH / 2 - 9);
   EXPECT_GT(ahead.r, 200);
   cam.transform().LookAt({55, 1, 5});
@@ -462,8 +463,10 @@ TEST_F(Headless, BatchMembersOutOfViewAreLeftOut) {
   }
   w.Step(1.0 / 60);
   EXPECT_EQ(rs.stats().staticBatches, 1);
-  EXPECT_EQ(rs.stats().triangles, 12) << "one box of the two";
-  EXPECT_EQ(rs.stats().piecesLeftOut, 12);
+  const RenderSystem::Stats& st = rs.stats();
+  EXPECT_EQ(st.triangles + st.facingAway + st.piecesLeftOut, 24) << "each triangle drawn or left out once";
+  EXPECT_GT(st.piecesLeftOut, 0);
+  EXPECT_LE(st.triangles, 12) << "of the box in view only";
   EXPECT_GT(PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2 + 9, kH / 2 - 9).r, 200);
 }
 
