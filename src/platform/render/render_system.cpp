@@ -649,6 +649,20 @@ void RenderSystem::Impl::CollectRenderers(World& world, const View& view, bool b
       Mesh& batch = *dynamicBatch[static_cast<size_t>(i)];
       const auto first = static_cast<uint32_t>(batch.triangles.size());
       AppendTransformed(batch, *r->mesh, r->transform().localToWorldMatrix(), r->material->color, r->material->emissionColor);
+      // This copy is this camera's alone, already in world space: its faces turned away from
+      // the camera need not go to GL, which would transform them only to cull them.
+      std::vector<uint32_t>& tris = batch.triangles;
+      size_t kept = first;
+      for (size_t t = first; t + 3 <= tris.size(); t += 3) {
+        const Vector3 a = batch.vertices[tris[t]];
+        if (Vector3::Dot(view.camPos - a, Vector3::Cross(batch.vertices[tris[t + 1]] - a, batch.vertices[tris[t + 2]] - a)) < 0) {
+          ++stats.facingAway;
+          continue;
+        }
+        tris[kept] = tris[t], tris[kept + 1] = tris[t + 1], tris[kept + 2] = tris[t + 2];
+        kept += 3;
+      }
+      tris.resize(kept);
       const auto end = static_cast<uint32_t>(batch.triangles.size());
       if (end > first) {
         dynamicPieces[static_cast<size_t>(i)].push_back({first, end - first, wb});

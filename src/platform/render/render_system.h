@@ -25,7 +25,7 @@ class RenderSystem : public EngineSystem {
     int staticsMovedOut = 0;   // static renderers that moved and are drawn as moving parts
     int particles = 0;
     int occluded = 0;  // batches and parts in view but wholly behind occluders: not drawn
-    int facingAway = 0;  // triangles of static batches in view left out as wholly facing away
+    int facingAway = 0;  // triangles left out as facing away (static runs, merged moving parts)
     int piecesLeftOut = 0;  // triangles of batch members out of view or hidden, in parts that show
     // Main-thread milliseconds of the frame's phases. Software GL transforms vertices as the
     // draws are issued and fills pixels on its own threads, so `opaque` is mostly vertex work
