@@ -429,7 +429,8 @@ TEST_F(Headless, OccludersHideOnlyWhatIsWhollyBehindThem) {
 }
 
 // A static batch draws only its parts in view: of two boxes in one cell, the one off screen
-// is left out, and turning to it shows it (its own triangles, not its neighbour's).
+// is left out, and turning to it shows it (its own triangles, not its neighbour's). Within a
+// part that shows, members out of view are left out too.
 TEST_F(Headless, BatchPartsOutOfViewAreLeftOut) {
   World w;
   RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
@@ -450,20 +451,17 @@ TEST_F(Headless, BatchPartsOutOfViewAreLeftOut) {
   Rgb turned = PixelAt(Screenshot::ReadPixels(kW, kH), kW, kW / 2, kH / 2);
   EXPECT_GT(turned.g, 200);
   EXPECT_EQ(turned.r, 0);
-}
 
-// Within a part that shows, members out of view are left out too, one by one.
-TEST_F(Headless, BatchMembersOutOfViewAreLeftOut) {
-  World w;
-  RenderSystem& rs = w.AddSystem(std::make_unique<RenderSystem>());
-  AddCamera(w, Color(0, 0, 1));
+  World w2;
+  RenderSystem& rs2 = w2.AddSystem(std::make_unique<RenderSystem>());
+  AddCamera(w2, Color(0, 0, 1));
   for (Vector3 at : {Vector3{1, 1, 10}, Vector3{8, 1, 2}}) {  // one part; the second far off to the side
-    GameObject& go = AddBox(w, at, {}, Color(1, 0, 0), true);
+    GameObject& go = AddBox(w2, at, {}, Color(1, 0, 0), true);
     go.GetComponent<MeshRenderer>()->material->unlit = true;
   }
-  w.Step(1.0 / 60);
-  EXPECT_EQ(rs.stats().staticBatches, 1);
-  const RenderSystem::Stats& st = rs.stats();
+  w2.Step(1.0 / 60);
+  const RenderSystem::Stats& st = rs2.stats();
+  EXPECT_EQ(st.staticBatches, 1);
   EXPECT_EQ(st.triangles + st.facingAway + st.piecesLeftOut, 24) << "each triangle drawn or left out once";
   EXPECT_GT(st.piecesLeftOut, 0);
   EXPECT_LE(st.triangles, 12) << "of the box in view only";
