@@ -47,8 +47,10 @@ struct StaticBatch {
     bool FacesAway(Vector3 eye) const;
   };
   std::vector<Facing> facings;
-  // Each member's triangles, in index order (members sorted by 5 m square within a part): a
-  // lamp's pass draws only the pieces within its reach, not every run it touches.
+  // Each member's triangles within each facing run, in index order (members sorted by 5 m
+  // square within a part; a big member cut into pieces of at most that size): a lamp's pass
+  // draws only the pieces within its reach, and a part across the view's edge only those in
+  // view.
   std::vector<Part> pieces;
   int layer = 0;
   bool unlit = false;
